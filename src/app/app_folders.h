@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace tarbek::app {
+
+// The installation folder and the fixed names inside it. AppFolder always ends
+// in "/".
+class AppFolders {
+public:
+    explicit AppFolders(const QString& installationFolder);
+
+    const QString& appFolder() const { return m_appFolder; }
+    QString dataFolder() const { return m_appFolder + QStringLiteral("競馬道データ/"); }
+    QString workFolder() const { return m_appFolder + QStringLiteral("dat/"); }
+    QString dbPath() const { return m_appFolder + QStringLiteral("tbekPro.mdb"); }
+    QString tempDbPath() const { return m_appFolder + QStringLiteral("tbekTMP.mdb"); }
+    QString helpIndex() const { return m_appFolder + QStringLiteral("help/index.html"); }
+
+    // Creates the data folder and the work folder where missing; existing
+    // folders are left as they are. Returns an empty text, or the error.
+    QString ensureWorkingFolders() const;
+
+private:
+    QString m_appFolder;
+};
+
+} // namespace tarbek::app

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace tarbek::cli {
+
+// Runs tarbek-cli with its arguments (the first is the program path). Output
+// goes to out, progress and errors to err. Returns the exit status.
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int run(const QStringList& arguments);
+
+} // namespace tarbek::cli

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/app_state.h"
+
+#include <QStringList>
+#include <QTextStream>
+
+#include <memory>
+
+namespace tarbek::cli {
+
+// What a command gets: its own arguments, the installation folder's state and
+// the two output streams.
+class CommandContext {
+public:
+    CommandContext(QString installationFolder, QStringList arguments, QTextStream& out, QTextStream& err);
+
+    const QStringList& arguments() const { return m_arguments; }
+    QTextStream& out() { return m_out; }
+    QTextStream& err() { return m_err; }
+
+    // Creates the working folders and the database where missing and opens it.
+    // Throws std::runtime_error with a message naming the path and the reason.
+    app::AppState& openState();
+    const app::AppFolders& folders() const { return m_state->folders; }
+
+private:
+    std::unique_ptr<app::AppState> m_state;
+    QStringList m_arguments;
+    QTextStream& m_out;
+    QTextStream& m_err;
+    bool m_opened = false;
+};
+
+using CommandFunction = int (*)(CommandContext&);
+
+struct Command {
+    const char* name;
+    const char* usage;
+    const char* summary;
+    CommandFunction run;
+};
+
+// Every command of tarbek-cli, in the order the help lists them.
+const QList<Command>& commands();
+
+// The commands, one file each.
+int runInfo(CommandContext& context);
+
+} // namespace tarbek::cli

@@ -1,0 +1,35 @@
+#include "db/compaction.h"
+
+#include "db/database.h"
+#include "db/file_permissions.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace tarbek::db {
+
+void CompactRaceDatabase(Database& database, const QString& tempPath)
+{
+    const QString dbPath = database.path();
+    if (QFile::exists(tempPath) && !QFile::remove(tempPath))
+        throw DbError(QStringLiteral("一時ファイルを削除できません: %1").arg(tempPath).toStdString());
+
+    database.execute(QStringLiteral("VACUUM INTO ?"), {tempPath});
+    database.close();
+
+    makeOwnerOnly(tempPath);
+    if (!syncFile(tempPath))
+        throw DbError(QStringLiteral("一時ファイルを書き込めません: %1").arg(tempPath).toStdString());
+    // rename(2) replaces the old file in one step: a crash leaves either the old
+    // or the new database, never neither.
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(dbPath).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(tempPath);
+        throw DbError(QStringLiteral("データベースを置き換えられません: %1 (%2)").arg(dbPath, reason).toStdString());
+    }
+}
+
+} // namespace tarbek::db

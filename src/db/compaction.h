@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace tarbek::db {
+
+class Database;
+
+// Rewrites the open race database into a fresh, compact copy at tempPath and
+// puts it in place of the old file with one atomic rename, so that there is
+// never a moment without a whole database file. A leftover copy at tempPath is
+// removed first. On return the connection is closed; the caller reopens it.
+void CompactRaceDatabase(Database& database, const QString& tempPath);
+
+} // namespace tarbek::db

@@ -1,0 +1,174 @@
+#include "db/database.h"
+
+#include "db/snapshot.h"
+#include "db/table.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace tarbek::db {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("tarbek-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+[[noreturn]] void throwSqlError(const QString& what, const QSqlError& error)
+{
+    throw DbError(QStringLiteral("%1: %2").arg(what, error.text()).toStdString());
+}
+
+} // namespace
+
+QString normalizedName(const QString& name)
+{
+    return name.normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
+
+Database::Database() : m_connectionName(nextConnectionName()) {}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open(const QString& path)
+{
+    close();
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        connection.setDatabaseName(path);
+        if (!QFileInfo::exists(path))
+            throw DbError(QStringLiteral("データベースがありません: %1").arg(path).toStdString());
+        if (!connection.open())
+            throwSqlError(QStringLiteral("データベースを開けません: %1").arg(path), connection.lastError());
+        m_connection = connection;
+    }
+    m_path = path;
+    execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // Fails early with a clear error when the file is not an SQLite database.
+    query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
+void Database::close()
+{
+    m_statements.clear();
+    if (m_connection.isValid()) {
+        m_connection.close();
+        m_connection = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    m_path.clear();
+}
+
+bool Database::isOpen() const
+{
+    return m_connection.isValid() && m_connection.isOpen();
+}
+
+QSqlQuery& Database::prepared(const QString& sql)
+{
+    if (!isOpen())
+        throw DbError("データベースが開かれていません");
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end()) {
+        found.value()->finish();
+        return *found.value();
+    }
+    auto statement = std::make_shared<QSqlQuery>(m_connection);
+    statement->setForwardOnly(true);
+    if (!statement->prepare(sql))
+        throwSqlError(QStringLiteral("SQL の準備に失敗しました (%1)").arg(sql), statement->lastError());
+    m_statements.insert(sql, statement);
+    return *statement;
+}
+
+void bindAndExec(QSqlQuery& query, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        throwSqlError(QStringLiteral("SQL の実行に失敗しました (%1)").arg(query.lastQuery()), query.lastError());
+}
+
+void Database::execute(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery& statement = prepared(sql);
+    bindAndExec(statement, values);
+    statement.finish();
+}
+
+void Database::executeStoredAction(const QString& name)
+{
+    Snapshot stored = query(QStringLiteral("SELECT sql FROM tarbek_stored_queries WHERE name = ?"), {name});
+    if (stored.isEmpty())
+        throw DbError(QStringLiteral("保存クエリがありません: %1").arg(name).toStdString());
+    // An action query may hold several statements separated by ";".
+    const QStringList statements = stored.value(QStringLiteral("sql")).toString().split(u';', Qt::SkipEmptyParts);
+    for (const QString& statement : statements) {
+        if (!statement.trimmed().isEmpty())
+            execute(statement.trimmed());
+    }
+}
+
+Snapshot Database::query(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery& statement = prepared(sql);
+    bindAndExec(statement, values);
+    const QSqlRecord record = statement.record();
+    QStringList columns;
+    columns.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        columns.append(record.fieldName(i));
+    QList<QVariantList> rows;
+    while (statement.next()) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row.append(statement.value(i));
+        rows.append(std::move(row));
+    }
+    statement.finish();
+    return Snapshot(std::move(columns), std::move(rows));
+}
+
+Table Database::openTable(const QString& tableName)
+{
+    return Table(*this, tableName);
+}
+
+QStringList Database::tableNames() const
+{
+    return m_connection.tables(QSql::AllTables);
+}
+
+Database::Transaction::Transaction(Database& database) : m_database(database)
+{
+    m_database.execute(QStringLiteral("BEGIN"));
+}
+
+Database::Transaction::~Transaction()
+{
+    if (!m_active || !m_database.isOpen())
+        return;
+    try {
+        m_database.execute(QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+        // Nothing more can be done while unwinding; the engine has rolled back.
+    }
+}
+
+void Database::Transaction::commit()
+{
+    if (!m_active)
+        return;
+    m_database.execute(QStringLiteral("COMMIT"));
+    m_active = false;
+}
+
+} // namespace tarbek::db

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+namespace tarbek::db {
+
+// An error of the database engine or of the database file. The core throws it;
+// the program's edge (window, command line) turns it into a message.
+class DbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Snapshot;
+class Table;
+
+// Column and table names are matched the way the race database has always
+// matched them: without regard to case, and with full-width digits and letters
+// equal to their ASCII forms, so that 加算１ and 加算1 name one column.
+QString normalizedName(const QString& name);
+
+// The one shared connection to the race database. Every statement binds its
+// values as parameters; statements are prepared once per connection and reused.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the file read-write; the previous connection, if any, is closed.
+    void open(const QString& path);
+    void close();
+    bool isOpen() const;
+    QString path() const { return m_path; }
+
+    // Runs a DELETE, UPDATE or INSERT statement with its values bound in order.
+    void execute(const QString& sql, const QVariantList& values = {});
+    // Runs one of the action queries stored with the schema, by its name.
+    void executeStoredAction(const QString& name);
+    // A read-only, fully read result of a SELECT.
+    Snapshot query(const QString& sql, const QVariantList& values = {});
+    // A direct, indexed view of one table for seek, add and edit.
+    Table openTable(const QString& tableName);
+
+    // Groups bulk work: commits on commit(), rolls back when left without it.
+    class Transaction {
+    public:
+        explicit Transaction(Database& database);
+        ~Transaction();
+        void commit();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        Database& m_database;
+        bool m_active = true;
+    };
+
+    // A statement prepared on this connection, kept for reuse by its text.
+    QSqlQuery& prepared(const QString& sql);
+    QSqlDatabase connection() const { return m_connection; }
+
+    // Names of all tables and views.
+    QStringList tableNames() const;
+
+private:
+    QString m_connectionName;
+    QString m_path;
+    QSqlDatabase m_connection;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+};
+
+// Executes a query prepared by Database::prepared with the given values bound.
+void bindAndExec(QSqlQuery& query, const QVariantList& values);
+
+} // namespace tarbek::db

@@ -1,0 +1,113 @@
+#include "db/schema.h"
+
+#include "db/database.h"
+#include "db/file_permissions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace tarbek::db {
+
+namespace {
+
+QString readResource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("スキーマを読めません: %1").arg(path).toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+// Splits the schema text into statements: a statement ends with ";" at the end
+// of a line; lines starting with "--" are comments.
+QStringList schemaStatements(const QString& text)
+{
+    QStringList statements;
+    QString current;
+    const QStringList lines = text.split(u'\n');
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QStringLiteral("--")))
+            continue;
+        current += line + u'\n';
+        if (trimmed.endsWith(u';')) {
+            statements.append(current.trimmed());
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements.append(current.trimmed());
+    return statements;
+}
+
+// Loads a shipped lookup table: UTF-8, a header row of column names, values
+// separated by commas (the shipped files hold no commas inside values).
+void loadLookupTable(Database& database, const QString& table, const QString& resource)
+{
+    const QStringList lines = readResource(resource).split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return;
+    const QStringList columns = lines.first().trimmed().split(u',');
+    QStringList quotedColumns;
+    for (const QString& column : columns)
+        quotedColumns.append(u'"' + column.trimmed() + u'"');
+    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                            .arg(table, quotedColumns.join(u','),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(u','));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).trimmed().split(u',');
+        if (fields.size() != columns.size())
+            throw DbError(QStringLiteral("%1 の %2 行目の列数が違います").arg(resource).arg(i + 1).toStdString());
+        QVariantList values;
+        for (const QString& field : fields)
+            values.append(field.trimmed());
+        database.execute(sql, values);
+    }
+}
+
+} // namespace
+
+void createRaceDatabase(const QString& path)
+{
+    const QString partialPath = path + QStringLiteral(".new");
+    QFile::remove(partialPath);
+    {
+        // Create the file owner-only before SQLite writes anything into it.
+        QFile file(partialPath);
+        if (!file.open(QIODevice::WriteOnly))
+            throw DbError(QStringLiteral("データベースを作成できません: %1 (%2)")
+                              .arg(path, file.errorString()).toStdString());
+        file.close();
+        makeOwnerOnly(partialPath);
+    }
+    try {
+        Database database;
+        database.open(partialPath);
+        Database::Transaction transaction(database);
+        for (const QString& statement : schemaStatements(readResource(QStringLiteral(":/schema/schema.sql"))))
+            database.execute(statement);
+        loadLookupTable(database, QStringLiteral("T_指数"), QStringLiteral(":/schema/lookup/T_指数.csv"));
+        loadLookupTable(database, QStringLiteral("spread25"), QStringLiteral(":/schema/lookup/spread25.csv"));
+        transaction.commit();
+        database.close();
+    } catch (...) {
+        QFile::remove(partialPath);
+        throw;
+    }
+    syncFile(partialPath);
+    if (!QFile::rename(partialPath, path)) {
+        QFile::remove(partialPath);
+        throw DbError(QStringLiteral("データベースを作成できません: %1").arg(path).toStdString());
+    }
+}
+
+void openRaceDatabase(Database& database, const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        createRaceDatabase(path);
+    database.open(path);
+}
+
+} // namespace tarbek::db

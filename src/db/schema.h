@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace tarbek::db {
+
+class Database;
+
+// Writes a new race database at path from the schema and the lookup data that
+// ship inside the program. The file is built under a temporary name and moved
+// into place when whole, and is readable by its owner only. Throws DbError.
+void createRaceDatabase(const QString& path);
+
+// Opens the race database at path, creating it first when the file is missing.
+void openRaceDatabase(Database& database, const QString& path);
+
+} // namespace tarbek::db
