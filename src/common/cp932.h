@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace tarbek::common {
+
+// CP932 (Windows Shift-JIS) with the NEC and IBM extensions: circled numerals,
+// Roman numerals and the extended kanji. Bytes that are not valid CP932 decode
+// to U+FFFD; decoding never fails.
+QString decodeCp932(QByteArrayView bytes);
+
+// Encodes text as CP932. Characters CP932 cannot hold become "?" and, when
+// given, *unmappable is set to true.
+QByteArray encodeCp932(const QString& text, bool* unmappable = nullptr);
+
+} // namespace tarbek::common

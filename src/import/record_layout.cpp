@@ -1,0 +1,52 @@
+#include "import/record_layout.h"
+
+#include "common/cp932.h"
+
+namespace tarbek::import {
+
+QString fieldText(QByteArrayView record, int start, int length)
+{
+    const qsizetype from = start - 1;
+    if (from < 0 || length <= 0 || from >= record.size())
+        return {};
+    return common::decodeCp932(record.sliced(from, std::min<qsizetype>(length, record.size() - from)));
+}
+
+QString trimHalfWidth(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+qint64 toNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+QVariant fieldValue(QByteArrayView record, const FieldPlace& place)
+{
+    const QString text = fieldText(record, place.start, place.length);
+    switch (place.conversion) {
+    case Conversion::Absent:
+        return {};
+    case Conversion::Text:
+        return text;
+    case Conversion::Trimmed:
+        return trimHalfWidth(text);
+    case Conversion::Number:
+        return toNumber(text);
+    }
+    return {};
+}
+
+} // namespace tarbek::import

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "import/record_format.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+
+#include <span>
+
+namespace tarbek::import {
+
+// How a field's bytes become a column value.
+enum class Conversion {
+    Absent,  // the format lacks the field
+    Text,    // decoded text, spaces included
+    Trimmed, // half-width spaces removed at both ends; full-width spaces stay
+    Number,  // whole number; blank, empty or damaged text gives 0
+};
+
+// Where a field sits in one format: 1-based start byte and length.
+struct FieldPlace {
+    int start = 0;
+    int length = 0;
+    Conversion conversion = Conversion::Absent;
+};
+
+// One row of a record layout, both formats side by side, as the data service
+// documents them.
+struct FieldSpec {
+    const char* column;
+    FieldPlace kd2;
+    FieldPlace kd3;
+
+    const FieldPlace& in(RecordFormat format) const { return format == RecordFormat::KD2 ? kd2 : kd3; }
+};
+
+// The decoded text of a 1-based byte range of a record (CP932). A range past
+// the end of the record reads as the bytes that are there.
+QString fieldText(QByteArrayView record, int start, int length);
+
+// Half-width spaces removed at both ends; full-width spaces stay.
+QString trimHalfWidth(const QString& text);
+
+// A whole number read from text the way the service's files need: surrounding
+// blanks ignored, an optional sign, digits; anything else (a damaged field)
+// gives 0, as does a blank field.
+qint64 toNumber(const QString& text);
+
+// The value of one field of a record in the given place.
+QVariant fieldValue(QByteArrayView record, const FieldPlace& place);
+
+// Calls set(column, value) for every field the format has, in layout order.
+template <typename Setter>
+void applyLayout(std::span<const FieldSpec> layout, RecordFormat format, QByteArrayView record, Setter&& set)
+{
+    for (const FieldSpec& field : layout) {
+        const FieldPlace& place = field.in(format);
+        if (place.conversion == Conversion::Absent)
+            continue;
+        set(QString::fromUtf8(field.column), fieldValue(record, place));
+    }
+}
+
+} // namespace tarbek::import
