@@ -4,6 +4,7 @@
 #include "db/file_permissions.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,12 +18,24 @@ void CompactRaceDatabase(Database& database, const QString& tempPath)
     if (QFile::exists(tempPath) && !QFile::remove(tempPath))
         throw DbError(QStringLiteral("一時ファイルを削除できません: %1").arg(tempPath).toStdString());
 
-    database.execute(QStringLiteral("VACUUM INTO ?"), {tempPath});
+    // VACUUM INTO accepts an existing empty file: creating it first keeps the
+    // copy owner-only from its first byte.
+    if (!createOwnerOnlyFile(tempPath))
+        throw DbError(QStringLiteral("一時ファイルを作成できません: %1").arg(tempPath).toStdString());
+    try {
+        database.execute(QStringLiteral("VACUUM INTO ?"), {tempPath});
+    } catch (const DbError&) {
+        // The old file stays as it was; no half-written copy is left behind.
+        QFile::remove(tempPath);
+        throw;
+    }
     database.close();
 
     makeOwnerOnly(tempPath);
-    if (!syncFile(tempPath))
+    if (!syncFile(tempPath)) {
+        QFile::remove(tempPath);
         throw DbError(QStringLiteral("一時ファイルを書き込めません: %1").arg(tempPath).toStdString());
+    }
     // rename(2) replaces the old file in one step: a crash leaves either the old
     // or the new database, never neither.
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(dbPath).constData()) != 0) {
@@ -30,6 +43,7 @@ void CompactRaceDatabase(Database& database, const QString& tempPath)
         QFile::remove(tempPath);
         throw DbError(QStringLiteral("データベースを置き換えられません: %1 (%2)").arg(dbPath, reason).toStdString());
     }
+    syncFolder(QFileInfo(dbPath).absolutePath());
 }
 
 } // namespace tarbek::db

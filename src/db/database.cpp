@@ -40,19 +40,31 @@ Database::~Database()
 void Database::open(const QString& path)
 {
     close();
+    // SQLite would create a missing file; a missing database is an error here.
+    // Checked before the connection is registered, so that a failed open leaves
+    // no connection behind under this object's name.
+    if (!QFileInfo::exists(path))
+        throw DbError(QStringLiteral("データベースがありません: %1").arg(path).toStdString());
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         connection.setDatabaseName(path);
-        if (!QFileInfo::exists(path))
-            throw DbError(QStringLiteral("データベースがありません: %1").arg(path).toStdString());
-        if (!connection.open())
-            throwSqlError(QStringLiteral("データベースを開けません: %1").arg(path), connection.lastError());
+        if (!connection.open()) {
+            const QSqlError error = connection.lastError();
+            connection = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throwSqlError(QStringLiteral("データベースを開けません: %1").arg(path), error);
+        }
         m_connection = connection;
     }
     m_path = path;
-    execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    // Fails early with a clear error when the file is not an SQLite database.
-    query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    try {
+        execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        // Fails early with a clear error when the file is not an SQLite database.
+        query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const DbError& error) {
+        close();
+        throw DbError(QStringLiteral("データベースを開けません: %1 (%2)").arg(path, QString::fromUtf8(error.what())).toStdString());
+    }
 }
 
 void Database::close()

@@ -46,7 +46,11 @@ QStringList schemaStatements(const QString& text)
 // separated by commas (the shipped files hold no commas inside values).
 void loadLookupTable(Database& database, const QString& table, const QString& resource)
 {
-    const QStringList lines = readResource(resource).split(u'\n', Qt::SkipEmptyParts);
+    QString text = readResource(resource);
+    // A byte order mark would become part of the first column name.
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
     if (lines.isEmpty())
         return;
     const QStringList columns = lines.first().trimmed().split(u',');
@@ -57,6 +61,9 @@ void loadLookupTable(Database& database, const QString& table, const QString& re
                             .arg(table, quotedColumns.join(u','),
                                  QStringList(columns.size(), QStringLiteral("?")).join(u','));
     for (qsizetype i = 1; i < lines.size(); ++i) {
+        // A blank last line of a file saved with CR LF ends in a lone "\r".
+        if (lines.at(i).trimmed().isEmpty())
+            continue;
         const QStringList fields = lines.at(i).trimmed().split(u',');
         if (fields.size() != columns.size())
             throw DbError(QStringLiteral("%1 の %2 行目の列数が違います").arg(resource).arg(i + 1).toStdString());
@@ -72,16 +79,11 @@ void loadLookupTable(Database& database, const QString& table, const QString& re
 void createRaceDatabase(const QString& path)
 {
     const QString partialPath = path + QStringLiteral(".new");
+    // A leftover of a creation that was cut short is never a whole database.
     QFile::remove(partialPath);
-    {
-        // Create the file owner-only before SQLite writes anything into it.
-        QFile file(partialPath);
-        if (!file.open(QIODevice::WriteOnly))
-            throw DbError(QStringLiteral("データベースを作成できません: %1 (%2)")
-                              .arg(path, file.errorString()).toStdString());
-        file.close();
-        makeOwnerOnly(partialPath);
-    }
+    // Create the file owner-only before SQLite writes anything into it.
+    if (!createOwnerOnlyFile(partialPath))
+        throw DbError(QStringLiteral("データベースを作成できません: %1").arg(path).toStdString());
     try {
         Database database;
         database.open(partialPath);
@@ -101,6 +103,7 @@ void createRaceDatabase(const QString& path)
         QFile::remove(partialPath);
         throw DbError(QStringLiteral("データベースを作成できません: %1").arg(path).toStdString());
     }
+    syncFolder(QFileInfo(path).absolutePath());
 }
 
 void openRaceDatabase(Database& database, const QString& path)
