@@ -2,14 +2,16 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 namespace tarbek::app {
 
 QString SingleInstanceLock::lockPathFor(const QString& installationFolder)
 {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
+    // The session's runtime folder when there is one (it is private to the
+    // user), else the temporary folder.
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
         runtime = QDir::tempPath();
     const QByteArray key = QDir::cleanPath(QDir(installationFolder).absolutePath()).toUtf8();
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));

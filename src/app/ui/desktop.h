@@ -1,9 +1,39 @@
 #pragma once
 
+#include "app/app_state.h"
+#include "app/settings.h"
+#include "app/single_instance.h"
+
+#include <QString>
+
+#include <memory>
+
 namespace tarbek::app::ui {
 
-// Starts the desktop program: refuses a second copy, prepares the installation
-// folder and shows the main window. Returns the process exit status.
+class MainWindow;
+class Messenger;
+
+// One running copy of the desktop program: its lock, its state and its main
+// window.
+struct DesktopSession {
+    explicit DesktopSession(const QString& installationFolder);
+    ~DesktopSession();
+
+    SingleInstanceLock lock;
+    AppState state;
+    std::unique_ptr<MainWindow> window;
+};
+
+// Start-up in its order: refuse a second copy (before any folder or window is
+// touched), take the installation folder, read TwipsPerPixel from the screen,
+// create the working folders, load and show the main window. Returns no
+// session when the start was refused or failed; *exitStatus then says how the
+// process ends (the message has been shown).
+std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, UserSettings& settings,
+                                             Messenger& messenger, int* exitStatus);
+
+// The program's entry: checks for a display, creates the application and runs
+// start-up and the event loop. Returns the process exit status.
 int runDesktop(int argc, char** argv);
 
 } // namespace tarbek::app::ui

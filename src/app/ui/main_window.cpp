@@ -1,0 +1,307 @@
+#include "app/ui/main_window.h"
+
+#include "app/app_state.h"
+#include "app/layout.h"
+#include "app/main_form_layout.h"
+#include "app/settings.h"
+#include "app/ui/help_window.h"
+#include "app/ui/messenger.h"
+#include "app/ui/picture.h"
+#include "app/ui/show_form.h"
+#include "db/schema.h"
+#include "db/snapshot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace tarbek::app::ui {
+
+namespace {
+
+constexpr auto kCaption = u"タルベク　Professional KD3 Ver 1.2";
+
+QTableWidget* makeGrid(QWidget* parent, const QString& name, int columns, int rows)
+{
+    auto* grid = new QTableWidget(rows, columns, parent);
+    grid->setObjectName(name);
+    return grid;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {})
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messenger, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_settings(settings), m_messenger(messenger)
+{
+    setObjectName(QStringLiteral("MAIN_FRM"));
+    setWindowTitle(QString::fromUtf16(kCaption));
+    // Fixed size: a minimise button but no maximise button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("clientArea"));
+    m_client->setFixedSize(960, 600);
+    m_client->setAutoFillBackground(true);
+    QPalette palette = m_client->palette();
+    palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    m_client->setPalette(palette);
+    setCentralWidget(m_client);
+
+    createMenu();
+    createControls();
+
+    // Load handler: open the race database, place the controls, lock the grids,
+    // fill the INET-ID and the login token, and ask for a reload.
+    db::openRaceDatabase(m_state.database, m_state.folders.dbPath());
+    placeControls();
+    lockGrids();
+    findChild<QLineEdit*>(QStringLiteral("TextID"))->setText(m_settings.inetId());
+    findChild<QLineEdit*>(QStringLiteral("TextZID"))->setText(m_settings.loginToken());
+    m_state.RefreshPending = true;
+
+    setProperty("menuBarHeight", menuBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createMenu()
+{
+    struct Item {
+        const char* name;
+        const char16_t* caption;
+        void (MainWindow::*slot)();
+    };
+    QMenuBar* bar = menuBar();
+    bar->setNativeMenuBar(false);
+
+    QAction* quit = bar->addAction(QString::fromUtf16(u"終了(&Q)"));
+    quit->setObjectName(QStringLiteral("syuryo"));
+    connect(quit, &QAction::triggered, this, &MainWindow::quitFromMenu);
+
+    QAction* import = bar->addAction(QString::fromUtf16(u"出馬表読込(&S)"));
+    import->setObjectName(QStringLiteral("syutuba"));
+    connect(import, &QAction::triggered, this, [this] {
+        if (showImportDialog)
+            showImportDialog(*this);
+        refreshOnActivation();
+    });
+
+    QAction* results = bar->addAction(QString::fromUtf16(u"成績取込"));
+    results->setObjectName(QStringLiteral("seiseki"));
+    connect(results, &QAction::triggered, this, [this] {
+        if (showResultsDialog)
+            showResultsDialog(*this);
+    });
+
+    QAction* output = bar->addAction(QString::fromUtf16(u"ファイル出力"));
+    output->setObjectName(QStringLiteral("FileOutput"));
+    connect(output, &QAction::triggered, this, [this] {
+        if (showExportDialog)
+            showExportDialog(*this);
+    });
+
+    QAction* help = bar->addAction(QString::fromUtf16(u"ヘルプ(&H)"));
+    help->setObjectName(QStringLiteral("HELP"));
+    connect(help, &QAction::triggered, this, &MainWindow::openHelp);
+}
+
+void MainWindow::createControls()
+{
+    QWidget* client = m_client;
+
+    auto* picture = makeLabel(client, QStringLiteral("Picture1"));
+    picture->setPixmap(titlePicture(QSize(230, 92)));
+
+    auto* venues = new QGroupBox(client);
+    venues->setObjectName(QStringLiteral("Frame1"));
+    const char16_t* venueCaptions[] = {u"関西", u"関東", u"裏催"};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QRadioButton(QString::fromUtf16(venueCaptions[i]), venues);
+        button->setObjectName(QStringLiteral("OptKaisai_%1").arg(i));
+        QFont font = button->font();
+        font.setBold(true);
+        button->setFont(font);
+        button->hide();
+    }
+
+    auto* races = new QGroupBox(client);
+    races->setObjectName(QStringLiteral("Frame3"));
+    for (int n = 0; n < 12; ++n) {
+        auto* button = makeButton(races, QStringLiteral("OptRace_%1").arg(n), raceButtonCaption(n));
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setEnabled(false);
+    }
+
+    auto* blindfold = new QCheckBox(QString::fromUtf16(u"目隠し"), client);
+    blindfold->setObjectName(QStringLiteral("SSCheck1"));
+
+    auto* meetingDate = makeLabel(client, QStringLiteral("Lblkaisaibi"));
+    QFont bold = meetingDate->font();
+    bold.setBold(true);
+    meetingDate->setFont(bold);
+    meetingDate->setStyleSheet(QStringLiteral("color: #0000C0;"));
+    for (int i = 0; i < 4; ++i)
+        makeLabel(client, QStringLiteral("Label1_%1").arg(i));
+    client->findChild<QLabel*>(QStringLiteral("Label1_2"))->setText(QString::fromUtf16(u"予想ペース："));
+
+    makeButton(client, QStringLiteral("SSCommand2"), QString::fromUtf16(u"配当表示"));
+    auto* startTime = makeLabel(client, QStringLiteral("Label4"));
+    startTime->setAlignment(Qt::AlignCenter);
+    startTime->setStyleSheet(QStringLiteral("color: #FFFFFF; background: #FF0000;"));
+
+    makeGrid(client, QStringLiteral("vaSpread7"), 10, 10);
+    makeGrid(client, QStringLiteral("Spread1V2"), 50, 19);
+    makeGrid(client, QStringLiteral("vaSpread1"), 1, 16);
+    makeGrid(client, QStringLiteral("Spread3V2"), 16, 8);
+    makeGrid(client, QStringLiteral("vaSpread2"), 30, 10)->hide();
+    makeGrid(client, QStringLiteral("Spread2"), 50, 19)->hide();
+
+    auto* detail = new QGroupBox(client);
+    detail->setObjectName(QStringLiteral("SSFrame1"));
+    makeGrid(detail, QStringLiteral("Spread1"), 50, 20)->setGeometry(6, 20, 481, 150);
+    makeGrid(detail, QStringLiteral("Spread1S"), 50, 20)->setGeometry(6, 174, 481, 128);
+    makeButton(detail, QStringLiteral("SSCommand1"), QString::fromUtf16(u"閉じる"))->setGeometry(407, 306, 80, 25);
+    detail->hide();
+
+    makeLabel(client, QStringLiteral("Label1_6"), QStringLiteral("INET-ID"));
+    auto* inetId = new QLineEdit(client);
+    inetId->setObjectName(QStringLiteral("TextID"));
+    makeButton(client, QStringLiteral("Command5"), QString::fromUtf16(u"ログイン"));
+    makeButton(client, QStringLiteral("Command6"), QString::fromUtf16(u"単勝"));
+    makeButton(client, QStringLiteral("Cmdmodoshi"), QString::fromUtf16(u"払戻"));
+    auto* cancel = makeButton(client, QStringLiteral("CmdCancel"), QString::fromUtf16(u"キャンセル"));
+    cancel->setStyleSheet(QStringLiteral("background: #FF0000;"));
+    cancel->hide();
+    auto* token = new QLineEdit(client);
+    token->setObjectName(QStringLiteral("TextZID"));
+    token->hide();
+
+    auto* recompute = new QGroupBox(QString::fromUtf16(u"指数の再計算"), client);
+    recompute->setObjectName(QStringLiteral("Frame2"));
+    makeButton(recompute, QStringLiteral("Command7"), QString::fromUtf16(u"実行"))->setGeometry(8, 20, 56, 26);
+    auto* additions = new QCheckBox(QString::fromUtf16(u"加算処理をする"), recompute);
+    additions->setObjectName(QStringLiteral("SSCheck2"));
+    additions->setGeometry(70, 22, 112, 22);
+
+    auto* status = makeLabel(client, QStringLiteral("lblStatus"));
+    status->setFrameShape(QFrame::Panel);
+    status->setFrameShadow(QFrame::Sunken);
+
+    // Controls the window carries without offering anything.
+    for (int i = 1; i <= 4; ++i)
+        makeButton(client, QStringLiteral("Command%1").arg(i), QString())->hide();
+    auto* combo = new QComboBox(client);
+    combo->setObjectName(QStringLiteral("Combo1"));
+    combo->hide();
+}
+
+void MainWindow::placeControls()
+{
+    for (const PixelPlacement& placement : mainFormPixelPlacements()) {
+        if (auto* widget = m_client->findChild<QWidget*>(placement.name))
+            widget->setGeometry(placement.geometry);
+    }
+    for (const DesignPlacement& design : mainFormDesignPlacements()) {
+        auto* widget = m_client->findChild<QWidget*>(design.name);
+        if (!widget)
+            continue;
+        const Placement placement = design.insideFrame
+            ? PlaceFrameControl(design.width, design.height, design.left, design.top, design.fontSize, m_state.TwipsPerPixel)
+            : PlaceControl(design.width, design.height, design.left, design.top, design.fontSize, m_state.TwipsPerPixel);
+        if (placement.fontPointSize > 0) {
+            QFont font = widget->font();
+            font.setPointSize(placement.fontPointSize);
+            widget->setFont(font);
+        }
+        QRect geometry = placement.geometry;
+        if (!placement.setsHeight)
+            geometry.setHeight(widget->height());
+        widget->setGeometry(geometry);
+    }
+}
+
+void MainWindow::lockGrids()
+{
+    for (QTableWidget* grid : m_client->findChildren<QTableWidget*>())
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void MainWindow::refreshOnActivation()
+{
+    if (!m_state.RefreshPending)
+        return;
+    db::openRaceDatabase(m_state.database, m_state.folders.dbPath());
+    QCoreApplication::processEvents();
+
+    const db::Snapshot meeting = m_state.database.query(QStringLiteral("SELECT * FROM T_kaisaibiM"));
+    if (!meeting.isEmpty())
+        m_CurKaisaibi = meeting.value(QStringLiteral("kaisaibi")).toString();
+    findChild<QLabel*>(QStringLiteral("Lblkaisaibi"))
+        ->setText(QString::fromUtf16(u"開催日：") + m_CurKaisaibi.mid(0, 4) + QString::fromUtf16(u"年")
+                  + m_CurKaisaibi.mid(4, 2) + QString::fromUtf16(u"月") + m_CurKaisaibi.mid(6, 2)
+                  + QString::fromUtf16(u"日"));
+    m_state.RefreshPending = false;
+    emit refreshed();
+    if (m_CurKaisaibi.isEmpty())
+        m_messenger.inform(this, QString::fromUtf16(u"出馬表読込を行ってください。"), QString::fromUtf16(u"注意"),
+                           MessageIcon::Information);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && m_state.RefreshPending) {
+        // Run after the activation itself has been delivered, so that a message
+        // box of the reload opens over an active window.
+        QMetaObject::invokeMethod(this, &MainWindow::refreshOnActivation, Qt::QueuedConnection);
+    }
+    return handled;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Unload handler: the INET-ID is kept; the position only by "終了(&Q)".
+    m_settings.setValue(QStringLiteral("ID"), QStringLiteral("ID"),
+                        findChild<QLineEdit*>(QStringLiteral("TextID"))->text());
+    event->accept();
+}
+
+void MainWindow::quitFromMenu()
+{
+    SaveWindowPosition(*this, m_settings, m_state.TwipsPerPixel);
+    close();
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void MainWindow::openHelp()
+{
+    HelpWindow::showContents(m_state.folders.helpIndex(), m_messenger, this);
+}
+
+} // namespace tarbek::app::ui

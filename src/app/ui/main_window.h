@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace tarbek::app {
+struct AppState;
+class UserSettings;
+} // namespace tarbek::app
+
+namespace tarbek::app::ui {
+
+class Messenger;
+
+// The main window MAIN_FRM: its menu, its areas and controls at their places,
+// and the load, activation and unload handlers. What the areas show is filled
+// by the display, online and rating parts of the program.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    MainWindow(AppState& state, UserSettings& settings, Messenger& messenger, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The reload that runs when the window becomes active while
+    // RefreshPending is set (also run after the import dialog closes).
+    void refreshOnActivation();
+
+    // Opens the dialogs of the menu. Each is a hook that later parts set; an
+    // unset hook leaves the menu item inert.
+    std::function<void(MainWindow&)> showImportDialog;
+    std::function<void(MainWindow&)> showResultsDialog;
+    std::function<void(MainWindow&)> showExportDialog;
+
+    AppState& state() { return m_state; }
+    Messenger& messenger() { return m_messenger; }
+    QString meetingDate() const { return m_CurKaisaibi; }
+    // The area that stands for the window's client area (960 × 600).
+    QWidget* clientArea() const { return m_client; }
+
+signals:
+    // Emitted after the activation reload has run.
+    void refreshed();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenu();
+    void createControls();
+    void placeControls();
+    void lockGrids();
+    void quitFromMenu();
+    void openHelp();
+
+    AppState& m_state;
+    UserSettings& m_settings;
+    Messenger& m_messenger;
+    QWidget* m_client = nullptr;
+    QString m_CurKaisaibi;
+};
+
+} // namespace tarbek::app::ui

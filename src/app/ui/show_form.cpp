@@ -1,0 +1,58 @@
+#include "app/ui/show_form.h"
+
+#include "app/layout.h"
+#include "app/settings.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace tarbek::app::ui {
+
+void prepareForm(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel)
+{
+    const QString name = window.objectName();
+    const QSize client = clientSizeOf(name);
+    if (client.isValid()) {
+        // The client area is the window's own area below a menu bar, if any.
+        const int menuHeight = window.property("menuBarHeight").toInt();
+        window.setFixedSize(client.width(), client.height() + menuHeight);
+    }
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QSize frame = window.frameGeometry().size().expandedTo(window.size());
+        window.move(centredTopLeft(screen->availableGeometry().size(), frame) + screen->availableGeometry().topLeft());
+    }
+    if (name == QLatin1String("MAIN_FRM"))
+        LoadWindowPosition(window, settings, twipsPerPixel);
+}
+
+void ShowForm(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel)
+{
+    prepareForm(window, settings, twipsPerPixel);
+    if (auto* dialog = qobject_cast<QDialog*>(&window)) {
+        dialog->exec();
+        return;
+    }
+    window.show();
+}
+
+void LoadWindowPosition(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel)
+{
+    const QString name = window.objectName();
+    const int tpp = twipsPerPixel > 0 ? twipsPerPixel : 15;
+    const int top = settings.value(name, QStringLiteral("Top"), QStringLiteral("0")).toInt() / tpp;
+    const int left = settings.value(name, QStringLiteral("Left"), QStringLiteral("0")).toInt() / tpp;
+    window.move(left, top);
+}
+
+void SaveWindowPosition(const QWidget& window, UserSettings& settings, qint16 twipsPerPixel)
+{
+    const QString name = window.objectName();
+    const int tpp = twipsPerPixel > 0 ? twipsPerPixel : 15;
+    settings.setValue(name, QStringLiteral("Top"), QString::number(window.y() * tpp));
+    settings.setValue(name, QStringLiteral("Left"), QString::number(window.x() * tpp));
+}
+
+} // namespace tarbek::app::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tarbek::app {
+class UserSettings;
+}
+
+namespace tarbek::app::ui {
+
+// Gives a window its client size from the window table, centres it on its
+// screen and, for the main window, restores the saved position; then shows it,
+// modal for the dialogs (returning when closed), modeless for the main window.
+// The window's object name is its window name.
+void ShowForm(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel);
+
+// Sizes and positions a window as ShowForm does, without showing it.
+void prepareForm(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel);
+
+// The saved position ("Top", "Left" under the window's name) is in screen
+// device units: pixels × TwipsPerPixel.
+void LoadWindowPosition(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel);
+void SaveWindowPosition(const QWidget& window, UserSettings& settings, qint16 twipsPerPixel);
+
+} // namespace tarbek::app::ui
