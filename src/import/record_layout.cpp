@@ -2,6 +2,9 @@
 
 #include "common/cp932.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace tarbek::import {
 
 QString fieldText(QByteArrayView record, int start, int length)
@@ -45,6 +48,19 @@ QVariant fieldValue(QByteArrayView record, const FieldPlace& place)
         return trimHalfWidth(text);
     case Conversion::Number:
         return toNumber(text);
+    }
+    return {};
+}
+
+QString findFileIgnoringCase(const QString& folder, const QString& fileName)
+{
+    const QString exact = folder + fileName;
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    for (const QString& candidate : files) {
+        if (candidate.compare(fileName, Qt::CaseInsensitive) == 0)
+            return folder + candidate;
     }
     return {};
 }

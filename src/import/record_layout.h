@@ -25,6 +25,15 @@ struct FieldPlace {
     Conversion conversion = Conversion::Absent;
 };
 
+// Shorthands that keep layout tables as compact as their documentation:
+// {"kyori", place::number(109, 4), place::number(110, 4)}.
+namespace place {
+constexpr FieldPlace text(int start, int length) { return {start, length, Conversion::Text}; }
+constexpr FieldPlace trimmed(int start, int length) { return {start, length, Conversion::Trimmed}; }
+constexpr FieldPlace number(int start, int length) { return {start, length, Conversion::Number}; }
+constexpr FieldPlace none{};
+} // namespace place
+
 // One row of a record layout, both formats side by side, as the data service
 // documents them.
 struct FieldSpec {
@@ -46,6 +55,11 @@ QString trimHalfWidth(const QString& text);
 // blanks ignored, an optional sign, digits; anything else (a damaged field)
 // gives 0, as does a blank field.
 qint64 toNumber(const QString& text);
+
+// The path of the file in the folder whose name equals fileName without regard
+// to case, as the service's archives (made on Windows) name their members
+// either way; empty when there is none. folder ends with "/".
+QString findFileIgnoringCase(const QString& folder, const QString& fileName);
 
 // The value of one field of a record in the given place.
 QVariant fieldValue(QByteArrayView record, const FieldPlace& place);

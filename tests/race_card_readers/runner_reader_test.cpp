@@ -1,0 +1,415 @@
+#include "reader_test_support.h"
+
+#include "common/cp932.h"
+#include "demo/record_writer.h"
+#include "import/runner_layout.h"
+#include "import/runner_reader.h"
+#include "support/temp_install.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using tarbek::demo::RecordWriter;
+using tarbek::import::MessageIcon;
+using tarbek::import::ReadResult;
+using tarbek::import::ReadRunnerFile;
+using tarbek::import::RecordFormat;
+using tarbek::test::RecordingObserver;
+using tarbek::test::rowCount;
+using tarbek::test::scalar;
+using tarbek::test::TempInstall;
+
+namespace {
+
+const QString kRaceCode = QStringLiteral("042002030811");
+const QString kHorseCode = QStringLiteral("1999101");
+
+QString fileName(RecordFormat format)
+{
+    return format == RecordFormat::KD2 ? QStringLiteral("kol_den2.kd2") : QStringLiteral("kol_den2.kd3");
+}
+
+const char* formatLabel(RecordFormat format)
+{
+    return format == RecordFormat::KD2 ? "KD2" : "KD3";
+}
+
+// A runner record holding its race code, horse number and horse code.
+RecordWriter runnerRecord(RecordFormat format, const QString& horseCode = kHorseCode,
+                          const QString& raceCode = kRaceCode)
+{
+    RecordWriter writer(tarbek::import::runnerRecordLength(format));
+    writer.put(1, 12, raceCode).put(24, 2, QStringLiteral("05")).put(26, 7, horseCode);
+    return writer;
+}
+
+ReadResult readFile(TempInstall& install, RecordFormat format, const QByteArray& bytes, RecordingObserver& observer)
+{
+    install.writeWorkFile(fileName(format), bytes);
+    return ReadRunnerFile(install.database(), install.folders().workFolder(), format, observer);
+}
+
+ReadResult readFile(TempInstall& install, RecordFormat format, const QByteArray& bytes)
+{
+    RecordingObserver observer;
+    return readFile(install, format, bytes, observer);
+}
+
+QVariant runnerColumn(TempInstall& install, const QString& column, const QString& horseCode = kHorseCode)
+{
+    return scalar(install.database(),
+                  QStringLiteral("SELECT \"%1\" FROM W_DEN2 WHERE RACECD = ? AND UMACD = ?").arg(column),
+                  {kRaceCode, horseCode});
+}
+
+QVariant trainingColumn(TempInstall& install, const QString& column, const QString& horseCode = kHorseCode)
+{
+    return scalar(install.database(),
+                  QStringLiteral("SELECT \"%1\" FROM W_SEI2調教 WHERE RACECD = ? AND UMACD = ?").arg(column),
+                  {kRaceCode, horseCode});
+}
+
+QString padded(const QString& text, int length)
+{
+    const qsizetype bytes = tarbek::common::encodeCp932(text).size();
+    return text + QString(length - bytes, u' ');
+}
+
+// A field written at the byte positions the service documents, and what each
+// format stores from it. A start of 0 means the format lacks the field; its
+// column then stays empty.
+struct LayoutCase {
+    const char* table;
+    const char* column;
+    int kd2Start;
+    int kd3Start;
+    int length;
+    QString written;
+    QVariant kd2Stored;
+    QVariant kd3Stored;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.table << '.' << c.column;
+}
+
+std::vector<LayoutCase> runnerLayoutCases()
+{
+    const QString horse = QStringLiteral("タニノギムレット");
+    const QString owner = QStringLiteral("谷水雄三");
+    const QString jockey = QStringLiteral("武豊");
+    const QString trainer = QStringLiteral("松田国英");
+    const QString partner = QStringLiteral("ダイタクリーヴァ");
+    const char* runners = "W_DEN2";
+    const char* training = "W_SEI2調教";
+    return {
+        {runners, "WAKBAN", 23, 23, 1, QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("3")},
+        {runners, "umaban", 24, 24, 2, QStringLiteral("12"), 12, 12},
+        {runners, "KBAMEI", 33, 33, 30, horse, padded(horse, 30), horse},
+        {runners, "NENREI", 66, 66, 2, QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("03")},
+        {runners, "banusi", 68, 0, 40, owner, padded(owner, 40), {}},
+        {runners, "BBANUSI", 108, 108, 20, owner, padded(owner, 20), owner},
+        {runners, "kinryo", 149, 149, 3, QStringLiteral("570"), QStringLiteral("570"), QStringLiteral("570")},
+        {runners, "kisyu", 157, 157, 32, jockey, padded(jockey, 32), jockey},
+        {runners, "BKISYU", 189, 189, 8, jockey, padded(jockey, 8), padded(jockey, 8)},
+        {runners, "kyusya", 212, 212, 32, trainer, padded(trainer, 32), trainer},
+        {runners, "BYOSO", 255, 255, 1, QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")},
+        {runners, "YOSO2", 0, 256, 1, QStringLiteral("2"), {}, QStringLiteral("2")},
+        {runners, "MKDATE", 694, 728, 8, QStringLiteral("20020405"), QStringLiteral("20020405"),
+         QStringLiteral("20020405")},
+        {runners, "休養理由", 0, 784, 60, QStringLiteral("放牧"), {}, QStringLiteral("放牧")},
+        {training, "TKAF", 607, 608, 1, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")},
+        {training, "TKA", 608, 609, 86, partner, partner, partner},
+        {training, "調教短評", 0, 695, 24, QStringLiteral("動き軽快"), {}, QStringLiteral("動き軽快")},
+        {training, "調教本数コース", 0, 719, 3, QStringLiteral(" 12"), {}, QStringLiteral(" 12")},
+        {training, "調教本数坂路", 0, 722, 3, QStringLiteral("  3"), {}, QStringLiteral("  3")},
+        {training, "調教本数プール", 0, 725, 3, QStringLiteral("  0"), {}, QStringLiteral("  0")},
+        {training, "休養理由", 0, 784, 60, QStringLiteral("放牧"), {}, QStringLiteral("放牧")},
+    };
+}
+
+class RunnerField : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(RunnerField, IsReadFromItsPlaceInEachFormat)
+{
+    const LayoutCase& c = GetParam();
+    TempInstall install;
+    for (const RecordFormat format : {RecordFormat::KD2, RecordFormat::KD3}) {
+        SCOPED_TRACE(formatLabel(format));
+        RecordWriter record = runnerRecord(format);
+        const int start = format == RecordFormat::KD2 ? c.kd2Start : c.kd3Start;
+        if (start > 0)
+            record.put(start, c.length, c.written);
+        readFile(install, format, record.bytes());
+
+        const QVariant expected = format == RecordFormat::KD2 ? c.kd2Stored : c.kd3Stored;
+        const QVariant stored = scalar(install.database(),
+                                       QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE RACECD = ? AND UMACD = ?")
+                                           .arg(QString::fromUtf8(c.column), QString::fromUtf8(c.table)),
+                                       {kRaceCode, kHorseCode});
+        if (expected.isNull())
+            EXPECT_TRUE(stored.isNull()) << stored.toString().toStdString();
+        else
+            EXPECT_EQ(stored.toString(), expected.toString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, RunnerField, ::testing::ValuesIn(runnerLayoutCases()));
+
+// The fields of one workout, at their documented offsets from the group start.
+struct TrainingCase {
+    const char* column;
+    int offset;
+    int length;
+    bool trimmed;
+};
+
+constexpr TrainingCase kTrainingCases[] = {
+    {"TKKFLG", 0, 1, false},    {"TKKSKYCD", 1, 8, true},  {"TKNEGAHI", 9, 8, false}, {"TKBASYO", 17, 6, true},
+    {"TKCOURSE", 23, 2, false}, {"TK8F", 27, 6, false},    {"TK3F", 57, 6, false},    {"TK1F", 63, 6, false},
+    {"TKNANBU", 69, 1, false},  {"TKASIRO", 70, 6, false}, {"TKYAJIR", 76, 1, false}, {"TKZF", 77, 40, true},
+};
+
+// Distinct text per field and workout: a letter per field and the group
+// number; one-byte fields hold the group number alone.
+QString trainingText(int caseIndex, int group, int length)
+{
+    const QString text = QString(QChar(u'A' + caseIndex)) + QString::number(group);
+    return length == 1 ? QString::number(group) : text;
+}
+
+TEST(RunnerReader, StoresTheThreeWorkoutsOfEachFormat)
+{
+    const int groupStarts[2][3] = {{256, 373, 490}, {257, 374, 491}};
+    TempInstall install;
+    for (const RecordFormat format : {RecordFormat::KD2, RecordFormat::KD3}) {
+        SCOPED_TRACE(formatLabel(format));
+        RecordWriter record = runnerRecord(format);
+        for (int group = 1; group <= 3; ++group) {
+            const int start = groupStarts[format == RecordFormat::KD2 ? 0 : 1][group - 1];
+            int index = 0;
+            for (const TrainingCase& c : kTrainingCases)
+                record.put(start + c.offset, c.length, trainingText(index++, group, c.length));
+        }
+        readFile(install, format, record.bytes());
+
+        for (int group = 1; group <= 3; ++group) {
+            int index = 0;
+            for (const TrainingCase& c : kTrainingCases) {
+                const QString column = QString::fromUtf8(c.column) + (group == 1 ? QString() : QString::number(group));
+                SCOPED_TRACE(column.toStdString());
+                const QString written = trainingText(index++, group, c.length);
+                EXPECT_EQ(trainingColumn(install, column).toString(), c.trimmed ? written : padded(written, c.length));
+            }
+        }
+    }
+}
+
+TEST(RunnerReader, TrainingMarksOfTheRunnerRowEqualThoseOfItsWorkouts)
+{
+    TempInstall install;
+    for (const RecordFormat format : {RecordFormat::KD2, RecordFormat::KD3}) {
+        SCOPED_TRACE(formatLabel(format));
+        const int markOfGroup1 = format == RecordFormat::KD2 ? 256 + 76 : 257 + 76;
+        RecordWriter record = runnerRecord(format);
+        record.put(markOfGroup1, 1, QStringLiteral("1"))
+            .put(markOfGroup1 + 117, 1, QStringLiteral("2"))
+            .put(markOfGroup1 + 234, 1, QStringLiteral("3"));
+        readFile(install, format, record.bytes());
+
+        EXPECT_EQ(runnerColumn(install, QStringLiteral("TKYAJIR1")).toString(), QStringLiteral("1"));
+        EXPECT_EQ(runnerColumn(install, QStringLiteral("TKYAJIR2")).toString(), QStringLiteral("2"));
+        EXPECT_EQ(runnerColumn(install, QStringLiteral("TKYAJIR3")).toString(), QStringLiteral("3"));
+        EXPECT_EQ(trainingColumn(install, QStringLiteral("TKYAJIR")).toString(), QStringLiteral("1"));
+        EXPECT_EQ(trainingColumn(install, QStringLiteral("TKYAJIR2")).toString(), QStringLiteral("2"));
+        EXPECT_EQ(trainingColumn(install, QStringLiteral("TKYAJIR3")).toString(), QStringLiteral("3"));
+    }
+}
+
+struct RatingCase {
+    const char* written;
+    const char* stored;
+};
+
+void PrintTo(const RatingCase& c, std::ostream* os)
+{
+    *os << '"' << c.written << '"';
+}
+
+class RunnerRating : public ::testing::TestWithParam<RatingCase> {};
+
+TEST_P(RunnerRating, FollowsTheRatingRuleInEachFormat)
+{
+    TempInstall install;
+    for (const RecordFormat format : {RecordFormat::KD2, RecordFormat::KD3}) {
+        SCOPED_TRACE(formatLabel(format));
+        const int start = format == RecordFormat::KD2 ? 706 : 740;
+        readFile(install, format, runnerRecord(format).put(start, 3, QString::fromLatin1(GetParam().written)).bytes());
+        EXPECT_EQ(runnerColumn(install, QStringLiteral("RATING")).toString(), QString::fromLatin1(GetParam().stored));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratings, RunnerRating,
+                         ::testing::Values(RatingCase{"   ", "400"}, RatingCase{" 85", " 85"}, RatingCase{"85 ", "85 "},
+                                           RatingCase{"102", "102"}));
+
+TEST(RunnerReader, Kd3FiguresFormAndVenueRecordAreRegrouped)
+{
+    RecordWriter record = runnerRecord(RecordFormat::KD3);
+    record.put(743, 25, QStringLiteral("A0001B0002C0003D0004E0005"));
+    record.put(768, 16, QStringLiteral("0102030405060708"));
+    record.put(844, 12, QStringLiteral("001002003004"));
+    TempInstall install;
+    readFile(install, RecordFormat::KD3, record.bytes());
+
+    EXPECT_EQ(runnerColumn(install, QStringLiteral("スピード指数")).toString(),
+              QStringLiteral("E0005D0004C0003B0002A0001"));
+    EXPECT_EQ(runnerColumn(install, QStringLiteral("過去の出走状況")).toString(), QStringLiteral("0807060504030201"));
+    EXPECT_EQ(runnerColumn(install, QStringLiteral("場所別成績")).toString(), QStringLiteral("001002003004"));
+}
+
+TEST(RunnerReader, Kd3FiguresAreDecodedOneGroupAtATime)
+{
+    // A lead byte at the end of the first figure must not pair with the
+    // first byte of the next one (0x82 0x60 would read as Ａ).
+    RecordWriter record = runnerRecord(RecordFormat::KD3);
+    record.put(743, 25, QStringLiteral("1234 `678 "));
+    record.putBytes(747, QByteArray("\x82", 1));
+    TempInstall install;
+    readFile(install, RecordFormat::KD3, record.bytes());
+    EXPECT_EQ(runnerColumn(install, QStringLiteral("スピード指数")).toString(),
+              QString(15, u' ') + QStringLiteral("`678 1234\uFFFD"));
+}
+
+TEST(RunnerReader, Kd2LeavesTheKd3OnlyColumnsEmpty)
+{
+    TempInstall install;
+    readFile(install, RecordFormat::KD2, runnerRecord(RecordFormat::KD2).bytes());
+    for (const char* column : {"スピード指数", "過去の出走状況", "場所別成績"})
+        EXPECT_TRUE(runnerColumn(install, QString::fromUtf8(column)).isNull()) << column;
+}
+
+class RunnerFormat : public ::testing::TestWithParam<RecordFormat> {};
+
+TEST_P(RunnerFormat, KeepsOneRowPerRunnerInBothTables)
+{
+    const RecordFormat format = GetParam();
+    const int partnerStart = format == RecordFormat::KD2 ? 608 : 609;
+    QByteArray file;
+    file += runnerRecord(format)
+                .put(33, 30, QStringLiteral("ファースト"))
+                .put(partnerStart, 86, QStringLiteral("一回目"))
+                .bytes();
+    file += runnerRecord(format, QStringLiteral("1999102")).put(33, 30, QStringLiteral("アザー")).bytes();
+    file += runnerRecord(format)
+                .put(33, 30, QStringLiteral("セカンド"))
+                .put(partnerStart, 86, QStringLiteral("二回目"))
+                .bytes();
+    TempInstall install;
+    const ReadResult result = readFile(install, format, file);
+
+    EXPECT_EQ(result.records, 3);
+    EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_DEN2")), 2);
+    EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_SEI2調教")), 2);
+    const QString name = runnerColumn(install, QStringLiteral("KBAMEI")).toString();
+    const QString partner = trainingColumn(install, QStringLiteral("TKA")).toString();
+    if (format == RecordFormat::KD2) {
+        EXPECT_EQ(name, padded(QStringLiteral("ファースト"), 30));
+        EXPECT_EQ(partner, QStringLiteral("一回目"));
+    } else {
+        EXPECT_EQ(name, QStringLiteral("セカンド"));
+        EXPECT_EQ(partner, QStringLiteral("二回目"));
+    }
+    // The horse number reaches the number column, as the index computation selects by it.
+    EXPECT_EQ(scalar(install.database(), QStringLiteral("SELECT count(*) FROM W_DEN2 WHERE umaban = ?"), {5}).toInt(),
+              2);
+}
+
+TEST_P(RunnerFormat, MissingFileEmptiesBothTablesAndSaysSo)
+{
+    const RecordFormat format = GetParam();
+    TempInstall install;
+    readFile(install, format, runnerRecord(format).bytes());
+    ASSERT_EQ(rowCount(install.database(), QStringLiteral("W_DEN2")), 1);
+    ASSERT_TRUE(QFile::remove(install.folders().workFolder() + fileName(format)));
+
+    RecordingObserver observer;
+    const ReadResult result = ReadRunnerFile(install.database(), install.folders().workFolder(), format, observer);
+
+    EXPECT_FALSE(result.fileFound);
+    ASSERT_EQ(observer.messages.size(), 1);
+    EXPECT_EQ(observer.messages[0].text, format == RecordFormat::KD2
+                                             ? QStringLiteral("出馬表（kol_den2.kd2）が見つかりません。")
+                                             : QStringLiteral("出馬表（kol_den2.kd3）が見つかりません。"));
+    EXPECT_EQ(observer.messages[0].title, QStringLiteral("確認メッセージ"));
+    EXPECT_EQ(observer.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_DEN2")), 0);
+    EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_SEI2調教")), 0);
+}
+
+TEST_P(RunnerFormat, ShowsCountAndProgressOfWholeRecords)
+{
+    const RecordFormat format = GetParam();
+    QByteArray threeRecords;
+    for (const char* horse : {"1999101", "1999102", "1999103"})
+        threeRecords += runnerRecord(format, QString::fromLatin1(horse)).bytes();
+    const int length = tarbek::import::runnerRecordLength(format);
+
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QStringList panelTexts;
+        QList<int> progress;
+    };
+    const Case cases[] = {
+        {"whole", threeRecords, {"1/3", "2/3", "3/3"}, {0, 33, 66, 100}},
+        // 2.8 records: three expected, two read.
+        {"cut_late", threeRecords.left(2 * length + length * 4 / 5), {"1/3", "2/3"}, {0, 33, 66}},
+        // 2.2 records: two expected, two read.
+        {"cut_early", threeRecords.left(2 * length + length / 5), {"1/2", "2/2"}, {0, 50, 100}},
+        {"shorter_than_a_record", threeRecords.left(length / 3), {}, {0}},
+        {"empty", QByteArray(), {}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempInstall install;
+        RecordingObserver observer;
+        const ReadResult result = readFile(install, format, c.file, observer);
+        EXPECT_TRUE(result.fileFound);
+        EXPECT_EQ(result.records, c.panelTexts.size());
+        EXPECT_EQ(observer.eventRounds, c.panelTexts.size());
+        EXPECT_EQ(observer.panelTexts, c.panelTexts);
+        EXPECT_EQ(observer.progress, c.progress);
+        EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_DEN2")), c.panelTexts.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RunnerFormat, ::testing::Values(RecordFormat::KD2, RecordFormat::KD3),
+                         [](const auto& info) { return formatLabel(info.param); });
+
+TEST(RunnerReader, InvalidCp932BytesStayInsideTheirField)
+{
+    RecordWriter record = runnerRecord(RecordFormat::KD3);
+    record.put(33, 30, QStringLiteral("ABC"));
+    // The cut-off lead byte 0x82 would pair with the "a" that follows it.
+    record.putBytes(33, QByteArray("\xff", 1)).putBytes(62, QByteArray("\x82", 1));
+    record.put(63, 2, QStringLiteral("a1"));
+    TempInstall install;
+    readFile(install, RecordFormat::KD3, record.bytes());
+
+    const QString name = runnerColumn(install, QStringLiteral("KBAMEI")).toString();
+    EXPECT_TRUE(name.startsWith(QStringLiteral("\uFFFDBC"))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QStringLiteral("\uFFFD"))) << name.toStdString();
+    EXPECT_EQ(runnerColumn(install, QStringLiteral("UMAKICD")).toString(), QStringLiteral("a1"));
+}
+
+TEST(RunnerReader, DamagedHorseNumberStoresZero)
+{
+    TempInstall install;
+    readFile(install, RecordFormat::KD2, runnerRecord(RecordFormat::KD2).put(24, 2, QStringLiteral("x5")).bytes());
+    EXPECT_EQ(runnerColumn(install, QStringLiteral("umaban")).toLongLong(), 0);
+}
+
+} // namespace
