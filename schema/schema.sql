@@ -139,9 +139,10 @@ CREATE UNIQUE INDEX "W_DEN1.PKEY" ON "W_DEN1" ("RACECD");
 -- Runners, one row per runner. RATING stays the three characters of the
 -- runner file ("400" when it has none); the views read it as a number.
 -- The figures after it are written by the index computation, 着順 by the payout
--- download. The index computation names the point additions 加算１ … 加算４;
--- the data-access layer matches names after NFKC normalisation, so both
--- spellings reach these columns.
+-- download. The index computation names the point additions 加算１ … 加算４:
+-- table views (Table::set, Table::value) and query results match column names
+-- after NFKC normalisation, so both spellings reach these columns there; the
+-- text of an SQL statement must use the ASCII digits.
 CREATE TABLE "W_DEN2" (
     "RACECD" TEXT,
     "WAKBAN" TEXT,
@@ -751,7 +752,8 @@ CREATE UNIQUE INDEX "spread25.PrimaryKey" ON "spread25" ("fname", "sname");
 -- odds (kaisu 0). Both joins are LEFT JOINs, so a runner without horse row or
 -- odds still appears; its missing values read as NULL, which the displays show
 -- as empty. The forecast odds are matched by race code and horse number: the
--- race code holds venue, date and race number of the odds row.
+-- odds reader stores the race code with every row, and it names the race as
+-- date, venue and race number do.
 CREATE VIEW "Q_出馬表" AS
 SELECT d."RACECD" AS "RACECD",
        d."UMACD" AS "UMACD",

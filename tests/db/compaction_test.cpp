@@ -22,14 +22,13 @@ using tarbek::test::fileMode;
 QList<QVariantList> contents(Database& database)
 {
     QList<QVariantList> all;
-    const auto schema =
-        database.query(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"));
+    const auto schema = database.query(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"));
     for (qsizetype row = 0; row < schema.rowCount(); ++row) {
         all.append(schema.row(row));
         if (schema.value(row, QStringLiteral("type")) != QStringLiteral("table"))
             continue;
-        const auto rows = database.query(
-            QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(schema.value(row, QStringLiteral("name")).toString()));
+        const auto rows = database.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid")
+                                             .arg(schema.value(row, QStringLiteral("name")).toString()));
         for (qsizetype r = 0; r < rows.rowCount(); ++r)
             all.append(rows.row(r));
     }

@@ -42,6 +42,11 @@ struct IndexSpelling {
     QVariantList key;
 };
 
+void PrintTo(const IndexSpelling& spelling, std::ostream* out)
+{
+    *out << spelling.table << "." << spelling.index;
+}
+
 class SeekByIndexName : public DataAccess, public ::testing::WithParamInterface<IndexSpelling> {};
 
 TEST_P(SeekByIndexName, FindsTheKeyIndexWhateverTheCaseOfItsName)
@@ -103,8 +108,8 @@ TEST_F(DataAccess, DigitTextsHandedToNumberColumnsAreStoredAsNumbers)
                        {1, QStringLiteral("042002030811"), 5});
     EXPECT_EQ(database().query(QStringLiteral("SELECT 着順 FROM W_DEN2")).value(QStringLiteral("着順")).toInt(), 1);
 
-    const auto race =
-        database().query(QStringLiteral("SELECT RACECD, kai FROM W_DEN1 where ne = ? and ga = ? and hi = ?"), {2002, 4, 20});
+    const auto race = database().query(
+        QStringLiteral("SELECT RACECD, kai FROM W_DEN1 where ne = ? and ga = ? and hi = ?"), {2002, 4, 20});
     ASSERT_EQ(race.rowCount(), 1);
     EXPECT_EQ(race.value(QStringLiteral("kai")), QStringLiteral("03")) << "text columns keep their leading zeros";
 
@@ -138,8 +143,10 @@ TEST_F(DataAccess, ColumnNamesMatchWithoutRegardToCase)
     table.edit();
     table.set(QStringLiteral("JYUNI"), 1);
     table.update();
-    EXPECT_EQ(database().query(QStringLiteral("SELECT jyuni FROM K_odds WHERE Rno = ?"), {12}).value(
-                  QStringLiteral("jyuni")).toInt(),
+    EXPECT_EQ(database()
+                  .query(QStringLiteral("SELECT jyuni FROM K_odds WHERE Rno = ?"), {12})
+                  .value(QStringLiteral("jyuni"))
+                  .toInt(),
               1);
 }
 

@@ -41,9 +41,9 @@ TEST(LookupData, RateTableHasAFallingRateForEveryKindPatternAndRank)
 TEST(LookupData, PayoutGridLayoutFitsTheGrid)
 {
     tarbek::test::TempInstall install;
-    const auto layout = install.database().query(
-        QStringLiteral("SELECT * FROM spread25 WHERE fname = ? AND sname = ?;"),
-        {QStringLiteral("MAIN_FRM"), QStringLiteral("Spread3V2")});
+    const auto layout =
+        install.database().query(QStringLiteral("SELECT * FROM spread25 WHERE fname = ? AND sname = ?;"),
+                                 {QStringLiteral("MAIN_FRM"), QStringLiteral("Spread3V2")});
     ASSERT_EQ(layout.rowCount(), 1);
 
     // The grid is 553 × 129 pixels with 16 columns and 8 rows; the table holds

@@ -73,8 +73,8 @@ const TableSpec kTables[] = {
      // without depending on zero padding.
      "JUKAIS WAKBAN umaban gate BATAI SPsisu TUKA1 tuka2 TUKA3 tuka4 ne ga hi", ""},
     {"K_odds", "PKey", "ymd basyo rno umaban kaisu", "RACECD ymd basyo", "rno umaban kaisu jyuni", "odds"},
-    {"K_oddsUmaYoso", "PKey", "ymd basyo rno umaban1 umaban2 kaisu", "RACECD ymd basyo",
-     "rno umaban1 umaban2 kaisu", "odds"},
+    {"K_oddsUmaYoso", "PKey", "ymd basyo rno umaban1 umaban2 kaisu", "RACECD ymd basyo", "rno umaban1 umaban2 kaisu",
+     "odds"},
     {"K_seiseki", "PKEY", "ymd basyo rno",
      "ymd basyo RACECD wakno1 wakno2 wakno3 waknin1 waknin2 waknin3 umano1 umano2 umano3 umanin1 umanin2 umanin3 "
      "widno1 widno2 widno3 widno4 widno5 widno6 widno7 widnin1 widnin2 widnin3 widnin4 widnin5 widnin6 widnin7 "
@@ -97,6 +97,11 @@ const TableSpec kTables[] = {
      "col33 col34 col35 col36 col37",
      ""},
 };
+
+void PrintTo(const TableSpec& spec, std::ostream* out)
+{
+    *out << spec.table;
+}
 
 class SchemaTable : public ::testing::TestWithParam<TableSpec> {
 protected:
@@ -179,7 +184,8 @@ TEST(SchemaViews, StoredQueriesAreViewsWithTheColumnsTheirReadersUse)
 {
     tarbek::test::TempInstall install;
     auto& database = install.database();
-    const auto views = database.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name"));
+    const auto views =
+        database.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name"));
     QStringList names;
     for (qsizetype row = 0; row < views.rowCount(); ++row)
         names.append(views.value(row, QStringLiteral("name")).toString());
@@ -199,16 +205,15 @@ TEST(SchemaViews, StoredQueriesAreViewsWithTheColumnsTheirReadersUse)
     EXPECT_EQ(QSet<QString>(actualRaceCard.begin(), actualRaceCard.end()),
               QSet<QString>(raceCard.begin(), raceCard.end()));
     EXPECT_EQ(actualRaceCard.size(), raceCard.size()) << "a column name appears twice";
-    EXPECT_EQ(QSet<QString>(actualRunners.begin(), actualRunners.end()),
-              QSet<QString>(runners.begin(), runners.end()));
+    EXPECT_EQ(QSet<QString>(actualRunners.begin(), actualRunners.end()), QSet<QString>(runners.begin(), runners.end()));
     EXPECT_EQ(actualRunners.size(), runners.size()) << "a column name appears twice";
 }
 
 TEST(SchemaViews, NewcomerClearingIsAStoredActionQuery)
 {
     tarbek::test::TempInstall install;
-    const auto stored = install.database().query(
-        QStringLiteral("SELECT sql FROM tarbek_stored_queries WHERE name = ?"), {QStringLiteral("Q_新馬戦指数クリア")});
+    const auto stored = install.database().query(QStringLiteral("SELECT sql FROM tarbek_stored_queries WHERE name = ?"),
+                                                 {QStringLiteral("Q_新馬戦指数クリア")});
     ASSERT_EQ(stored.rowCount(), 1);
     EXPECT_FALSE(stored.value(QStringLiteral("sql")).toString().trimmed().isEmpty());
 }

@@ -44,10 +44,10 @@ protected:
 
     void addOdds(const QString& racecd, int umaban, int kaisu, double odds)
     {
-        database().execute(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           {racecd, QStringLiteral("20020420"), QStringLiteral("東京"), racecd.right(2).toInt(),
-                            umaban, kaisu, odds});
+        database().execute(
+            QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {racecd, QStringLiteral("20020420"), QStringLiteral("東京"), racecd.right(2).toInt(), umaban, kaisu, odds});
     }
 
     static QString umacd(const QString& racecd, int umaban)
@@ -150,15 +150,15 @@ TEST_F(StoredQueries, NewcomerClearingRemovesTheIndexOfNewcomerRacesOnly)
             database().execute(QStringLiteral("UPDATE W_DEN2 SET RT順位 = ?, RT率 = ?, 人気順位 = ?, 人気率 = ?, "
                                               "基準指数 = ?, 総合率 = ?, WP = ?, WP順位 = ?, 加算1 = ? "
                                               "WHERE RACECD = ? AND umaban = ?"),
-                               {umaban, 10.5, 4 - umaban, 20.5, 40.0 + umaban, 41.0 + umaban, 2000 + umaban,
-                                4 - umaban, 1, race, umaban});
+                               {umaban, 10.5, 4 - umaban, 20.5, 40.0 + umaban, 41.0 + umaban, 2000 + umaban, 4 - umaban,
+                                1, race, umaban});
         }
     }
 
     database().executeStoredAction(QStringLiteral("Q_新馬戦指数クリア"));
 
-    const auto cleared = database().query(QStringLiteral("SELECT * FROM W_DEN2 WHERE RACECD = ? ORDER BY umaban"),
-                                          {kNewcomers});
+    const auto cleared =
+        database().query(QStringLiteral("SELECT * FROM W_DEN2 WHERE RACECD = ? ORDER BY umaban"), {kNewcomers});
     ASSERT_EQ(cleared.rowCount(), 3);
     for (qsizetype row = 0; row < cleared.rowCount(); ++row) {
         for (const char* column : {"基準指数", "総合率", "RT順位", "RT率", "人気率", "WP", "WP順位"})
@@ -168,7 +168,8 @@ TEST_F(StoredQueries, NewcomerClearingRemovesTheIndexOfNewcomerRacesOnly)
     }
     // With no total rate the card lists the newcomers by horse number.
     const auto card = database().query(
-        QStringLiteral("SELECT umaban, 基準指数 FROM Q_出馬表 where RACECD=? order by 総合率 desc,umaban"), {kNewcomers});
+        QStringLiteral("SELECT umaban, 基準指数 FROM Q_出馬表 where RACECD=? order by 総合率 desc,umaban"),
+        {kNewcomers});
     ASSERT_EQ(card.rowCount(), 3);
     for (qsizetype row = 0; row < 3; ++row)
         EXPECT_EQ(card.value(row, QStringLiteral("umaban")).toInt(), row + 1);
