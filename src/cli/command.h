@@ -46,5 +46,7 @@ const QList<Command>& commands();
 
 // The commands, one file each.
 int runInfo(CommandContext& context);
+int runList(CommandContext& context);
+int runImport(CommandContext& context);
 
 } // namespace tarbek::cli

@@ -6,6 +6,8 @@ const QList<Command>& commands()
 {
     static const QList<Command> table = {
         {"info", "info", "フォルダとデータベースを用意し、その状態を表示します", runInfo},
+        {"list", "list", "競馬道データの出馬表ファイルを読込画面と同じ一覧で表示します", runList},
+        {"import", "import NAME [--additions]", "出馬表ファイル NAME を読み込みます（加算処理: --additions）", runImport},
     };
     return table;
 }

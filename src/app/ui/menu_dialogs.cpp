@@ -1,14 +1,19 @@
 #include "app/ui/menu_dialogs.h"
 
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "app/ui/main_window.h"
+#include "app/ui/show_form.h"
+#include "import/ui/import_dialog.h"
 
 namespace tarbek::app::ui {
 
 void connectMenuDialogs(MainWindow& window, UserSettings& settings)
 {
-    // The import, results and export dialogs attach here as they are built.
-    (void)window;
-    (void)settings;
+    window.showImportDialog = [&settings](MainWindow& owner) {
+        import::ui::ImportDialog dialog(owner.state(), owner.messenger(), &owner);
+        ShowForm(dialog, settings, owner.state().TwipsPerPixel);
+    };
 }
 
 } // namespace tarbek::app::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "import/import_observer.h"
+
+#include <QTextStream>
+
+namespace tarbek::cli {
+
+// Shows an import's panel texts, progress and messages as lines on a stream.
+// Progress is printed in steps of ten so that a log stays short.
+class TextObserver : public import::ImportObserver {
+public:
+    explicit TextObserver(QTextStream& stream) : m_stream(stream) {}
+
+    void setPanelText(const QString& text) override;
+    void setProgress(int percent) override;
+    void showMessage(const QString& text, const QString& title, import::MessageIcon icon) override;
+    void processEvents() override {}
+
+    int messagesShown() const { return m_messages; }
+
+private:
+    QTextStream& m_stream;
+    QString m_panelText;
+    int m_lastStep = -1;
+    int m_messages = 0;
+};
+
+} // namespace tarbek::cli

@@ -1,0 +1,116 @@
+#include "import/day_import.h"
+
+#include "app/app_state.h"
+#include "db/compaction.h"
+#include "db/schema.h"
+#include "import/archive_extractor.h"
+#include "import/archive_listing.h"
+#include "import/horse_reader.h"
+#include "import/odds_reader.h"
+#include "import/race_card_reader.h"
+#include "import/runner_reader.h"
+#include "import/work_folder.h"
+
+namespace tarbek::import {
+
+namespace {
+
+bool g_importRunning = false;
+
+// Marks the import as running for its whole extent, whatever way it ends.
+class RunningGuard {
+public:
+    RunningGuard() { g_importRunning = true; }
+    ~RunningGuard() { g_importRunning = false; }
+    RunningGuard(const RunningGuard&) = delete;
+    RunningGuard& operator=(const RunningGuard&) = delete;
+};
+
+const char16_t* const kOddsTables[] = {u"K_odds", u"K_odds3Uma", u"K_oddsUma", u"K_oddsUmaYoso", u"K_oddsUmaTan"};
+
+} // namespace
+
+bool importRunning()
+{
+    return g_importRunning;
+}
+
+std::optional<ImportMessage> checkSelection(const QString& dataFolder, const QString& archive, RecordFormat format)
+{
+    if (format != RecordFormat::KD2)
+        return std::nullopt;
+    // A textual comparison of the six date characters: the years 2000 and
+    // 2001 are refused, the 1990s (99xxxx) are not.
+    if (archive.mid(2, 6) < QLatin1String("020101")) {
+        return ImportMessage{
+            QString::fromUtf16(u"選択したデータには対応していません。2002年以降のデータに対応しています。"),
+            QString::fromUtf16(u"確認"), MessageIcon::Information};
+    }
+    const QString odds = oddsArchiveName(archive, format);
+    if (archiveNameIgnoringCase(dataFolder, odds).isEmpty()) {
+        return ImportMessage{QString::fromUtf16(u"「予想オッズファイル(") + odds + QString::fromUtf16(u")」が見つかりません。"),
+                             QString::fromUtf16(u"注意"), MessageIcon::Error};
+    }
+    return std::nullopt;
+}
+
+ImportMessage confirmationQuestion(const QString& archive)
+{
+    return ImportMessage{archive + QString::fromUtf16(u"　データの表示を行います。") + u'\n'
+                             + QString::fromUtf16(u"よろしいですか？") + u'\n',
+                         QString::fromUtf16(u"データ表示確認"), MessageIcon::Question};
+}
+
+ImportOutcome importRaceDay(app::AppState& state, const QString& archive, RecordFormat format,
+                            ImportObserver& observer)
+{
+    if (g_importRunning)
+        return ImportOutcome::AlreadyRunning;
+    RunningGuard running;
+    const app::AppFolders& folders = state.folders;
+    const QString workFolder = folders.workFolder();
+
+    ClearWorkFolder(workFolder);
+    observer.processEvents();
+
+    const QString raceCardPath = folders.dataFolder() + archive;
+    if (!ExtractArchive(raceCardPath, workFolder).ok()) {
+        observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
+                             MessageIcon::Information);
+        return ImportOutcome::RaceCardExtractionFailed;
+    }
+    // The odds archive is found without regard to case, like the race cards.
+    QString oddsArchive = archiveNameIgnoringCase(folders.dataFolder(), oddsArchiveName(archive, format));
+    if (oddsArchive.isEmpty())
+        oddsArchive = oddsArchiveName(archive, format);
+    if (!ExtractArchive(folders.dataFolder() + oddsArchive, workFolder).ok()) {
+        observer.showMessage(QString::fromUtf16(u"オッズファイルの解凍に失敗しました。"),
+                             QString::fromUtf16(u"確認メッセージ"), MessageIcon::Information);
+        return ImportOutcome::OddsExtractionFailed;
+    }
+
+    for (const char16_t* table : kOddsTables)
+        state.database.execute(QStringLiteral("DELETE FROM ") + QString::fromUtf16(table));
+    db::CompactRaceDatabase(state.database, folders.tempDbPath());
+    db::openRaceDatabase(state.database, folders.dbPath());
+    observer.processEvents();
+
+    observer.setPanelText(QString::fromUtf16(u"出馬表　読込み中！！"));
+    observer.processEvents();
+    ReadRaceCardFile(state.database, workFolder, format, observer);
+    ReadRunnerFile(state.database, workFolder, format, observer);
+
+    observer.setPanelText(QString::fromUtf16(u"競走馬　読込み中！！"));
+    observer.processEvents();
+    ReadHorseFile(state.database, workFolder, format, observer);
+
+    observer.setPanelText(QString::fromUtf16(u"予想オッズ　読込み中！！"));
+    observer.processEvents();
+    ReadOddsFile(state.database, workFolder, format, observer);
+
+    state.RefreshPending = true;
+    observer.processEvents();
+    return ImportOutcome::Imported;
+}
+
+} // namespace tarbek::import

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "import/import_observer.h"
+#include "import/record_format.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tarbek::app {
+struct AppState;
+}
+
+namespace tarbek::import {
+
+// A message the import shows: text, title and icon.
+struct ImportMessage {
+    QString text;
+    QString title;
+    MessageIcon icon;
+};
+
+// Checks a click on an archive of the list before anything is asked: the
+// date of a KD2 archive (2002 on) and the presence of its forecast-odds
+// archive. Returns the refusal to show, or nothing when the import may go on.
+std::optional<ImportMessage> checkSelection(const QString& dataFolder, const QString& archive, RecordFormat format);
+
+// The question asked before an import.
+ImportMessage confirmationQuestion(const QString& archive);
+
+enum class ImportOutcome {
+    Imported,
+    RaceCardExtractionFailed,
+    OddsExtractionFailed,
+    AlreadyRunning,
+};
+
+// The import of one race day after the user said yes: the work folder is
+// emptied, both archives are unpacked, the odds tables are emptied, the
+// database is compacted and reopened, the four readers run in their order and
+// RefreshPending is set. Failures are shown through the observer and end the
+// import; a missing record file is reported by its reader and the import goes
+// on. Only one import runs at a time in a process.
+ImportOutcome importRaceDay(app::AppState& state, const QString& archive, RecordFormat format,
+                            ImportObserver& observer);
+
+// True while an import runs.
+bool importRunning();
+
+} // namespace tarbek::import
