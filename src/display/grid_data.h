@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+namespace tarbek::display {
+
+// What one grid cell shows: text, colours, alignment, and whether it is a
+// button the user can press. An invalid colour means the grid's default.
+struct Cell {
+    QString text;
+    QColor background;
+    QColor foreground;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool bold = false;
+    bool button = false;        // drawn and clicked as a button
+    bool buttonEnabled = false; // a button the user can press now
+};
+
+// The content of a grid as plain data, computed in the core and painted by
+// the widget layer. Columns and rows are 1-based, as the grids number them.
+class GridData {
+public:
+    GridData() = default;
+    GridData(int columns, int rows);
+
+    int columnCount() const { return m_columns; }
+    int rowCount() const { return m_rows; }
+
+    Cell& cell(int column, int row);
+    const Cell& cell(int column, int row) const;
+
+    // Sets background and text colour of a block, and clears its texts when
+    // asked, as the grids' block operations do.
+    void paintBlock(int fromColumn, int toColumn, int fromRow, int toRow, const QColor& background,
+                    const QColor& foreground, bool clearTexts);
+
+    // Column widths in the grid's character units (0 hides the column) and
+    // row heights in points; empty lists keep the grid's defaults.
+    QList<double> columnWidths;
+    QList<double> rowHeights;
+
+    bool isColumnHidden(int column) const;
+
+private:
+    int index(int column, int row) const;
+
+    int m_columns = 0;
+    int m_rows = 0;
+    QList<Cell> m_cells;
+};
+
+} // namespace tarbek::display
