@@ -23,8 +23,8 @@ const Cell& GridData::cell(int column, int row) const
     return m_cells.at(index(column, row));
 }
 
-void GridData::paintBlock(int fromColumn, int toColumn, int fromRow, int toRow, const QColor& background,
-                          const QColor& foreground, bool clearTexts)
+void GridData::paintBlock(int fromColumn, int toColumn, int fromRow, int toRow, const Colour& background,
+                          const Colour& foreground, bool clearTexts)
 {
     for (int row = fromRow; row <= toRow; ++row) {
         for (int column = fromColumn; column <= toColumn; ++column) {

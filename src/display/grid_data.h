@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "display/colour.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,8 +11,8 @@ namespace tarbek::display {
 // button the user can press. An invalid colour means the grid's default.
 struct Cell {
     QString text;
-    QColor background;
-    QColor foreground;
+    Colour background;
+    Colour foreground;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool bold = false;
     bool button = false;        // drawn and clicked as a button
@@ -33,8 +34,8 @@ public:
 
     // Sets background and text colour of a block, and clears its texts when
     // asked, as the grids' block operations do.
-    void paintBlock(int fromColumn, int toColumn, int fromRow, int toRow, const QColor& background,
-                    const QColor& foreground, bool clearTexts);
+    void paintBlock(int fromColumn, int toColumn, int fromRow, int toRow, const Colour& background,
+                    const Colour& foreground, bool clearTexts);
 
     // Column widths in the grid's character units (0 hides the column) and
     // row heights in points; empty lists keep the grid's defaults.
