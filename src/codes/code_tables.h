@@ -4,7 +4,7 @@
 
 namespace tarbek::codes {
 
-// The Japanese label of a code of the 競馬道 Online data (Part 1.3). `kind` is
+// The Japanese label of a code of the 競馬道 Online data. `kind` is
 // one of the 17 keywords ("BASYO", "KECODE", "JKIGO", ...), compared exactly.
 // An unknown kind yields empty text; a code the kind does not list yields the
 // kind's fallback. Labels keep their full-width padding.

@@ -10,7 +10,7 @@ using tarbek::codes::GetCodeName;
 
 namespace {
 
-// Characters whose code points the spec fixes are written as escapes, so that
+// Characters whose exact code points matter are written as escapes, so that
 // a look-alike (○ U+25CB against 〇 U+3007, × against ✕) fails here.
 struct CodeCase {
     const char* rule;
