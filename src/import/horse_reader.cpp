@@ -1,0 +1,229 @@
+#include "import/horse_reader.h"
+
+#include "db/database.h"
+#include "import/horse_figures.h"
+#include "import/horse_layout.h"
+#include "import/record_layout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tarbek::import {
+
+namespace {
+
+QString textAt(QByteArrayView record, const FieldPlace& place)
+{
+    return fieldText(record, place.start, place.length);
+}
+
+int progressPercent(int recordsRead, int expectedRecords)
+{
+    if (expectedRecords <= 0)
+        return 100;
+    return std::clamp(static_cast<int>(std::lround(100.0 * recordsRead / expectedRecords)), 0, 100);
+}
+
+QString quoted(const QString& identifier)
+{
+    return u'"' + identifier + u'"';
+}
+
+QString insertStatement(const QString& table, const QStringList& columns)
+{
+    QStringList names;
+    for (const QString& column : columns)
+        names.append(quoted(column));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(table), names.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
+}
+
+QStringList layoutColumns(std::span<const FieldSpec> layout)
+{
+    QStringList columns;
+    for (const FieldSpec& field : layout)
+        columns.append(QString::fromUtf8(field.column));
+    return columns;
+}
+
+// The values of a record's fields in layout order. The horse file has one
+// layout for both formats, kept in the KD2 places.
+QVariantList layoutValues(std::span<const FieldSpec> layout, QByteArrayView record)
+{
+    QVariantList values;
+    values.reserve(static_cast<qsizetype>(layout.size()) + 10);
+    for (const FieldSpec& field : layout)
+        values.append(fieldValue(record, field.kd2));
+    return values;
+}
+
+// Stores the horses and their past runs. Each row is one key lookup and one
+// insert, both prepared once for the whole file: a day has some 650 horses and
+// 3,000 past runs of about a hundred columns each.
+class HorseWriter {
+public:
+    explicit HorseWriter(db::Database& database) : m_database(database)
+    {
+        m_pastRunSql = insertStatement(QStringLiteral("W_SEI2"),
+                                       layoutColumns(pastRunFields()) +
+                                           QStringList{QStringLiteral("UMACD"), QStringLiteral("JKIGO")});
+        m_timeDifferenceIndex = layoutColumns(pastRunFields()).indexOf(QStringLiteral("timesa"));
+    }
+
+    // Adds the horse of one record; returns false when the horse is already
+    // there, in which case the whole record is skipped.
+    bool add(QByteArrayView record, const QDateTime& fileModified)
+    {
+        const QString horseCode = textAt(record, m_horseCode);
+        if (exists(QStringLiteral("SELECT 1 FROM W_UMA WHERE UMACD = ? LIMIT 1"), {horseCode}))
+            return false;
+
+        const QByteArrayView lastRun = pastRunBlock(record, 1);
+        QVariantList horse = layoutValues(horseFields(), record);
+        horse.append(weeksSinceLastRun(textAt(lastRun, m_runDate), fileModified));
+
+        std::array<std::optional<qint64>, kPastRunBlockCount> storedFigures;
+        std::vector<qint64> fourthCornerPositions;
+        qint64 lastRunDifference = 0;
+        for (int block = 1; block <= kPastRunBlockCount; ++block) {
+            const QByteArrayView run = pastRunBlock(record, block);
+            const QString raceCode = textAt(run, m_raceCode);
+            if (trimHalfWidth(raceCode).isEmpty())
+                continue;
+            // Every run counts for the running style, stored before or not.
+            fourthCornerPositions.push_back(toNumber(textAt(run, m_fourthCorner)));
+            if (exists(QStringLiteral("SELECT 1 FROM W_SEI2 WHERE RACECD = ? AND UMACD = ? LIMIT 1"),
+                       {raceCode, horseCode}))
+                continue;
+            addPastRun(run, horseCode);
+            storedFigures[block - 1] = toNumber(textAt(run, m_speedFigure));
+            if (block == 1)
+                lastRunDifference =
+                    lastRunTimeDifference(textAt(run, m_finishingPosition), textAt(run, m_timeDifference));
+        }
+
+        const SpeedFigures figures = speedFigures(storedFigures);
+        horse.append(figures.best);
+        horse.append(lastRunDifference);
+        horse.append(runningStyle(fourthCornerPositions));
+        // SPSISU1 … SPSISU5 of runs not stored keep the column default, so the
+        // statement names only the figures there are.
+        unsigned present = 0;
+        for (int run = 0; run < kPastRunBlockCount; ++run) {
+            if (figures.perRun[run]) {
+                present |= 1u << run;
+                horse.append(*figures.perRun[run]);
+            }
+        }
+        m_database.execute(horseInsertStatement(present), horse);
+        return true;
+    }
+
+private:
+    static QByteArrayView pastRunBlock(QByteArrayView record, int block)
+    {
+        return record.sliced(pastRunBlockStart(block) - 1, kPastRunBlockLength);
+    }
+
+    bool exists(const QString& sql, const QVariantList& key)
+    {
+        QSqlQuery& statement = m_database.prepared(sql);
+        db::bindAndExec(statement, key);
+        const bool found = statement.next();
+        statement.finish();
+        return found;
+    }
+
+    const QString& horseInsertStatement(unsigned presentFigures)
+    {
+        QString& sql = m_horseSql[presentFigures];
+        if (sql.isEmpty()) {
+            QStringList columns = layoutColumns(horseFields());
+            columns << QStringLiteral("ROTE") << QStringLiteral("SPSISU0") << QStringLiteral("前走タイム差")
+                    << QStringLiteral("kyakusitsu");
+            for (int run = 0; run < kPastRunBlockCount; ++run) {
+                if (presentFigures & (1u << run))
+                    columns << QStringLiteral("SPSISU%1").arg(run + 1);
+            }
+            sql = insertStatement(QStringLiteral("W_UMA"), columns);
+        }
+        return sql;
+    }
+
+    void addPastRun(QByteArrayView run, const QString& horseCode)
+    {
+        QVariantList values = layoutValues(pastRunFields(), run);
+        values[m_timeDifferenceIndex] = storedTimeDifference(textAt(run, m_timeDifference));
+        values.append(horseCode);
+        values.append(classLabel(textAt(run, m_grade), textAt(run, m_raceClass)));
+        m_database.execute(m_pastRunSql, values);
+    }
+
+    db::Database& m_database;
+    QString m_pastRunSql;
+    qsizetype m_timeDifferenceIndex = 0;
+    std::array<QString, 1u << kPastRunBlockCount> m_horseSql;
+
+    const FieldPlace& m_horseCode = horseFieldPlace("UMACD");
+    const FieldPlace& m_raceCode = pastRunFieldPlace("RACECD");
+    // The run's date: year, month and day, yyyymmdd.
+    const FieldPlace m_runDate{pastRunFieldPlace("ne").start, 8, Conversion::Text};
+    const FieldPlace& m_grade = pastRunFieldPlace("grade");
+    const FieldPlace& m_raceClass = pastRunFieldPlace("JYOKEN1");
+    const FieldPlace& m_speedFigure = pastRunFieldPlace("SPsisu");
+    const FieldPlace& m_finishingPosition = pastRunFieldPlace("CYAKJUN");
+    const FieldPlace& m_timeDifference = pastRunFieldPlace("timesa");
+    const FieldPlace& m_fourthCorner = pastRunFieldPlace("tuka4");
+};
+
+} // namespace
+
+QString horseFileName(RecordFormat format)
+{
+    return QStringLiteral("kol_uma.") + formatExtension(format);
+}
+
+ReadResult ReadHorseFile(db::Database& database, const QString& workFolder, RecordFormat format,
+                         ImportObserver& observer)
+{
+    ReadResult result;
+    observer.setProgress(0);
+    database.execute(QStringLiteral("DELETE FROM W_UMA"));
+    database.execute(QStringLiteral("DELETE FROM W_SEI2"));
+
+    const QString name = horseFileName(format);
+    const QString path = findFileIgnoringCase(workFolder, name);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        observer.showMessage(QStringLiteral("出馬表（%1）が見つかりません。").arg(name),
+                             QStringLiteral("確認メッセージ"), MessageIcon::Information);
+        return result;
+    }
+    result.fileFound = true;
+
+    const int expectedRecords = static_cast<int>(std::lround(static_cast<double>(file.size()) / kHorseRecordLength));
+    const QDateTime fileModified = QFileInfo(file).lastModified();
+
+    db::Database::Transaction transaction(database);
+    HorseWriter writer(database);
+    for (;;) {
+        // A short last record is the end of a truncated file.
+        const QByteArray record = file.read(kHorseRecordLength);
+        if (record.size() < kHorseRecordLength)
+            break;
+        ++result.records;
+        observer.setProgress(progressPercent(result.records, expectedRecords));
+        observer.processEvents();
+        if (writer.add(record, fileModified))
+            observer.setPanelText(textAt(record, horseFieldPlace("KBAMEI")));
+    }
+    transaction.commit();
+    return result;
+}
+
+} // namespace tarbek::import
