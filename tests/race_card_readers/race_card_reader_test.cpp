@@ -1,6 +1,5 @@
 #include "reader_test_support.h"
 
-#include "common/cp932.h"
 #include "demo/record_writer.h"
 #include "import/race_card_layout.h"
 #include "import/race_card_reader.h"
@@ -15,9 +14,12 @@ using tarbek::import::MessageIcon;
 using tarbek::import::ReadRaceCardFile;
 using tarbek::import::ReadResult;
 using tarbek::import::RecordFormat;
+using tarbek::test::padded;
 using tarbek::test::RecordingObserver;
 using tarbek::test::rowCount;
 using tarbek::test::scalar;
+using tarbek::test::Stored;
+using tarbek::test::storedValue;
 using tarbek::test::TempInstall;
 
 namespace {
@@ -53,84 +55,123 @@ QVariant raceColumn(TempInstall& install, const QString& raceCode, const QString
                   {raceCode});
 }
 
-// The text as the record holds it: blanks up to the field length in bytes.
-QString padded(const QString& text, int length)
-{
-    const qsizetype bytes = tarbek::common::encodeCp932(text).size();
-    return text + QString(length - bytes, u' ');
-}
-
 const QString kRaceCode = QStringLiteral("042002030811");
 
-// A field written at the byte positions the service documents, and what each
-// format stores from it. A start of 0 means the format lacks the field; its
-// column then stays empty.
-struct LayoutCase {
+// The race-card fields at the byte positions the service documents, written
+// independently of the reader's layout table.
+
+struct DocumentedField {
     const char* column;
     int kd2Start;
+    Stored kd2;
     int kd3Start;
+    Stored kd3;
     int length;
-    QString written;
-    QVariant kd2Stored;
-    QVariant kd3Stored;
+    const char16_t* value;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os)
-{
-    *os << c.column;
-}
+constexpr Stored T = Stored::Text;
+constexpr Stored Tr = Stored::Trimmed;
+constexpr Stored N = Stored::Number;
+constexpr Stored A = Stored::Absent;
 
-std::vector<LayoutCase> raceCardLayoutCases()
-{
-    const QString raceName = QStringLiteral("日本ダービー");
-    const QString breedName = QStringLiteral("サラ系");
-    return {
-        {"grade", 73, 73, 1, QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("A")},
-        {"JPNFLG", 0, 74, 1, QStringLiteral("1"), {}, QStringLiteral("1")},
-        {"TOKU15", 29, 29, 30, raceName, padded(raceName, 30), raceName},
-        {"BEBAHNCD", 74, 75, 2, QStringLiteral("5 "), QStringLiteral("5 "), QStringLiteral("5")},
-        {"BEBAHN", 76, 77, 18, breedName, padded(breedName, 18), breedName},
-        {"JYOKEN1", 100, 101, 5, QStringLiteral("00003"), QStringLiteral("00003"), QStringLiteral("00003")},
-        {"COUrsE", 108, 109, 1, QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2")},
-        {"kyori", 109, 110, 4, QStringLiteral("1600"), 1600, 1600},
-        {"CRKINRYO", 156, 157, 3, QStringLiteral("57 "), QStringLiteral("57 "), QStringLiteral("57")},
-        // The second record's weight stays untrimmed in both formats.
-        {"KRKINRYO", 209, 210, 3, QStringLiteral("57 "), QStringLiteral("57 "), QStringLiteral("57 ")},
-        {"RRTIME", 230, 231, 4, QStringLiteral("592 "), QStringLiteral("592 "), QStringLiteral("592")},
-        {"RRBASYOCD", 275, 276, 2, QStringLiteral("05"), QStringLiteral("05"), QStringLiteral("05")},
-        {"SHOKIN1", 277, 278, 9, QStringLiteral("000620000"), 620000, 620000},
-        {"SHOKIN5", 313, 314, 9, QStringLiteral("000062000"), 62000, 62000},
-        {"HUKASYO", 322, 323, 9, QStringLiteral("000001000"), 1000, 1000},
-        {"HASOU", 332, 333, 5, QStringLiteral("15 40"), QStringLiteral("15 40"), QStringLiteral("15 40")},
-        {"TOSU", 337, 338, 2, QStringLiteral("18"), 18, 18},
-        {"TRITOS", 339, 340, 2, QStringLiteral("16"), 16, 16},
-        {"pace", 349, 350, 1, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")},
-        {"MKDATE", 350, 419, 8, QStringLiteral("20020403"), QStringLiteral("20020403"), QStringLiteral("20020403")},
-        {"レース短評", 0, 351, 8, QStringLiteral("逃げ有利"), {}, QStringLiteral("逃げ有利")},
-        {"レース展開11", 0, 363, 2, QStringLiteral("05"), {}, QStringLiteral("05")},
-        {"レース展開24", 0, 381, 2, QStringLiteral("12"), {}, QStringLiteral("12")},
-        {"レース展開31", 0, 387, 2, QStringLiteral("03"), {}, QStringLiteral("03")},
-        {"レース展開44", 0, 405, 2, QStringLiteral("18"), {}, QStringLiteral("18")},
-        {"予想者名2", 0, 407, 12, QStringLiteral("山田"), {}, QStringLiteral("山田")},
-    };
-}
+// clang-format off
+constexpr DocumentedField kRaceCardFields[] = {
+    // column         KD2        KD3        length  value
+    {"youbi",         21,  T,    21,  T,    2,      u"06"},
+    {"CYUTI",         23,  T,    23,  T,    1,      u"1"},
+    {"IPNTOK",        24,  T,    24,  T,    1,      u"2"},
+    {"HIRSYO",        25,  T,    25,  T,    1,      u"3"},
+    {"JUKAIS",        26,  T,    26,  T,    3,      u"069"},
+    {"TOKU15",        29,  T,    29,  Tr,   30,     u"日本ダービー"},
+    {"TOKU7",         59,  T,    59,  Tr,   14,     u"ダービー"},
+    {"grade",         73,  T,    73,  T,    1,      u"A"},
+    {"JPNFLG",        0,   A,    74,  T,    1,      u"1"},
+    {"BEBAHNCD",      74,  T,    75,  Tr,   2,      u"5"},
+    {"BEBAHN",        76,  T,    77,  Tr,   18,     u"サラ系"},
+    {"JYOHUK1",       94,  T,    95,  T,    2,      u"01"},
+    {"JYOHUK2",       96,  T,    97,  T,    2,      u"02"},
+    {"NSEIGEN",       98,  T,    99,  T,    1,      u"4"},
+    {"JYONS",         99,  T,    100, T,    1,      u"5"},
+    {"JYOKEN1",       100, T,    101, T,    5,      u"00003"},
+    {"SHIBADA",       105, T,    106, T,    1,      u"6"},
+    {"USA",           106, T,    107, T,    1,      u"7"},
+    {"UTISOTO",       107, T,    108, T,    1,      u"8"},
+    {"COUrsE",        108, T,    109, T,    1,      u"9"},
+    {"kyori",         109, N,    110, N,    4,      u"2400"},
+    {"CRECFLG",       113, T,    114, T,    1,      u"1"},
+    {"CRNEGAHI",      114, T,    115, Tr,   8,      u"H14.5"},
+    {"CRTIME",        122, T,    123, T,    4,      u"2232"},
+    {"CRKBAMEI",      126, T,    127, Tr,   30,     u"ジャングルポケット"},
+    {"CRKINRYO",      156, T,    157, Tr,   3,      u"57"},
+    {"CRKISYU",       159, T,    160, Tr,   8,      u"角田"},
+    {"KRNEGAHI",      167, T,    168, Tr,   8,      u"H13.5"},
+    {"KRTIME",        175, T,    176, T,    4,      u"2237"},
+    {"KRKBAMEI",      179, T,    180, Tr,   30,     u"タニノギムレット"},
+    {"KRKINRYO",      209, T,    210, T,    3,      u"55"},
+    {"KRKISYU",       212, T,    213, Tr,   8,      u"武豊"},
+    {"KRBASYOCD",     220, T,    221, T,    2,      u"05"},
+    {"RRNEGAHI",      222, T,    223, Tr,   8,      u"H12.5"},
+    {"RRTIME",        230, T,    231, Tr,   4,      u"226"},
+    {"RRKBAMEI",      234, T,    235, Tr,   30,     u"アグネスフライト"},
+    {"RRKINRYO",      264, T,    265, Tr,   3,      u"56"},
+    {"RRKISYU",       267, T,    268, Tr,   8,      u"河内"},
+    {"RRBASYOCD",     275, T,    276, T,    2,      u"04"},
+    {"SHOKIN1",       277, N,    278, N,    9,      u"000620000"},
+    {"SHOKIN2",       286, N,    287, N,    9,      u"000250000"},
+    {"SHOKIN3",       295, N,    296, N,    9,      u"000160000"},
+    {"SHOKIN4",       304, N,    305, N,    9,      u"000093000"},
+    {"SHOKIN5",       313, N,    314, N,    9,      u"000062000"},
+    {"HUKASYO",       322, N,    323, N,    9,      u"000001000"},
+    {"MAEURIF",       331, T,    332, T,    1,      u"1"},
+    {"HASOU",         332, T,    333, T,    5,      u"15 40"},
+    {"TOSU",          337, N,    338, N,    2,      u"18"},
+    {"TRITOS",        339, N,    340, N,    2,      u"16"},
+    {"STIMER",        341, T,    342, T,    4,      u"1234"},
+    {"STIMEO",        345, T,    346, T,    4,      u"5678"},
+    {"pace",          349, T,    350, T,    1,      u"2"},
+    {"レース短評",    0,   A,    351, T,    8,      u"逃げ有利"},
+    {"レース展開11",  0,   A,    363, T,    2,      u"01"},
+    {"レース展開12",  0,   A,    365, T,    2,      u"02"},
+    {"レース展開13",  0,   A,    367, T,    2,      u"03"},
+    {"レース展開14",  0,   A,    369, T,    2,      u"04"},
+    {"レース展開21",  0,   A,    375, T,    2,      u"05"},
+    {"レース展開22",  0,   A,    377, T,    2,      u"06"},
+    {"レース展開23",  0,   A,    379, T,    2,      u"07"},
+    {"レース展開24",  0,   A,    381, T,    2,      u"08"},
+    {"レース展開31",  0,   A,    387, T,    2,      u"09"},
+    {"レース展開32",  0,   A,    389, T,    2,      u"10"},
+    {"レース展開33",  0,   A,    391, T,    2,      u"11"},
+    {"レース展開34",  0,   A,    393, T,    2,      u"12"},
+    {"レース展開41",  0,   A,    399, T,    2,      u"13"},
+    {"レース展開42",  0,   A,    401, T,    2,      u"14"},
+    {"レース展開43",  0,   A,    403, T,    2,      u"15"},
+    {"レース展開44",  0,   A,    405, T,    2,      u"16"},
+    {"予想者名2",     0,   A,    407, Tr,   12,     u"山田"},
+    {"MKDATE",        350, T,    419, T,    8,      u"20020403"},
+};
+// clang-format on
 
-class RaceCardField : public ::testing::TestWithParam<LayoutCase> {};
+class RaceCardFields : public ::testing::TestWithParam<RecordFormat> {};
 
-TEST_P(RaceCardField, IsReadFromItsPlaceInEachFormat)
+TEST_P(RaceCardFields, AreReadFromTheirDocumentedPlaces)
 {
-    const LayoutCase& c = GetParam();
-    TempInstall install;
-    for (const RecordFormat format : {RecordFormat::KD2, RecordFormat::KD3}) {
-        SCOPED_TRACE(format == RecordFormat::KD2 ? "KD2" : "KD3");
-        RecordWriter record = raceRecord(format, kRaceCode);
-        const int start = format == RecordFormat::KD2 ? c.kd2Start : c.kd3Start;
+    const RecordFormat format = GetParam();
+    const bool kd2 = format == RecordFormat::KD2;
+    RecordWriter record = raceRecord(format, kRaceCode);
+    for (const DocumentedField& field : kRaceCardFields) {
+        const int start = kd2 ? field.kd2Start : field.kd3Start;
         if (start > 0)
-            record.put(start, c.length, c.written);
-        readFile(install, format, record.bytes());
+            record.put(start, field.length, QString::fromUtf16(field.value));
+    }
+    TempInstall install;
+    readFile(install, format, record.bytes());
 
-        const QVariant expected = format == RecordFormat::KD2 ? c.kd2Stored : c.kd3Stored;
-        const QVariant stored = raceColumn(install, kRaceCode, QString::fromUtf8(c.column));
+    for (const DocumentedField& field : kRaceCardFields) {
+        SCOPED_TRACE(field.column);
+        const QVariant expected =
+            storedValue(kd2 ? field.kd2 : field.kd3, QString::fromUtf16(field.value), field.length);
+        const QVariant stored = raceColumn(install, kRaceCode, QString::fromUtf8(field.column));
         if (expected.isNull())
             EXPECT_TRUE(stored.isNull()) << stored.toString().toStdString();
         else
@@ -138,7 +179,8 @@ TEST_P(RaceCardField, IsReadFromItsPlaceInEachFormat)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layout, RaceCardField, ::testing::ValuesIn(raceCardLayoutCases()));
+INSTANTIATE_TEST_SUITE_P(Formats, RaceCardFields, ::testing::Values(RecordFormat::KD2, RecordFormat::KD3),
+                         [](const auto& info) { return info.param == RecordFormat::KD2 ? "KD2" : "KD3"; });
 
 TEST(RaceCardReader, TrimsOnlyHalfWidthSpacesAndOnlyInKd3)
 {

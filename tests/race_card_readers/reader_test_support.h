@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/cp932.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "import/import_observer.h"
@@ -64,6 +65,33 @@ inline QVariant scalar(db::Database& database, const QString& sql, const QVarian
 inline qint64 rowCount(db::Database& database, const QString& table)
 {
     return scalar(database, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toLongLong();
+}
+
+// The text as a record holds it: blanks up to the field length in bytes.
+inline QString padded(const QString& text, int length)
+{
+    const qsizetype bytes = common::encodeCp932(text).size();
+    return text + QString(length - bytes, u' ');
+}
+
+// What a column holds after a value was written left-aligned, padded with
+// blanks, into a field: the padded text, the value alone, its number, or
+// nothing when the format lacks the field.
+enum class Stored { Absent, Text, Trimmed, Number };
+
+inline QVariant storedValue(Stored stored, const QString& value, int length)
+{
+    switch (stored) {
+    case Stored::Absent:
+        return {};
+    case Stored::Text:
+        return padded(value, length);
+    case Stored::Trimmed:
+        return value;
+    case Stored::Number:
+        return value.toLongLong();
+    }
+    return {};
 }
 
 } // namespace tarbek::test

@@ -1,6 +1,5 @@
 #include "reader_test_support.h"
 
-#include "common/cp932.h"
 #include "demo/record_writer.h"
 #include "import/runner_layout.h"
 #include "import/runner_reader.h"
@@ -15,9 +14,12 @@ using tarbek::import::MessageIcon;
 using tarbek::import::ReadResult;
 using tarbek::import::ReadRunnerFile;
 using tarbek::import::RecordFormat;
+using tarbek::test::padded;
 using tarbek::test::RecordingObserver;
 using tarbek::test::rowCount;
 using tarbek::test::scalar;
+using tarbek::test::Stored;
+using tarbek::test::storedValue;
 using tarbek::test::TempInstall;
 
 namespace {
@@ -70,84 +72,92 @@ QVariant trainingColumn(TempInstall& install, const QString& column, const QStri
                   {kRaceCode, horseCode});
 }
 
-QString padded(const QString& text, int length)
-{
-    const qsizetype bytes = tarbek::common::encodeCp932(text).size();
-    return text + QString(length - bytes, u' ');
-}
+// The runner fields at the byte positions the service documents, written
+// independently of the reader's layout tables.
 
-// A field written at the byte positions the service documents, and what each
-// format stores from it. A start of 0 means the format lacks the field; its
-// column then stays empty.
-struct LayoutCase {
+struct DocumentedField {
     const char* table;
     const char* column;
     int kd2Start;
+    Stored kd2;
     int kd3Start;
+    Stored kd3;
     int length;
-    QString written;
-    QVariant kd2Stored;
-    QVariant kd3Stored;
+    const char16_t* value;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os)
-{
-    *os << c.table << '.' << c.column;
-}
+constexpr Stored T = Stored::Text;
+constexpr Stored Tr = Stored::Trimmed;
+constexpr Stored N = Stored::Number;
+constexpr Stored A = Stored::Absent;
+constexpr const char* kRunners = "W_DEN2";
+constexpr const char* kTraining = "W_SEI2調教";
 
-std::vector<LayoutCase> runnerLayoutCases()
-{
-    const QString horse = QStringLiteral("タニノギムレット");
-    const QString owner = QStringLiteral("谷水雄三");
-    const QString jockey = QStringLiteral("武豊");
-    const QString trainer = QStringLiteral("松田国英");
-    const QString partner = QStringLiteral("ダイタクリーヴァ");
-    const char* runners = "W_DEN2";
-    const char* training = "W_SEI2調教";
-    return {
-        {runners, "WAKBAN", 23, 23, 1, QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("3")},
-        {runners, "umaban", 24, 24, 2, QStringLiteral("12"), 12, 12},
-        {runners, "KBAMEI", 33, 33, 30, horse, padded(horse, 30), horse},
-        {runners, "NENREI", 66, 66, 2, QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("03")},
-        {runners, "banusi", 68, 0, 40, owner, padded(owner, 40), {}},
-        {runners, "BBANUSI", 108, 108, 20, owner, padded(owner, 20), owner},
-        {runners, "kinryo", 149, 149, 3, QStringLiteral("570"), QStringLiteral("570"), QStringLiteral("570")},
-        {runners, "kisyu", 157, 157, 32, jockey, padded(jockey, 32), jockey},
-        {runners, "BKISYU", 189, 189, 8, jockey, padded(jockey, 8), padded(jockey, 8)},
-        {runners, "kyusya", 212, 212, 32, trainer, padded(trainer, 32), trainer},
-        {runners, "BYOSO", 255, 255, 1, QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")},
-        {runners, "YOSO2", 0, 256, 1, QStringLiteral("2"), {}, QStringLiteral("2")},
-        {runners, "MKDATE", 694, 728, 8, QStringLiteral("20020405"), QStringLiteral("20020405"),
-         QStringLiteral("20020405")},
-        {runners, "休養理由", 0, 784, 60, QStringLiteral("放牧"), {}, QStringLiteral("放牧")},
-        {training, "TKAF", 607, 608, 1, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")},
-        {training, "TKA", 608, 609, 86, partner, partner, partner},
-        {training, "調教短評", 0, 695, 24, QStringLiteral("動き軽快"), {}, QStringLiteral("動き軽快")},
-        {training, "調教本数コース", 0, 719, 3, QStringLiteral(" 12"), {}, QStringLiteral(" 12")},
-        {training, "調教本数坂路", 0, 722, 3, QStringLiteral("  3"), {}, QStringLiteral("  3")},
-        {training, "調教本数プール", 0, 725, 3, QStringLiteral("  0"), {}, QStringLiteral("  0")},
-        {training, "休養理由", 0, 784, 60, QStringLiteral("放牧"), {}, QStringLiteral("放牧")},
-    };
-}
+// clang-format off
+constexpr DocumentedField kRunnerFields[] = {
+    // table     column             KD2        KD3        length  value
+    {kRunners,   "WAKBAN",          23,  T,    23,  T,    1,      u"3"},
+    {kRunners,   "umaban",          24,  N,    24,  N,    2,      u"12"},
+    {kRunners,   "KBAMEI",          33,  T,    33,  Tr,   30,     u"タニノギムレット"},
+    {kRunners,   "UMAKICD",         63,  T,    63,  T,    2,      u"01"},
+    {kRunners,   "SEIBET",          65,  T,    65,  T,    1,      u"0"},
+    {kRunners,   "NENREI",          66,  T,    66,  T,    2,      u"03"},
+    {kRunners,   "banusi",          68,  T,    0,   A,    40,     u"谷水雄三"},
+    {kRunners,   "BBANUSI",         108, T,    108, Tr,   20,     u"谷水"},
+    {kRunners,   "BLINK",           148, T,    148, T,    1,      u"B"},
+    {kRunners,   "kinryo",          149, T,    149, T,    3,      u"570"},
+    {kRunners,   "BKISYCD",         152, T,    152, T,    5,      u"00666"},
+    {kRunners,   "kisyu",           157, T,    157, Tr,   32,     u"武豊"},
+    {kRunners,   "BKISYU",          189, T,    189, T,    8,      u"武豊"},
+    {kRunners,   "touzai",          197, T,    197, T,    1,      u"1"},
+    {kRunners,   "KISYOZOK",        198, T,    198, T,    2,      u"02"},
+    {kRunners,   "BKKYUSCD",        200, T,    200, T,    5,      u"01001"},
+    {kRunners,   "MINARAI",         205, T,    205, T,    1,      u"4"},
+    {kRunners,   "KAWARIF",         206, T,    206, T,    1,      u"5"},
+    {kRunners,   "BKYUSCD",         207, T,    207, T,    5,      u"01002"},
+    {kRunners,   "kyusya",          212, T,    212, Tr,   32,     u"松田国英"},
+    {kRunners,   "BKYUSYA",         244, T,    244, T,    8,      u"松田国"},
+    {kRunners,   "KYSYOZOK",        252, T,    252, T,    2,      u"03"},
+    {kRunners,   "RTMKMM",          254, T,    254, T,    1,      u"6"},
+    {kRunners,   "BYOSO",           255, T,    255, T,    1,      u"7"},
+    {kRunners,   "YOSO2",           0,   A,    256, T,    1,      u"8"},
+    {kRunners,   "TKYAJIR1",        332, T,    333, T,    1,      u"1"},
+    {kRunners,   "TKYAJIR2",        449, T,    450, T,    1,      u"2"},
+    {kRunners,   "TKYAJIR3",        566, T,    567, T,    1,      u"3"},
+    {kRunners,   "MKDATE",          694, T,    728, T,    8,      u"20020405"},
+    {kRunners,   "休養理由",        0,   A,    784, Tr,   60,     u"放牧"},
+    {kTraining,  "TKAF",            607, T,    608, T,    1,      u"9"},
+    {kTraining,  "TKA",             608, Tr,   609, Tr,   86,     u"ダイタクリーヴァ"},
+    {kTraining,  "調教短評",        0,   A,    695, Tr,   24,     u"動き軽快"},
+    {kTraining,  "調教本数コース",  0,   A,    719, T,    3,      u"12"},
+    {kTraining,  "調教本数坂路",    0,   A,    722, T,    3,      u"3"},
+    {kTraining,  "調教本数プール",  0,   A,    725, T,    3,      u"1"},
+    {kTraining,  "休養理由",        0,   A,    784, Tr,   60,     u"放牧"},
+};
+// clang-format on
 
-class RunnerField : public ::testing::TestWithParam<LayoutCase> {};
+class RunnerFields : public ::testing::TestWithParam<RecordFormat> {};
 
-TEST_P(RunnerField, IsReadFromItsPlaceInEachFormat)
+TEST_P(RunnerFields, AreReadFromTheirDocumentedPlaces)
 {
-    const LayoutCase& c = GetParam();
-    TempInstall install;
-    for (const RecordFormat format : {RecordFormat::KD2, RecordFormat::KD3}) {
-        SCOPED_TRACE(formatLabel(format));
-        RecordWriter record = runnerRecord(format);
-        const int start = format == RecordFormat::KD2 ? c.kd2Start : c.kd3Start;
+    const RecordFormat format = GetParam();
+    const bool kd2 = format == RecordFormat::KD2;
+    RecordWriter record = runnerRecord(format);
+    for (const DocumentedField& field : kRunnerFields) {
+        const int start = kd2 ? field.kd2Start : field.kd3Start;
         if (start > 0)
-            record.put(start, c.length, c.written);
-        readFile(install, format, record.bytes());
+            record.put(start, field.length, QString::fromUtf16(field.value));
+    }
+    TempInstall install;
+    readFile(install, format, record.bytes());
 
-        const QVariant expected = format == RecordFormat::KD2 ? c.kd2Stored : c.kd3Stored;
+    for (const DocumentedField& field : kRunnerFields) {
+        SCOPED_TRACE(std::string(field.table) + "." + field.column);
+        const QVariant expected =
+            storedValue(kd2 ? field.kd2 : field.kd3, QString::fromUtf16(field.value), field.length);
         const QVariant stored = scalar(install.database(),
                                        QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE RACECD = ? AND UMACD = ?")
-                                           .arg(QString::fromUtf8(c.column), QString::fromUtf8(c.table)),
+                                           .arg(QString::fromUtf8(field.column), QString::fromUtf8(field.table)),
                                        {kRaceCode, kHorseCode});
         if (expected.isNull())
             EXPECT_TRUE(stored.isNull()) << stored.toString().toStdString();
@@ -156,7 +166,8 @@ TEST_P(RunnerField, IsReadFromItsPlaceInEachFormat)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layout, RunnerField, ::testing::ValuesIn(runnerLayoutCases()));
+INSTANTIATE_TEST_SUITE_P(Formats, RunnerFields, ::testing::Values(RecordFormat::KD2, RecordFormat::KD3),
+                         [](const auto& info) { return formatLabel(info.param); });
 
 // The fields of one workout, at their documented offsets from the group start.
 struct TrainingCase {
@@ -166,11 +177,27 @@ struct TrainingCase {
     bool trimmed;
 };
 
+// clang-format off
 constexpr TrainingCase kTrainingCases[] = {
-    {"TKKFLG", 0, 1, false},    {"TKKSKYCD", 1, 8, true},  {"TKNEGAHI", 9, 8, false}, {"TKBASYO", 17, 6, true},
-    {"TKCOURSE", 23, 2, false}, {"TK8F", 27, 6, false},    {"TK3F", 57, 6, false},    {"TK1F", 63, 6, false},
-    {"TKNANBU", 69, 1, false},  {"TKASIRO", 70, 6, false}, {"TKYAJIR", 76, 1, false}, {"TKZF", 77, 40, true},
+    {"TKKFLG",   0,  1,  false},
+    {"TKKSKYCD", 1,  8,  true},
+    {"TKNEGAHI", 9,  8,  false},
+    {"TKBASYO",  17, 6,  true},
+    {"TKCOURSE", 23, 2,  false},
+    {"TKBABA",   25, 2,  false},
+    {"TK8F",     27, 6,  false},
+    {"TK7F",     33, 6,  false},
+    {"TK6F",     39, 6,  false},
+    {"TK5F",     45, 6,  false},
+    {"TK4F",     51, 6,  false},
+    {"TK3F",     57, 6,  false},
+    {"TK1F",     63, 6,  false},
+    {"TKNANBU",  69, 1,  false},
+    {"TKASIRO",  70, 6,  false},
+    {"TKYAJIR",  76, 1,  false},
+    {"TKZF",     77, 40, true},
 };
+// clang-format on
 
 // Distinct text per field and workout: a letter per field and the group
 // number; one-byte fields hold the group number alone.
