@@ -45,6 +45,11 @@ struct Lh5Case {
     QByteArray data;
 };
 
+void PrintTo(const Lh5Case& lh5Case, std::ostream* out)
+{
+    *out << lh5Case.label;
+}
+
 class Lh5RoundTrip : public ::testing::TestWithParam<Lh5Case> {};
 
 TEST_P(Lh5RoundTrip, LiblhasaDecodesWhatWasEncoded)
@@ -115,6 +120,11 @@ struct ArchiveCase {
     LzhHeaderLevel level;
     LzhMethod method;
 };
+
+void PrintTo(const ArchiveCase& archiveCase, std::ostream* out)
+{
+    *out << "level " << int(archiveCase.level) << (archiveCase.method == LzhMethod::Stored ? " -lh0-" : " -lh5-");
+}
 
 class ArchiveReadBack : public ::testing::TestWithParam<ArchiveCase> {};
 
