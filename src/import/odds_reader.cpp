@@ -7,7 +7,6 @@
 #include "import/record_layout.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
