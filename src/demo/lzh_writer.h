@@ -51,6 +51,9 @@ public:
                        LzhMethod method = LzhMethod::Best);
 
     // The whole archive, ending with the zero byte that marks its end.
+    // Throws std::logic_error for a symbolic link or Unix mode in a level 0
+    // archive, std::invalid_argument for a name or time the header cannot hold
+    // (level 0: names up to 233 bytes, years 1980 to 2107).
     QByteArray archive() const;
 
     // Writes archive() to a file. Returns an empty text, or the error.
