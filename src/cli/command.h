@@ -48,5 +48,7 @@ const QList<Command>& commands();
 int runInfo(CommandContext& context);
 int runList(CommandContext& context);
 int runImport(CommandContext& context);
+int runLookup(CommandContext& context);
+int runRank(CommandContext& context);
 
 } // namespace tarbek::cli

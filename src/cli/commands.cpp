@@ -8,6 +8,9 @@ const QList<Command>& commands()
         {"info", "info", "フォルダとデータベースを用意し、その状態を表示します", runInfo},
         {"list", "list", "競馬道データの出馬表ファイルを読込画面と同じ一覧で表示します", runList},
         {"import", "import NAME [--additions]", "出馬表ファイル NAME を読み込みます（加算処理: --additions）", runImport},
+        {"rank", "rank [--additions]", "指数を再計算します（加算処理: --additions）", runRank},
+        {"lookup", "lookup export|load TABLE FILE",
+         "T_指数・S1_騎手sub・MY_data を CSV ファイルに書き出す／CSV ファイルで置き換えます", runLookup},
     };
     return table;
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "import/import_observer.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tarbek::test {
+
+// Records what the computation shows: texts, progress values and messages.
+class RankingRecorder : public import::ImportObserver {
+public:
+    struct Message {
+        QString text;
+        QString title;
+        import::MessageIcon icon;
+    };
+
+    void setPanelText(const QString& text) override { texts << text; }
+    void setProgress(int percent) override { progress << percent; }
+    void showMessage(const QString& text, const QString& title, import::MessageIcon icon) override
+    {
+        messages.append({text, title, icon});
+    }
+    void processEvents() override { ++eventRounds; }
+
+    QStringList texts;
+    QList<int> progress;
+    QList<Message> messages;
+    int eventRounds = 0;
+};
+
+} // namespace tarbek::test
