@@ -1,0 +1,152 @@
+#include "display/result_panel.h"
+
+#include "db/database.h"
+#include "db/snapshot.h"
+#include "display/number_format.h"
+
+#include <utility>
+
+namespace tarbek::display {
+
+namespace {
+
+constexpr int kColumns = 16;
+constexpr int kRows = 8;
+constexpr int kRatioRow = 8;
+
+const Qt::Alignment kNumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
+
+// How a stored combination is shown.
+enum class Combination {
+    Horse,    // one horse number: 5
+    Brackets, // two one-digit brackets: 3-6
+    Pair,     // two two-digit horse numbers: 5-12
+    Trio,     // three two-digit horse numbers: 1-5-12
+    Trifecta, // three in finishing order: 5->1->12
+};
+
+enum class WrittenWhen {
+    Always,
+    FirstAlways, // the first entry always, the others when they pay
+    Pays,        // the payout is not 0
+};
+
+// One bet type: its two columns of the grid, from row 2 one entry per row.
+// The stored columns are the prefixes followed by the entry number.
+struct BetType {
+    int column;
+    int entries;
+    const char* combinationPrefix;
+    const char* payoutPrefix;
+    Combination combination;
+    const char* payoutPicture;
+    WrittenWhen writtenWhen;
+};
+
+constexpr BetType kBetTypes[] = {
+    {1, 3, "tanno", "tanhaito", Combination::Horse, "######", WrittenWhen::Always},
+    {3, 5, "fukno", "fukhaito", Combination::Horse, "######", WrittenWhen::Always},
+    {5, 3, "wakno", "wakhaito", Combination::Brackets, "######", WrittenWhen::FirstAlways},
+    {7, 3, "umano", "umahaito", Combination::Pair, "######", WrittenWhen::Pays},
+    {9, 7, "widno", "widhaito", Combination::Pair, "######", WrittenWhen::Pays},
+    {11, 6, "ut", "uthaito", Combination::Pair, "######", WrittenWhen::Pays},
+    {13, 3, "f3", "f3haito", Combination::Trio, "###,###,###", WrittenWhen::Pays},
+    {15, 3, "t3", "t3haito", Combination::Trifecta, "###,###,###", WrittenWhen::Pays},
+};
+
+// Horse numbers of a combination text, two digits each. A text that lost its
+// leading zero on the way through a number column ("512") is read as "0512".
+QString horseNumbers(const QVariant& stored, int horses, const QString& separator)
+{
+    QString digits = stored.toString().trimmed();
+    if (digits.size() < 2 * horses)
+        digits = digits.rightJustified(2 * horses, u'0');
+    QStringList numbers;
+    for (int i = 0; i < horses; ++i)
+        numbers << formatNumber(readNumber(digits.mid(2 * i, 2)), QStringLiteral("##"));
+    return numbers.join(separator);
+}
+
+QString combinationText(const QVariant& stored, Combination combination)
+{
+    switch (combination) {
+    case Combination::Horse:
+        return formatNumber(readNumber(stored), QStringLiteral("##"));
+    case Combination::Brackets: {
+        const QString brackets = stored.toString();
+        return brackets.mid(0, 1) + u'-' + brackets.mid(1, 1);
+    }
+    case Combination::Pair:
+        return horseNumbers(stored, 2, QStringLiteral("-"));
+    case Combination::Trio:
+        return horseNumbers(stored, 3, QStringLiteral("-"));
+    case Combination::Trifecta:
+        return horseNumbers(stored, 3, QStringLiteral("->"));
+    }
+    return {};
+}
+
+void writeHeader(GridData& grid)
+{
+    const std::pair<int, const char*> headers[] = {
+        {2, "単勝"}, {4, "複勝"}, {5, "枠"},    {6, "連"},      {7, "馬"},      {8, "連"},
+        {9, "ワイ"}, {10, "ド"},  {11, "馬単"}, {13, "３連複"}, {15, "３連単"},
+    };
+    for (const auto& [column, text] : headers) {
+        Cell& header = grid.cell(column, 1);
+        header.text = QString::fromUtf8(text);
+        header.alignment = Qt::AlignCenter;
+    }
+}
+
+void writeBetType(GridData& grid, const db::Snapshot& result, const BetType& bet)
+{
+    for (int entry = 1; entry <= bet.entries; ++entry) {
+        const QString number = QString::number(entry);
+        const double payout = readNumber(result.value(QString::fromLatin1(bet.payoutPrefix) + number));
+        const bool written = bet.writtenWhen == WrittenWhen::Always ||
+                             (bet.writtenWhen == WrittenWhen::FirstAlways && entry == 1) || payout != 0;
+        if (!written)
+            continue;
+        const int row = entry + 1;
+        grid.cell(bet.column, row).text =
+            combinationText(result.value(QString::fromLatin1(bet.combinationPrefix) + number), bet.combination);
+        Cell& payoutCell = grid.cell(bet.column + 1, row);
+        payoutCell.text = formatNumber(payout, QString::fromLatin1(bet.payoutPicture));
+        payoutCell.alignment = kNumberAlignment;
+    }
+}
+
+void writeRatio(GridData& grid, int column, const QString& label, double payout, double base)
+{
+    if (payout == 0 || base == 0)
+        return;
+    grid.cell(column, kRatioRow).text = label;
+    Cell& ratio = grid.cell(column + 1, kRatioRow);
+    ratio.text = formatNumber(payout / base, QStringLiteral("####0.0"));
+    ratio.alignment = kNumberAlignment;
+}
+
+} // namespace
+
+GridData ReadSeiseki(db::Database& database, const QString& date, const QString& venue, int raceNumber)
+{
+    GridData grid(kColumns, kRows);
+    writeHeader(grid);
+
+    const db::Snapshot result = database.query(
+        QStringLiteral("SELECT * FROM K_seiseki WHERE ymd = ? AND basyo = ? AND rno = ?"), {date, venue, raceNumber});
+    if (result.atEnd())
+        return grid;
+
+    for (const BetType& bet : kBetTypes)
+        writeBetType(grid, result, bet);
+
+    const double quinella = readNumber(result.value(QStringLiteral("umahaito1")));
+    writeRatio(grid, 7, QStringLiteral("損得"), quinella, readNumber(result.value(QStringLiteral("yosoumaren"))));
+    writeRatio(grid, 11, QStringLiteral("馬連比"), readNumber(result.value(QStringLiteral("uthaito1"))), quinella);
+    writeRatio(grid, 13, QStringLiteral("馬連比"), readNumber(result.value(QStringLiteral("f3haito1"))), quinella);
+    return grid;
+}
+
+} // namespace tarbek::display
