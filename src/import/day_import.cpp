@@ -10,6 +10,7 @@
 #include "import/race_card_reader.h"
 #include "import/runner_reader.h"
 #include "import/work_folder.h"
+#include "rating/make_ranking.h"
 
 namespace tarbek::import {
 
@@ -107,6 +108,7 @@ ImportOutcome importRaceDay(app::AppState& state, const QString& archive, Record
     observer.setPanelText(QString::fromUtf16(u"予想オッズ　読込み中！！"));
     observer.processEvents();
     ReadOddsFile(state.database, workFolder, format, observer);
+    rating::MakeRanking(state.database, rating::RankingMode::Import, state.applyAdditions, observer);
 
     state.RefreshPending = true;
     observer.processEvents();

@@ -2,7 +2,7 @@
 
 // The test support links liblhasa privately, so its include folder is not on
 // this target's path; the versioned folder under /usr/include is.
-#include <liblhasa-1.0/lhasa.h>
+#include <lhasa.h>
 
 #include <algorithm>
 #include <cstring>

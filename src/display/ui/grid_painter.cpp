@@ -76,6 +76,18 @@ void paintGrid(QTableWidget& table, const GridData& data)
     table.setUpdatesEnabled(true);
 }
 
+void applyGridLayout(QTableWidget& table, const GridLayout& layout)
+{
+    table.setUpdatesEnabled(false);
+    const int height = static_cast<int>(std::lround(layout.toPixels(layout.rowHeight)));
+    for (int row = 0; row < layout.sizedRows && row < table.rowCount(); ++row)
+        table.setRowHeight(row, height);
+    for (int column = 0; column < layout.columnWidths.size() && column < table.columnCount(); ++column)
+        table.setColumnWidth(column, static_cast<int>(std::lround(layout.toPixels(layout.columnWidths.at(column)))));
+    table.setProperty("layoutApplied", true);
+    table.setUpdatesEnabled(true);
+}
+
 bool isPressableButton(const QTableWidget& table, int column, int row)
 {
     const QTableWidgetItem* item = table.item(row - 1, column - 1);

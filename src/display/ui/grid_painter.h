@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/grid_data.h"
+#include "display/grid_layout.h"
 
 class QTableWidget;
 
@@ -11,6 +12,10 @@ namespace tarbek::display::ui {
 // character units and row heights in points. The table's own headers are
 // hidden; row 1 of the data is the grid's header row.
 void paintGrid(QTableWidget& table, const GridData& data);
+
+// Applies a layout row of the layout table: heights of the sized rows and the
+// widths of the first columns, in pixels; other rows and columns keep theirs.
+void applyGridLayout(QTableWidget& table, const GridLayout& layout);
 
 // Role under which a cell records that it is a button (0 none, 1 pressable,
 // 2 shown but locked).
