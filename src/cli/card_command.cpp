@@ -1,0 +1,131 @@
+#include "cli/command.h"
+
+#include "display/bet_suggestions.h"
+#include "display/race_buttons.h"
+#include "display/race_card.h"
+#include "display/race_header.h"
+#include "display/result_panel.h"
+#include "db/snapshot.h"
+
+namespace tarbek::cli {
+
+namespace {
+
+// Width of a text in terminal columns: wide (full-width) characters take two.
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (const QChar character : text) {
+        const char16_t unit = character.unicode();
+        const bool halfWidthKana = unit >= 0xFF61 && unit <= 0xFF9F;
+        width += (unit >= 0x1100 && !halfWidthKana) ? 2 : 1;
+    }
+    return width;
+}
+
+// Prints rows of cells, aligned in columns, or tab-separated.
+void printTable(QTextStream& out, const QList<QStringList>& rows, bool tsv)
+{
+    QList<int> widths;
+    for (const QStringList& row : rows) {
+        for (int i = 0; i < row.size(); ++i) {
+            if (widths.size() <= i)
+                widths.append(0);
+            widths[i] = std::max(widths[i], displayWidth(row.at(i)));
+        }
+    }
+    for (const QStringList& row : rows) {
+        if (tsv) {
+            out << row.join(u'\t') << "\n";
+            continue;
+        }
+        QString line;
+        for (int i = 0; i < row.size(); ++i) {
+            const QString& cell = row.at(i);
+            line += cell + QString(widths.at(i) - displayWidth(cell) + (i + 1 < row.size() ? 1 : 0), u' ');
+        }
+        out << line.trimmed() << "\n";
+    }
+}
+
+QList<QStringList> gridRows(const display::GridData& grid, int fromColumn, int toColumn, int fromRow, int toRow)
+{
+    QList<QStringList> rows;
+    for (int row = fromRow; row <= toRow && row <= grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = fromColumn; column <= toColumn && column <= grid.columnCount(); ++column)
+            cells.append(grid.cell(column, row).text.trimmed());
+        rows.append(cells);
+    }
+    return rows;
+}
+
+bool rowIsEmpty(const QStringList& row)
+{
+    return std::all_of(row.begin(), row.end(), [](const QString& cell) { return cell.trimmed().isEmpty(); });
+}
+
+} // namespace
+
+int runCard(CommandContext& context)
+{
+    QStringList arguments = context.arguments();
+    const bool tsv = arguments.removeAll(QStringLiteral("--tsv")) > 0;
+    bool numberOk = false;
+    const int race = arguments.size() == 2 ? arguments.at(1).toInt(&numberOk) : 0;
+    if (arguments.size() != 2 || !numberOk) {
+        context.err() << "usage: tarbek-cli [--folder DIR] card VENUE RACE [--tsv]\n"
+                         "  VENUE: the venue name (e.g. 東京) or its button number 1-3; RACE: 1-12\n";
+        return 2;
+    }
+    db::Database& database = context.openState().database;
+    const QList<display::VenueButton> venues = display::GetKaisaichi(database);
+    const QString wanted = arguments.first();
+    const display::VenueButton* venue = nullptr;
+    for (qsizetype i = 0; i < venues.size(); ++i) {
+        if (venues.at(i).caption == wanted || QString::number(i + 1) == wanted)
+            venue = &venues.at(i);
+    }
+    const QString raceCode = venue ? display::raceCodeFor(venue->racePrefix, race) : QString();
+    if (!venue || race < 1 || race > 12
+        || database.query(QStringLiteral("SELECT RACECD FROM W_DEN1 WHERE RACECD = ?"), {raceCode}).isEmpty()) {
+        context.err() << "tarbek-cli: no race " << race << " at " << wanted << " on the imported day\n";
+        return 1;
+    }
+    const QString date = display::GetKaisaibi(database).value_or(QString());
+
+    QTextStream& out = context.out();
+    const display::RaceHeader header = display::Read_DEN1(database, venue->racePrefix, race);
+    out << date << " " << venue->caption << " " << race << "R (" << raceCode << ")\n";
+    if (header.labels) {
+        out << QString::fromUtf16(u"発走 ") << header.labels->Label4.text.trimmed() << "\n";
+        for (const display::HeaderLabel& label : header.labels->Label1) {
+            if (!label.text.trimmed().isEmpty())
+                out << label.text.trimmed() << "\n";
+        }
+    }
+
+    const display::RaceCardView view = display::sp_set(database, raceCode, false);
+    out << "\n";
+    QList<QStringList> card = gridRows(view.card, 2, 31, 1, view.card.rowCount());
+    card.erase(std::remove_if(card.begin() + 1, card.end(), rowIsEmpty), card.end());
+    printTable(out, card, tsv);
+
+    out << "\n" << QString::fromUtf16(u"展開") << "\n";
+    printTable(out, gridRows(view.development, 1, view.development.columnCount(), 1, view.development.rowCount()), tsv);
+
+    const int lateRaceFrom = header.LateRaceFrom.value_or(0);
+    const QString jyoken1 = header.labels ? header.labels->CurJyoken1 : QString();
+    out << "\n" << QString::fromUtf16(u"買い目") << "\n";
+    const display::GridData suggestions = display::Sp_SetKaime(database, raceCode, race, lateRaceFrom, jyoken1);
+    QList<QStringList> suggestionRows = gridRows(suggestions, 1, suggestions.columnCount(), 1, suggestions.rowCount());
+    suggestionRows.removeIf(rowIsEmpty);
+    printTable(out, suggestionRows, tsv);
+
+    out << "\n" << QString::fromUtf16(u"払戻") << "\n";
+    const display::GridData payouts = display::ReadSeiseki(database, date, venue->caption, race);
+    printTable(out, gridRows(payouts, 1, payouts.columnCount(), 1, payouts.rowCount()), tsv);
+    return 0;
+}
+
+} // namespace tarbek::cli
