@@ -37,8 +37,8 @@ int runningStyleFigure(int leadCount, int prominentCount)
     // The figure is the two counts written side by side: a lead count of 0
     // leaves a one-digit figure, which is too small to count.
     const QString digits = prominentCount > 9
-        ? QString::number(leadCount) + u'9'
-        : QString::number(std::min(leadCount, 9)) + QString::number(prominentCount);
+                               ? QString::number(leadCount) + u'9'
+                               : QString::number(std::min(leadCount, 9)) + QString::number(prominentCount);
     return leadingNumber(digits);
 }
 
@@ -80,8 +80,8 @@ qint16 winPotential(int rating, float odds, std::optional<int> ratingRank, std::
         score = 2000.0 + rating;
     // std::nearbyint rounds halves to the even neighbour in the default mode.
     const double rounded = std::nearbyint(score);
-    return static_cast<qint16>(std::clamp(rounded, double(std::numeric_limits<qint16>::min()),
-                                          double(std::numeric_limits<qint16>::max())));
+    return static_cast<qint16>(
+        std::clamp(rounded, double(std::numeric_limits<qint16>::min()), double(std::numeric_limits<qint16>::max())));
 }
 
 int jockeyTenThousands(double value)

@@ -11,19 +11,19 @@ namespace tarbek::rating {
 // current run; a rank the runner did not get is empty.
 struct IndexInputs {
     int rating = 0;
-    int leadCount = 0;          // TNIGE
-    int prominentCount = 0;     // TSENKO
-    int jockeyFigure = 0;       // 騎手万指数
-    float lastTimeDifference = 0;  // 前走タイム差
+    int leadCount = 0;            // TNIGE
+    int prominentCount = 0;       // TSENKO
+    int jockeyFigure = 0;         // 騎手万指数
+    float lastTimeDifference = 0; // 前走タイム差
     std::optional<int> popularityRank;
     float odds = 0;
     std::optional<int> ratingRank;
-    int additions[5] = {0, 0, 0, 0, 0};  // 加算1 … 加算5
+    int additions[5] = {0, 0, 0, 0, 0}; // 加算1 … 加算5
 };
 
 struct IndexFigures {
-    float baseIndex = 0;  // 基準指数
-    float totalRate = 0;  // 総合率
+    float baseIndex = 0; // 基準指数
+    float totalRate = 0; // 総合率
 };
 
 // The odds class of a race from its favourite's forecast odds: 1, 3 or 4.

@@ -18,7 +18,7 @@ enum class ColumnKind { Text, Whole, Real };
 struct ColumnRule {
     const char16_t* name;
     ColumnKind kind;
-    int minimum = 0;  // a range is checked when minimum <= maximum
+    int minimum = 0; // a range is checked when minimum <= maximum
     int maximum = -1;
 };
 
@@ -35,19 +35,13 @@ constexpr ColumnRule kRateColumns[] = {
 };
 
 constexpr ColumnRule kJockeyColumns[] = {
-    {u"無視", ColumnKind::Whole},
-    {u"区分", ColumnKind::Whole},
-    {u"場所", ColumnKind::Text},
-    {u"BKISYCD", ColumnKind::Text},
-    {u"万馬券３連複", ColumnKind::Whole},
+    {u"無視", ColumnKind::Whole},   {u"区分", ColumnKind::Whole},         {u"場所", ColumnKind::Text},
+    {u"BKISYCD", ColumnKind::Text}, {u"万馬券３連複", ColumnKind::Whole},
 };
 
 constexpr ColumnRule kUserMarkColumns[] = {
-    {u"区分", ColumnKind::Whole, 1, 4},
-    {u"CODE", ColumnKind::Text},
-    {u"名前", ColumnKind::Text},
-    {u"ランク", ColumnKind::Whole, 1, 4},
-    {u"ポイント", ColumnKind::Whole},
+    {u"区分", ColumnKind::Whole, 1, 4},   {u"CODE", ColumnKind::Text},      {u"名前", ColumnKind::Text},
+    {u"ランク", ColumnKind::Whole, 1, 4}, {u"ポイント", ColumnKind::Whole},
 };
 
 constexpr TableRule kTables[] = {
@@ -207,7 +201,11 @@ std::optional<QString> checkField(const ColumnRule& column, const QString& field
         if (!ok)
             return QStringLiteral("%1 is not a whole number: \"%2\"").arg(name, field);
         if (column.minimum <= column.maximum && (number < column.minimum || number > column.maximum))
-            return QStringLiteral("%1 must be %2 to %3: %4").arg(name).arg(column.minimum).arg(column.maximum).arg(number);
+            return QStringLiteral("%1 must be %2 to %3: %4")
+                .arg(name)
+                .arg(column.minimum)
+                .arg(column.maximum)
+                .arg(number);
         value = number;
         return std::nullopt;
     }
@@ -250,8 +248,8 @@ QByteArray exportLookupTable(db::Database& database, const QString& tableName)
         header << csvField(QString::fromUtf16(column.name));
     csv += header.join(u',') + u'\n';
 
-    const db::Snapshot rows = database.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                                 .arg(columnList(*table), quotedName(table->name)));
+    const db::Snapshot rows = database.query(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columnList(*table), quotedName(table->name)));
     for (qsizetype r = 0; r < rows.rowCount(); ++r) {
         QStringList fields;
         for (const QVariant& value : rows.row(r))
@@ -301,9 +299,8 @@ LookupLoad loadLookupTable(db::Database& database, const QString& tableName, con
     for (qsizetype r = 1; r < parse.records.size(); ++r) {
         const CsvRecord& record = parse.records.at(r);
         if (record.fields.size() != columnCount) {
-            return refuse(record.line, QStringLiteral("expected %1 columns, found %2")
-                                           .arg(columnCount)
-                                           .arg(record.fields.size()));
+            return refuse(record.line,
+                          QStringLiteral("expected %1 columns, found %2").arg(columnCount).arg(record.fields.size()));
         }
         QVariantList values;
         for (qsizetype c = 0; c < columnCount; ++c) {
@@ -318,8 +315,9 @@ LookupLoad loadLookupTable(db::Database& database, const QString& tableName, con
     QStringList placeholders;
     for (qsizetype c = 0; c < columnCount; ++c)
         placeholders << QStringLiteral("?");
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(quotedName(table->name), columnList(*table), placeholders.join(QStringLiteral(", ")));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quotedName(table->name), columnList(*table), placeholders.join(QStringLiteral(", ")));
     Savepoint savepoint(database, QStringLiteral("lookup_load"));
     database.execute(QStringLiteral("DELETE FROM %1").arg(quotedName(table->name)));
     for (const QVariantList& values : rows)

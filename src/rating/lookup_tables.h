@@ -27,8 +27,8 @@ QByteArray exportLookupTable(db::Database& database, const QString& table);
 
 struct LookupLoad {
     int rows = 0;
-    int badLine = 0;  // the first bad line of the file, 0 when it loaded
-    QString reason;   // why that line was refused
+    int badLine = 0; // the first bad line of the file, 0 when it loaded
+    QString reason;  // why that line was refused
     bool ok() const { return badLine == 0; }
 };
 

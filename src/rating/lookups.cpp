@@ -33,9 +33,9 @@ float GetSisuRate(db::Database& database, const QString& kind, quint8 pattern, i
 {
     if (value == 0)
         return 0;
-    const db::Snapshot rows = database.query(
-        QStringLiteral("SELECT 率 FROM T_指数 WHERE 識別=? AND oddsptn=? AND 順位=? ORDER BY rowid"),
-        {kind, int(pattern), rank});
+    const db::Snapshot rows =
+        database.query(QStringLiteral("SELECT 率 FROM T_指数 WHERE 識別=? AND oddsptn=? AND 順位=? ORDER BY rowid"),
+                       {kind, int(pattern), rank});
     if (rows.isEmpty())
         return 0;
     // The last row read wins.

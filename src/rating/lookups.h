@@ -9,7 +9,9 @@ class Database;
 
 namespace tarbek::rating {
 
-// Kinds of entity (区分 of MY_data): 1 horse, 2 jockey, 3 trainer, 4 sire.
+// The lookups of the index computation and the race card, each one query.
+// The kind of an entity (区分 of MY_data) is 1 horse, 2 jockey, 3 trainer or
+// 4 sire.
 
 // The user's points for an entity: ポイント of its MY_data row, 0 without one.
 int GetMyDataPoint(db::Database& database, quint8 kind, const QString& code);

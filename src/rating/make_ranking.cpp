@@ -37,7 +37,8 @@ public:
         }
 
         const db::Snapshot jockeys = database.query(
-            QStringLiteral("SELECT 場所, BKISYCD, 万馬券３連複 FROM [S1_騎手sub] WHERE 無視=? AND 区分=? ORDER BY rowid"),
+            QStringLiteral(
+                "SELECT 場所, BKISYCD, 万馬券３連複 FROM [S1_騎手sub] WHERE 無視=? AND 区分=? ORDER BY rowid"),
             {0, 2});
         for (qsizetype i = 0; i < jockeys.rowCount(); ++i) {
             const QVariantList& row = jockeys.row(i);
@@ -96,8 +97,8 @@ struct Runner {
     QVariant date;
     QVariant venue;
     QVariant raceNumber;
-    std::optional<int> rating;  // empty when the runner file gave none
-    double odds = 0;            // as stored, for ordering
+    std::optional<int> rating; // empty when the runner file gave none
+    double odds = 0;           // as stored, for ordering
     QString horseCode, jockeyCode, trainerCode, sireCode;
     std::optional<int> jockeyFigure;
     int leadCount = 0;
@@ -119,8 +120,7 @@ std::optional<int> optionalInt(const QVariant& value)
 }
 
 // Orders as the database does: NULL below every number.
-template <typename T>
-int compareNullable(const std::optional<T>& left, const std::optional<T>& right)
+template <typename T> int compareNullable(const std::optional<T>& left, const std::optional<T>& right)
 {
     if (!left || !right)
         return int(bool(left)) - int(bool(right));
@@ -250,12 +250,10 @@ private:
 
     // The runners of a group in the order of two sort keys; the load order
     // (race code, horse number) decides what the keys leave equal.
-    template <typename Compare>
-    QList<int> ordered(QList<int> indexes, Compare compare) const
+    template <typename Compare> QList<int> ordered(QList<int> indexes, Compare compare) const
     {
-        std::stable_sort(indexes.begin(), indexes.end(), [&](int left, int right) {
-            return compare(m_runners[left], m_runners[right]) < 0;
-        });
+        std::stable_sort(indexes.begin(), indexes.end(),
+                         [&](int left, int right) { return compare(m_runners[left], m_runners[right]) < 0; });
         return indexes;
     }
 
@@ -287,12 +285,34 @@ private:
         return compareNullable(left.ratingRank, right.ratingRank);
     }
 
-    void updateRunner(const QString& assignments, const Runner& runner, QVariantList values)
+    // The passes stage their figures per runner; each runner touched by a
+    // race's passes is then written with one statement. The figures are those
+    // the passes would write one by one: no pass reads a figure back from the
+    // table, they read it from the runner's row here.
+    void stage(int index, const QString& assignments, const QVariantList& values)
     {
-        values << runner.raceCode << runner.horseNumber;
-        m_database.execute(QStringLiteral("UPDATE W_DEN2 SET ") + assignments + QStringLiteral(" WHERE RACECD=? AND umaban=?"),
-                           values);
-        m_progress.processEvents();
+        Staged& staged = m_staged[index];
+        if (staged.assignments.isEmpty())
+            m_stagedOrder.append(index);
+        else
+            staged.assignments += QStringLiteral(", ");
+        staged.assignments += assignments;
+        staged.values += values;
+    }
+
+    void writeStaged()
+    {
+        for (int index : std::as_const(m_stagedOrder)) {
+            Staged& staged = m_staged[index];
+            const Runner& runner = m_runners[index];
+            staged.values << runner.raceCode << runner.horseNumber;
+            m_database.execute(QStringLiteral("UPDATE W_DEN2 SET ") + staged.assignments +
+                                   QStringLiteral(" WHERE RACECD=? AND umaban=?"),
+                               staged.values);
+            m_progress.processEvents();
+        }
+        m_staged.clear();
+        m_stagedOrder.clear();
     }
 
     void rankRace(const RaceWithOdds& race)
@@ -302,20 +322,22 @@ private:
         const QList<int> popularity =
             ordered(oddsKey ? m_byOddsRace.value(*oddsKey) : QList<int>(), byOddsThenRatingDescending);
         // A race whose odds name no runner has no favourite and counts as open.
-        const quint8 pattern = popularity.isEmpty() ? oddsPattern(9999.9f)
-                                                    : oddsPattern(m_runners[popularity.first()].singleOdds());
+        const quint8 pattern =
+            popularity.isEmpty() ? oddsPattern(9999.9f) : oddsPattern(m_runners[popularity.first()].singleOdds());
 
         const QList<int> byRating = ordered(sameRace, byRatingThenOddsDescending);
         ratingPass(byRating, pattern);
         jockeyPass(ordered(sameRace, byJockeyFigureThenOddsDescending));
         popularityPass(popularity, pattern, race.raceCode);
         indexPass(byRating);
+        writeStaged();
     }
 
     void ratingPass(const QList<int>& order, quint8 pattern)
     {
         for (int k = 1; k <= order.size(); ++k) {
-            Runner& runner = m_runners[order.at(k - 1)];
+            const int index = order.at(k - 1);
+            Runner& runner = m_runners[index];
             if (!runner.rating)
                 continue;
             runner.ratingRank = k;
@@ -324,9 +346,9 @@ private:
             for (int a = 0; a < 4; ++a)
                 runner.additions[a] = m_applyAdditions ? m_lookups.points(a + 1, *codes[a]) : 0;
             const float rate = m_lookups.rate(kRatingKind, pattern, k, static_cast<float>(*runner.rating));
-            updateRunner(QString::fromUtf16(u"RT順位=?, RT率=?, 騎手万指数=?, 加算1=?, 加算2=?, 加算3=?, 加算4=?"), runner,
-                         {k, storedSingle(rate), *runner.jockeyFigure, runner.additions[0], runner.additions[1],
-                          runner.additions[2], runner.additions[3]});
+            stage(index, QString::fromUtf16(u"RT順位=?, RT率=?, 騎手万指数=?, 加算1=?, 加算2=?, 加算3=?, 加算4=?"),
+                  {k, storedSingle(rate), *runner.jockeyFigure, runner.additions[0], runner.additions[1],
+                   runner.additions[2], runner.additions[3]});
         }
     }
 
@@ -336,25 +358,27 @@ private:
             const Runner& runner = m_runners[order.at(k - 1)];
             if (!runner.jockeyFigure || *runner.jockeyFigure == -1)
                 continue;
-            updateRunner(QString::fromUtf16(u"騎手万指数no=?"), runner, {k});
+            stage(order.at(k - 1), QString::fromUtf16(u"騎手万指数no=?"), {k});
         }
     }
 
     void popularityPass(const QList<int>& order, quint8 pattern, const QString& raceCode)
     {
         for (int k = 1; k <= order.size(); ++k) {
-            Runner& runner = m_runners[order.at(k - 1)];
+            const int index = order.at(k - 1);
+            Runner& runner = m_runners[index];
             // The rank goes to the runner's odds rows of every kind, downloaded ones included.
-            m_database.execute(QStringLiteral("UPDATE K_odds SET jyuni=? WHERE ymd=? AND basyo=? AND rno=? AND umaban=?"),
-                               {k, runner.date, runner.venue, runner.raceNumber, runner.horseNumber});
+            m_database.execute(
+                QStringLiteral("UPDATE K_odds SET jyuni=? WHERE ymd=? AND basyo=? AND rno=? AND umaban=?"),
+                {k, runner.date, runner.venue, runner.raceNumber, runner.horseNumber});
             runner.popularityRank = k;
             const float rate = m_lookups.rate(kPopularityKind, pattern, k, runner.singleOdds());
-            updateRunner(QString::fromUtf16(u"人気順位=?, oddsptn=?, 人気率=?"), runner,
-                         {k, int(pattern), storedSingle(rate)});
+            stage(index, QString::fromUtf16(u"人気順位=?, oddsptn=?, 人気率=?"), {k, int(pattern), storedSingle(rate)});
         }
         if (order.isEmpty())
             return;
-        m_database.execute(QString::fromUtf16(u"UPDATE W_DEN1 SET パターン=? WHERE RACECD=?"), {int(pattern), raceCode});
+        m_database.execute(QString::fromUtf16(u"UPDATE W_DEN1 SET パターン=? WHERE RACECD=?"),
+                           {int(pattern), raceCode});
         m_progress.processEvents();
     }
 
@@ -375,8 +399,8 @@ private:
             inputs.ratingRank = runner.ratingRank;
             std::copy(std::begin(runner.additions), std::end(runner.additions), std::begin(inputs.additions));
             const IndexFigures figures = computeIndex(inputs);
-            updateRunner(QString::fromUtf16(u"基準指数=?, 総合率=?"), runner,
-                         {storedSingle(figures.baseIndex), storedSingle(figures.totalRate)});
+            stage(index, QString::fromUtf16(u"基準指数=?, 総合率=?"),
+                  {storedSingle(figures.baseIndex), storedSingle(figures.totalRate)});
         }
     }
 
@@ -393,11 +417,12 @@ private:
                     continue;
                 runner.winPotential =
                     winPotential(*runner.rating, runner.singleOdds(), runner.ratingRank, runner.popularityRank);
-                updateRunner(QStringLiteral("WP=?"), runner, {*runner.winPotential});
+                stage(index, QStringLiteral("WP=?"), {*runner.winPotential});
             }
             const QList<int> order = ordered(runners, byWinPotentialDescendingThenRatingRank);
             for (int k = 1; k <= order.size(); ++k)
-                updateRunner(QString::fromUtf16(u"WP順位=?"), m_runners[order.at(k - 1)], {k});
+                stage(order.at(k - 1), QString::fromUtf16(u"WP順位=?"), {k});
+            writeStaged();
         }
     }
 
@@ -410,6 +435,13 @@ private:
     QStringList m_raceCodes;
     QHash<QString, QList<int>> m_byRaceCode;
     QHash<QString, QList<int>> m_byOddsRace;
+
+    struct Staged {
+        QString assignments;
+        QVariantList values;
+    };
+    QHash<int, Staged> m_staged;
+    QList<int> m_stagedOrder;
 };
 
 } // namespace

@@ -18,9 +18,9 @@ QString nonNull(const QString& text)
 
 std::optional<UserMark> findUserMark(db::Database& database, quint8 kind, const QString& code)
 {
-    const db::Snapshot rows = database.query(
-        QStringLiteral("SELECT ランク, ポイント FROM MY_data WHERE 区分=? AND CODE=? ORDER BY rowid"),
-        {int(kind), nonNull(code)});
+    const db::Snapshot rows =
+        database.query(QStringLiteral("SELECT ランク, ポイント FROM MY_data WHERE 区分=? AND CODE=? ORDER BY rowid"),
+                       {int(kind), nonNull(code)});
     if (rows.isEmpty())
         return std::nullopt;
     return UserMark{rows.value(QStringLiteral("ランク")).toInt(), rows.value(QStringLiteral("ポイント")).toInt()};

@@ -45,9 +45,15 @@ TEST(IndexFormula, OddsPatternBoundaries)
         double storedOdds;
         int pattern;
     } cases[] = {
-        {2.9, 1}, {2.99, 1}, {3.0, 3}, {3.5, 3}, {3.6, 4}, {12.0, 4},
+        {2.9, 1},
+        {2.99, 1},
+        {3.0, 3},
+        {3.5, 3},
+        {3.6, 4},
+        {12.0, 4},
         // Odds stored from a single read back a little below 3.6 and still count as 3.6.
-        {static_cast<double>(3.6f), 4}, {static_cast<double>(3.0f), 3},
+        {static_cast<double>(3.6f), 4},
+        {static_cast<double>(3.0f), 3},
     };
     for (const auto& c : cases)
         EXPECT_EQ(oddsPattern(static_cast<float>(c.storedOdds)), c.pattern) << c.storedOdds;
@@ -60,9 +66,9 @@ TEST(IndexFormula, RunningStyleFigureIsTheTwoCountsAsDigits)
         int prominent;
         int figure;
     } cases[] = {
-        {1, 0, 10},   // counts: added to the rating
-        {0, 9, 9},    // a one-digit figure: not added
-        {0, 0, 0},   {3, 12, 39}, {12, 3, 93}, {10, 10, 99}, {9, 9, 99}, {4, 7, 47},
+        {1, 0, 10}, // counts: added to the rating
+        {0, 9, 9},  // a one-digit figure: not added
+        {0, 0, 0},  {3, 12, 39}, {12, 3, 93}, {10, 10, 99}, {9, 9, 99}, {4, 7, 47},
     };
     for (const auto& c : cases)
         EXPECT_EQ(runningStyleFigure(c.lead, c.prominent), c.figure) << c.lead << "/" << c.prominent;
@@ -95,7 +101,7 @@ TEST(IndexFormula, PopularityBonusPenaltyAndLowRatingAllowance)
         std::optional<int> popularity;
         float odds;
         std::optional<int> ratingRank;
-        float baseIndex;  // from a rating of 80
+        float baseIndex; // from a rating of 80
     } cases[] = {
         {"favourite", 1, 7.9f, 4, 33.0f},
         {"favourite at odds exactly 8", 1, 8.0f, 4, 8.0f},

@@ -78,17 +78,21 @@ TEST_F(LookupTablesTest, ExportAndLoadGiveBackEveryTableUnchanged)
         EXPECT_EQ(contents(table), before) << table.toStdString();
         EXPECT_EQ(exportLookupTable(database(), table), csv) << table.toStdString();
     }
-    EXPECT_TRUE(exportLookupTable(database(), u16(u"T_指数")).startsWith(u16(u"識別,oddsptn,順位,率\nR,1,1,22.25\n").toUtf8()));
+    EXPECT_TRUE(
+        exportLookupTable(database(), u16(u"T_指数")).startsWith(u16(u"識別,oddsptn,順位,率\nR,1,1,22.25\n").toUtf8()));
     EXPECT_TRUE(exportLookupTable(database(), QStringLiteral("MY_data"))
                     .contains(u16(u"1,2019105432,\"ディープ,インパクト\",1,5\n").toUtf8()));
 }
 
 TEST_F(LookupTablesTest, LoadAcceptsCrLfABomAndQuotedFields)
 {
-    const QByteArray csv = "\xEF\xBB\xBF" + u16(u"区分,CODE,名前,ランク,ポイント\r\n2,01019,\"武, 豊\",2,3\r\n4, 7 ,x,4, -5\r\n\r\n").toUtf8();
+    const QByteArray csv =
+        "\xEF\xBB\xBF" +
+        u16(u"区分,CODE,名前,ランク,ポイント\r\n2,01019,\"武, 豊\",2,3\r\n4, 7 ,x,4, -5\r\n\r\n").toUtf8();
     const LookupLoad load = loadLookupTable(database(), QStringLiteral("MY_data"), csv);
     ASSERT_TRUE(load.ok()) << load.reason.toStdString();
-    EXPECT_EQ(contents(QStringLiteral("MY_data")), (QStringList{u16(u"2|01019|武, 豊|2|3"), QStringLiteral("4| 7 |x|4|-5")}));
+    EXPECT_EQ(contents(QStringLiteral("MY_data")),
+              (QStringList{u16(u"2|01019|武, 豊|2|3"), QStringLiteral("4| 7 |x|4|-5")}));
 }
 
 TEST_F(LookupTablesTest, ABadLineChangesNothingAndIsNamed)
@@ -123,8 +127,8 @@ TEST_F(LookupTablesTest, ABadLineChangesNothingAndIsNamed)
         EXPECT_EQ(contents(QStringLiteral("MY_data")), before) << c.what;
     }
 
-    const LookupLoad rate = loadLookupTable(database(), u16(u"T_指数"),
-                                            u16(u"識別,oddsptn,順位,率\nR,1,1,22.25\nR,1,2,abc\n").toUtf8());
+    const LookupLoad rate =
+        loadLookupTable(database(), u16(u"T_指数"), u16(u"識別,oddsptn,順位,率\nR,1,1,22.25\nR,1,2,abc\n").toUtf8());
     EXPECT_EQ(rate.badLine, 3);
     EXPECT_TRUE(rate.reason.contains(u16(u"率 is not a number")));
     EXPECT_EQ(contents(u16(u"T_指数")).size(), 108);
@@ -133,29 +137,37 @@ TEST_F(LookupTablesTest, ABadLineChangesNothingAndIsNamed)
 TEST_F(LookupTablesTest, CommandLineExportsLoadsAndRefuses)
 {
     const QString exported = m_install.path() + QStringLiteral("/rates.csv");
-    const test::CliRun exportRun = test::runCli(m_install.path(), {QStringLiteral("lookup"), QStringLiteral("export"), u16(u"t_指数"), exported});
+    const test::CliRun exportRun =
+        test::runCli(m_install.path(), {QStringLiteral("lookup"), QStringLiteral("export"), u16(u"t_指数"), exported});
     ASSERT_EQ(exportRun.status, 0) << exportRun.err.toStdString();
     EXPECT_TRUE(exportRun.out.contains(QStringLiteral("108 rows")));
     QFile file(exported);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), exportLookupTable(database(), u16(u"T_指数")));
 
-    const QString marks = writeFile(QStringLiteral("marks.csv"),
-                                    u16(u"区分,CODE,名前,ランク,ポイント\n2,01019,武豊,1,5\n1,2019105432,馬,3,1\n").toUtf8());
-    const test::CliRun load = test::runCli(m_install.path(), {QStringLiteral("lookup"), QStringLiteral("load"), QStringLiteral("MY_data"), marks});
+    const QString marks =
+        writeFile(QStringLiteral("marks.csv"),
+                  u16(u"区分,CODE,名前,ランク,ポイント\n2,01019,武豊,1,5\n1,2019105432,馬,3,1\n").toUtf8());
+    const test::CliRun load = test::runCli(
+        m_install.path(), {QStringLiteral("lookup"), QStringLiteral("load"), QStringLiteral("MY_data"), marks});
     ASSERT_EQ(load.status, 0) << load.err.toStdString();
     EXPECT_EQ(contents(QStringLiteral("MY_data")).size(), 2);
 
-    const QString bad = writeFile(QStringLiteral("bad.csv"), u16(u"区分,CODE,名前,ランク,ポイント\n2,X,x,9,5\n").toUtf8());
-    const test::CliRun refused = test::runCli(m_install.path(), {QStringLiteral("lookup"), QStringLiteral("load"), QStringLiteral("MY_data"), bad});
+    const QString bad =
+        writeFile(QStringLiteral("bad.csv"), u16(u"区分,CODE,名前,ランク,ポイント\n2,X,x,9,5\n").toUtf8());
+    const test::CliRun refused = test::runCli(
+        m_install.path(), {QStringLiteral("lookup"), QStringLiteral("load"), QStringLiteral("MY_data"), bad});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.err.contains(bad + QStringLiteral(":2: "))) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(QStringLiteral("MY_data is unchanged")));
     EXPECT_EQ(contents(QStringLiteral("MY_data")).size(), 2);
 
-    const test::CliRun unknown = test::runCli(m_install.path(), {QStringLiteral("lookup"), QStringLiteral("export"), QStringLiteral("W_DEN2"), exported});
+    const test::CliRun unknown = test::runCli(
+        m_install.path(), {QStringLiteral("lookup"), QStringLiteral("export"), QStringLiteral("W_DEN2"), exported});
     EXPECT_EQ(unknown.status, 2);
-    const test::CliRun missing = test::runCli(m_install.path(), {QStringLiteral("lookup"), QStringLiteral("load"), QStringLiteral("MY_data"), m_install.path() + QStringLiteral("/none.csv")});
+    const test::CliRun missing =
+        test::runCli(m_install.path(), {QStringLiteral("lookup"), QStringLiteral("load"), QStringLiteral("MY_data"),
+                                        m_install.path() + QStringLiteral("/none.csv")});
     EXPECT_EQ(missing.status, 1);
 }
 
@@ -170,7 +182,8 @@ TEST_F(LookupTablesTest, CommandLineRankPrintsTheProgressLinesAndAppliesAddition
     EXPECT_EQ(plain.out, u16(u"ランキング作成中\n1R目を作成中\n2R目を作成中\n"));
     EXPECT_EQ(m_day.runner(1, 1, u16(u"加算1")).toInt(), 0);
 
-    const test::CliRun withAdditions = test::runCli(m_install.path(), {QStringLiteral("rank"), QStringLiteral("--additions")});
+    const test::CliRun withAdditions =
+        test::runCli(m_install.path(), {QStringLiteral("rank"), QStringLiteral("--additions")});
     ASSERT_EQ(withAdditions.status, 0) << withAdditions.err.toStdString();
     EXPECT_EQ(m_day.runner(1, 1, u16(u"加算1")).toInt(), 5);
     EXPECT_EQ(m_day.runner(1, 1, u16(u"総合率")).toDouble(), 12.9);

@@ -22,7 +22,10 @@ protected:
 
     qint64 myDataRows()
     {
-        return database().query(QStringLiteral("SELECT count(*) AS n FROM MY_data")).value(QStringLiteral("n")).toLongLong();
+        return database()
+            .query(QStringLiteral("SELECT count(*) AS n FROM MY_data"))
+            .value(QStringLiteral("n"))
+            .toLongLong();
     }
 
     test::TempInstall m_install;
@@ -41,7 +44,7 @@ TEST_F(LookupsTest, MissingRowsGiveTheirDefaults)
 TEST_F(LookupsTest, RowsGiveTheirValues)
 {
     m_day.addMark(2, QStringLiteral("00001"), 3, -4);
-    m_day.addMark(2, QStringLiteral("00001"), 1, 9);  // a second row: the first one counts
+    m_day.addMark(2, QStringLiteral("00001"), 1, 9); // a second row: the first one counts
     m_day.addMark(1, QStringLiteral("00002"), 2, 6);
     m_day.addJockeyStatistics(QStringLiteral("00001"), 1370000);
     EXPECT_EQ(GetMyDataPoint(database(), 2, QStringLiteral("00001")), -4);
@@ -93,7 +96,7 @@ TEST_F(LookupsTest, CustomisationReplacesTheRowWithTypedPointsAndRemovesItForNoR
 {
     m_day.addMark(3, QStringLiteral("T1"), 1, 5);
     m_day.addMark(3, QStringLiteral("T1"), 2, 3);  // stray duplicate
-    m_day.addMark(1, QStringLiteral("T1"), 4, -5);  // same code, other kind
+    m_day.addMark(1, QStringLiteral("T1"), 4, -5); // same code, other kind
 
     CustomisationValues values{QStringLiteral("3"), QStringLiteral("T1"), QStringLiteral("trainer")};
     Customisation customisation(values);
@@ -147,8 +150,7 @@ TEST_F(LookupsTest, NamesAndCodesWithQuotesAreStoredAsGiven)
     EXPECT_EQ(myDataRows(), 2);
     EXPECT_EQ(Get_Kisyu_Level(database(), 2, code), 2);
     EXPECT_EQ(Get_Kisyu_Level(database(), 2, QStringLiteral("X")), 0);
-    const db::Snapshot row =
-        database().query(QStringLiteral("SELECT * FROM MY_data WHERE CODE=?"), {code});
+    const db::Snapshot row = database().query(QStringLiteral("SELECT * FROM MY_data WHERE CODE=?"), {code});
     EXPECT_EQ(row.value(u16(u"名前")).toString(), name);
     saveUserMark(database(), 2, code, name, 0, 0);
     EXPECT_EQ(myDataRows(), 1);

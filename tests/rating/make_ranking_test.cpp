@@ -9,9 +9,9 @@
 using namespace tarbek;
 using rating::MakeRanking;
 using rating::RankingMode;
+using test::entry;
 using test::RaceDayFixture;
 using test::RunnerSpec;
-using test::entry;
 
 namespace {
 
@@ -87,10 +87,8 @@ TEST_F(MakeRankingTest, OddsPatternFromTheFavouritesStoredOdds)
 
 TEST_F(MakeRankingTest, EqualRatingsRankTheLongerOddsFirstAndEqualOddsTheHigherRating)
 {
-    m_day.addRace(1, {entry(1, QStringLiteral(" 90"), 4.0),
-                      entry(2, QStringLiteral(" 90"), 12.0),
-                      entry(3, QStringLiteral("100"), 12.0),
-                      entry(4, QStringLiteral(" 75"), 4.0)});
+    m_day.addRace(1, {entry(1, QStringLiteral(" 90"), 4.0), entry(2, QStringLiteral(" 90"), 12.0),
+                      entry(3, QStringLiteral("100"), 12.0), entry(4, QStringLiteral(" 75"), 4.0)});
     rank();
     EXPECT_EQ(runner(1, 3, u"RT順位").toInt(), 1);
     EXPECT_EQ(runner(1, 2, u"RT順位").toInt(), 2);
@@ -110,11 +108,11 @@ TEST_F(MakeRankingTest, JockeyFiguresRankOnlyJockeysWithStatisticsAtTheVenue)
                       entry(3, QStringLiteral(" 80"), 40.0).ridden(QStringLiteral("C")),
                       entry(4, QStringLiteral(" 80"), 50.0).ridden(QStringLiteral("D"))});
     m_day.addJockeyStatistics(QStringLiteral("A"), 500000);
-    m_day.addJockeyStatistics(QStringLiteral("A"), 990000);  // a second row: the first one counts
+    m_day.addJockeyStatistics(QStringLiteral("A"), 990000); // a second row: the first one counts
     m_day.addJockeyStatistics(QStringLiteral("B"), 1010000);
-    m_day.addJockeyStatistics(QStringLiteral("C"), 900000, u16(u"中山"));   // another venue
-    m_day.addJockeyStatistics(QStringLiteral("D"), 900000, RaceDayFixture::kVenue, 1);  // row not in use
-    m_day.addJockeyStatistics(QStringLiteral("D"), 900000, RaceDayFixture::kVenue, 0, 1);  // other kind
+    m_day.addJockeyStatistics(QStringLiteral("C"), 900000, u16(u"中山"));                 // another venue
+    m_day.addJockeyStatistics(QStringLiteral("D"), 900000, RaceDayFixture::kVenue, 1);    // row not in use
+    m_day.addJockeyStatistics(QStringLiteral("D"), 900000, RaceDayFixture::kVenue, 0, 1); // other kind
     rank();
 
     EXPECT_EQ(runner(1, 1, u"騎手万指数").toInt(), 50);
@@ -145,7 +143,8 @@ TEST_F(MakeRankingTest, SecondFavouriteRatedNinthAndTheWinPotentialOrder)
     EXPECT_EQ(runner(1, 9, u"RT順位").toInt(), 9);
     EXPECT_EQ(runner(1, 9, u"人気順位").toInt(), 2);
     EXPECT_EQ(runner(1, 9, u"基準指数").toDouble(), 6.9) << "(60 - 1 + 200 - 200 + 10) / 10";
-    EXPECT_EQ(runner(1, 10, u"基準指数").toDouble(), 11.4) << "favourite at 2.5 rated tenth: (55 - 1 + 250 - 200 + 10) / 10";
+    EXPECT_EQ(runner(1, 10, u"基準指数").toDouble(), 11.4)
+        << "favourite at 2.5 rated tenth: (55 - 1 + 250 - 200 + 10) / 10";
 
     const int expectedWp[] = {610, 615, 1090, 625, 630, 635, 640, -15, 2060, 2055};
     const int expectedOrder[] = {9, 10, 3, 7, 6, 5, 4, 2, 1, 8};
@@ -157,14 +156,14 @@ TEST_F(MakeRankingTest, SecondFavouriteRatedNinthAndTheWinPotentialOrder)
 
 TEST_F(MakeRankingTest, AdditionsComeFromMyDataOnlyWhenApplied)
 {
-    m_day.addRace(1, {entry(1, QStringLiteral(" 80"), 20.0).ridden(QStringLiteral("J1")),
-                      entry(2, QStringLiteral(" 80"), 30.0)});
+    m_day.addRace(
+        1, {entry(1, QStringLiteral(" 80"), 20.0).ridden(QStringLiteral("J1")), entry(2, QStringLiteral(" 80"), 30.0)});
     const QString horse = RaceDayFixture::horseCode(1, 1);
     m_day.addMark(1, horse, 1, 5);
     m_day.addMark(2, QStringLiteral("J1"), 2, 3);
     m_day.addMark(3, QStringLiteral("T") + horse, 3, 1);
     m_day.addMark(4, QStringLiteral("S") + horse, 4, -5);
-    m_day.addMark(2, horse, 1, 40);  // a horse's code under the jockey kind counts for nobody
+    m_day.addMark(2, horse, 1, 40); // a horse's code under the jockey kind counts for nobody
 
     rank(true);
     EXPECT_EQ(runner(1, 1, u"加算1").toInt(), 5);
@@ -181,10 +180,8 @@ TEST_F(MakeRankingTest, AdditionsComeFromMyDataOnlyWhenApplied)
 
 TEST_F(MakeRankingTest, ARunnerWithoutRatingKeepsItsFiguresAndStillTakesItsPosition)
 {
-    m_day.addRace(1, {entry(1, QStringLiteral(" 80"), 20.0),
-                      entry(2, QStringLiteral("   "), 2.0),
-                      entry(3, QVariant(), 25.0),
-                      entry(4, QStringLiteral(" 70"), 30.0)});
+    m_day.addRace(1, {entry(1, QStringLiteral(" 80"), 20.0), entry(2, QStringLiteral("   "), 2.0),
+                      entry(3, QVariant(), 25.0), entry(4, QStringLiteral(" 70"), 30.0)});
     // Figures of an earlier run.
     database().execute(
         QString::fromUtf16(u"UPDATE W_DEN2 SET RT順位=?, RT率=?, 騎手万指数=?, 加算1=?, 基準指数=?, 総合率=?, WP=? "
@@ -222,9 +219,10 @@ TEST_F(MakeRankingTest, ARunnerWithoutRatingKeepsItsFiguresAndStillTakesItsPosit
 TEST_F(MakeRankingTest, PopularityRankReachesEveryOddsKindOfTheRunner)
 {
     m_day.addRace(1, {entry(1, QStringLiteral("80"), 20.0), entry(2, QStringLiteral("80"), 3.0)});
-    m_day.addOdds(1, 1, 1, 1.5);  // downloaded odds do not change the order
+    m_day.addOdds(1, 1, 1, 1.5); // downloaded odds do not change the order
     rank();
-    const db::Snapshot rows = database().query(QStringLiteral("SELECT umaban, kaisu, jyuni FROM K_odds ORDER BY umaban, kaisu"));
+    const db::Snapshot rows =
+        database().query(QStringLiteral("SELECT umaban, kaisu, jyuni FROM K_odds ORDER BY umaban, kaisu"));
     ASSERT_EQ(rows.rowCount(), 3);
     EXPECT_EQ(rows.value(0, QStringLiteral("jyuni")).toInt(), 2);
     EXPECT_EQ(rows.value(1, QStringLiteral("jyuni")).toInt(), 2);
@@ -233,7 +231,8 @@ TEST_F(MakeRankingTest, PopularityRankReachesEveryOddsKindOfTheRunner)
 
 TEST_F(MakeRankingTest, NewcomerRacesAreClearedAndRacesWithoutOddsStillGetAWinPotential)
 {
-    m_day.addRace(1, {entry(1, QStringLiteral("80"), 2.0), entry(2, QStringLiteral("80"), 5.0)}, QStringLiteral("00001"));
+    m_day.addRace(1, {entry(1, QStringLiteral("80"), 2.0), entry(2, QStringLiteral("80"), 5.0)},
+                  QStringLiteral("00001"));
     m_day.addRace(2, {entry(1, QStringLiteral(" 90"), std::nullopt)});
     rank();
 

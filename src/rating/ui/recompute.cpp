@@ -1,0 +1,65 @@
+#include "rating/ui/recompute.h"
+
+#include "app/app_state.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messenger.h"
+#include "rating/make_ranking.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tarbek::rating::ui {
+
+namespace {
+
+// Progress of a recompute in the status bar. Pending events are processed so
+// that the window repaints, but user input waits: a click during the run
+// could otherwise start a second one or an import on the same connection.
+class StatusBarProgress : public import::ImportObserver {
+public:
+    StatusBarProgress(QLabel& status, app::ui::Messenger& messenger, QWidget& window)
+        : m_status(status), m_messenger(messenger), m_window(window)
+    {
+    }
+
+    void setPanelText(const QString& text) override { m_status.setText(text); }
+    void setProgress(int) override {}
+    void showMessage(const QString& text, const QString& title, import::MessageIcon icon) override
+    {
+        m_messenger.inform(&m_window, text, title, icon);
+    }
+    void processEvents() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+private:
+    QLabel& m_status;
+    app::ui::Messenger& m_messenger;
+    QWidget& m_window;
+};
+
+} // namespace
+
+void connectRecompute(app::ui::MainWindow& window)
+{
+    auto* run = window.findChild<QPushButton*>(QStringLiteral("Command7"));
+    auto* additions = window.findChild<QCheckBox*>(QStringLiteral("SSCheck2"));
+    auto* status = window.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    if (!run || !additions || !status)
+        return;
+    QObject::connect(run, &QPushButton::clicked, &window, [&window, run, additions, status] {
+        if (rankingRunning())
+            return;
+        app::AppState& state = window.state();
+        state.applyAdditions = additions->isChecked();
+        StatusBarProgress progress(*status, window.messenger(), window);
+        run->setEnabled(false);
+        struct Enable {
+            QPushButton* button;
+            ~Enable() { button->setEnabled(true); }
+        } enable{run};
+        MakeRanking(state.database, RankingMode::Recompute, state.applyAdditions, progress);
+    });
+}
+
+} // namespace tarbek::rating::ui
