@@ -10,6 +10,9 @@
 #include "app/ui/show_form.h"
 #include "db/schema.h"
 #include "db/snapshot.h"
+#include "display/grid_layout.h"
+#include "display/ui/grid_painter.h"
+#include "display/ui/race_display.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,7 +81,9 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     // fill the INET-ID and the login token, and ask for a reload.
     db::openRaceDatabase(m_state.database, m_state.folders.dbPath());
     placeControls();
+    applyGridLayouts();
     lockGrids();
+    m_display = new display::ui::RaceDisplay(*m_client, m_state, m_messenger);
     findChild<QLineEdit*>(QStringLiteral("TextID"))->setText(m_settings.inetId());
     findChild<QLineEdit*>(QStringLiteral("TextZID"))->setText(m_settings.loginToken());
     m_state.RefreshPending = true;
@@ -183,6 +188,8 @@ void MainWindow::createControls()
 
     auto* detail = new QGroupBox(client);
     detail->setObjectName(QStringLiteral("SSFrame1"));
+    // A floating panel over the race card: opaque.
+    detail->setAutoFillBackground(true);
     makeGrid(detail, QStringLiteral("Spread1"), 50, 20)->setGeometry(6, 20, 481, 150);
     makeGrid(detail, QStringLiteral("Spread1S"), 50, 20)->setGeometry(6, 174, 481, 128);
     makeButton(detail, QStringLiteral("SSCommand1"), QString::fromUtf16(u"閉じる"))->setGeometry(407, 306, 80, 25);
@@ -245,6 +252,17 @@ void MainWindow::placeControls()
     }
 }
 
+void MainWindow::applyGridLayouts()
+{
+    // The payout grid takes its row heights and column widths from the layout
+    // table, so they can change without a new program.
+    auto* payouts = m_client->findChild<QTableWidget*>(QStringLiteral("Spread3V2"));
+    const auto layout = display::SetGridLayout(m_state.database, objectName(), payouts->objectName(), true,
+                                               m_state.TwipsPerPixel);
+    if (layout)
+        display::ui::applyGridLayout(*payouts, *layout);
+}
+
 void MainWindow::lockGrids()
 {
     for (QTableWidget* grid : m_client->findChildren<QTableWidget*>())
@@ -255,19 +273,10 @@ void MainWindow::refreshOnActivation()
 {
     if (!m_state.RefreshPending)
         return;
-    db::openRaceDatabase(m_state.database, m_state.folders.dbPath());
-    QCoreApplication::processEvents();
-
-    const db::Snapshot meeting = m_state.database.query(QStringLiteral("SELECT * FROM T_kaisaibiM"));
-    if (!meeting.isEmpty())
-        m_CurKaisaibi = meeting.value(QStringLiteral("kaisaibi")).toString();
-    findChild<QLabel*>(QStringLiteral("Lblkaisaibi"))
-        ->setText(QString::fromUtf16(u"開催日：") + m_CurKaisaibi.mid(0, 4) + QString::fromUtf16(u"年")
-                  + m_CurKaisaibi.mid(4, 2) + QString::fromUtf16(u"月") + m_CurKaisaibi.mid(6, 2)
-                  + QString::fromUtf16(u"日"));
+    m_display->refresh();
     m_state.RefreshPending = false;
     emit refreshed();
-    if (m_CurKaisaibi.isEmpty())
+    if (m_display->CurKaisaibi().isEmpty())
         m_messenger.inform(this, QString::fromUtf16(u"出馬表読込を行ってください。"), QString::fromUtf16(u"注意"),
                            MessageIcon::Information);
 }

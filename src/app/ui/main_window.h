@@ -18,6 +18,10 @@ struct AppState;
 class UserSettings;
 } // namespace tarbek::app
 
+namespace tarbek::display::ui {
+class RaceDisplay;
+}
+
 namespace tarbek::app::ui {
 
 class Messenger;
@@ -44,7 +48,7 @@ public:
 
     AppState& state() { return m_state; }
     Messenger& messenger() { return m_messenger; }
-    QString meetingDate() const { return m_CurKaisaibi; }
+    display::ui::RaceDisplay& display() { return *m_display; }
     // The area that stands for the window's client area (960 × 600).
     QWidget* clientArea() const { return m_client; }
 
@@ -60,6 +64,7 @@ private:
     void createMenu();
     void createControls();
     void placeControls();
+    void applyGridLayouts();
     void lockGrids();
     void quitFromMenu();
     void openHelp();
@@ -68,7 +73,7 @@ private:
     UserSettings& m_settings;
     Messenger& m_messenger;
     QWidget* m_client = nullptr;
-    QString m_CurKaisaibi;
+    display::ui::RaceDisplay* m_display = nullptr;
 };
 
 } // namespace tarbek::app::ui

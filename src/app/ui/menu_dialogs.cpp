@@ -5,6 +5,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/show_form.h"
 #include "import/ui/import_dialog.h"
+#include "rating/ui/recompute.h"
 
 namespace tarbek::app::ui {
 
@@ -14,6 +15,7 @@ void connectMenuDialogs(MainWindow& window, UserSettings& settings)
         import::ui::ImportDialog dialog(owner.state(), owner.messenger(), &owner);
         ShowForm(dialog, settings, owner.state().TwipsPerPixel);
     };
+    rating::ui::connectRecompute(window);
 }
 
 } // namespace tarbek::app::ui

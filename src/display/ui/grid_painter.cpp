@@ -14,8 +14,21 @@ namespace {
 
 void applyGeometry(QTableWidget& table, const GridData& data)
 {
+    // Rows may be lower than the font's default section size.
+    table.verticalHeader()->setMinimumSectionSize(1);
+    table.horizontalHeader()->setMinimumSectionSize(1);
+    // A grid without its own geometry fills its widget, as the small grids of
+    // the main window are designed to.
+    const auto fill = [](QHeaderView* header, bool stretch) {
+        header->setSectionResizeMode(stretch ? QHeaderView::Stretch : QHeaderView::Interactive);
+    };
+    fill(table.horizontalHeader(), data.columnWidths.isEmpty() && !table.property("layoutApplied").toBool());
+    fill(table.verticalHeader(), data.rowHeights.isEmpty() && !table.property("layoutApplied").toBool()
+                                     && data.rowCount() * 14 <= table.height());
     const QFontMetrics metrics(table.font());
-    const double characterWidth = metrics.averageCharWidth();
+    // One character unit of the grids is the width of a digit and a bit of
+    // the cell's margin.
+    const double characterWidth = metrics.horizontalAdvance(QLatin1Char('0')) + 1.0;
     for (int column = 0; column < data.columnWidths.size() && column < table.columnCount(); ++column) {
         const double width = data.columnWidths.at(column);
         if (width <= 0) {
@@ -25,7 +38,7 @@ void applyGeometry(QTableWidget& table, const GridData& data)
         table.setColumnHidden(column, false);
         // One character unit is the width of an average character plus the
         // cell's margins shared out, as spreadsheet grids measure them.
-        table.setColumnWidth(column, static_cast<int>(std::lround(width * characterWidth + 4)));
+        table.setColumnWidth(column, static_cast<int>(std::lround(width * characterWidth)));
     }
     const double pixelsPerPoint = table.logicalDpiY() / 72.0;
     for (int row = 0; row < data.rowHeights.size() && row < table.rowCount(); ++row)

@@ -1,0 +1,259 @@
+#include "display/ui/race_display.h"
+
+#include "app/app_state.h"
+#include "app/ui/messenger.h"
+#include "db/schema.h"
+#include "display/bet_suggestions.h"
+#include "display/card_clicks.h"
+#include "display/past_runs.h"
+#include "display/race_buttons.h"
+#include "display/race_card.h"
+#include "display/race_development.h"
+#include "display/race_header.h"
+#include "display/result_panel.h"
+#include "display/runner_detail.h"
+#include "display/training_records.h"
+#include "display/ui/grid_painter.h"
+#include "rating/ui/customisation_dialog.h"
+#include "rating/user_marks.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace tarbek::display::ui {
+
+namespace {
+
+template <typename Widget>
+Widget* child(QWidget& parent, const QString& name)
+{
+    auto* widget = parent.findChild<Widget*>(name);
+    Q_ASSERT_X(widget, "RaceDisplay", qPrintable(name));
+    return widget;
+}
+
+QString styleOf(const HeaderLabel& label)
+{
+    QString style;
+    if (label.foreground.isValid())
+        style += QStringLiteral("color: %1;").arg(label.foreground.name());
+    if (label.background.isValid())
+        style += QStringLiteral("background: %1;").arg(label.background.name());
+    if (label.bold)
+        style += QStringLiteral("font-weight: bold;");
+    if (label.framed)
+        style += QStringLiteral("border: 1px solid #000000;");
+    if (label.larger)
+        style += QStringLiteral("font-size: 12pt;");
+    return style;
+}
+
+void applyLabel(QLabel& target, const HeaderLabel& label)
+{
+    target.setText(label.text);
+    target.setStyleSheet(styleOf(label));
+    target.setAlignment(label.alignment);
+}
+
+} // namespace
+
+RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messenger& messenger)
+    : QObject(&client),
+      m_client(client),
+      m_state(state),
+      m_messenger(messenger),
+      m_card(child<QTableWidget>(client, QStringLiteral("Spread1V2"))),
+      m_development(child<QTableWidget>(client, QStringLiteral("vaSpread7"))),
+      m_suggestions(child<QTableWidget>(client, QStringLiteral("vaSpread1"))),
+      m_payouts(child<QTableWidget>(client, QStringLiteral("Spread3V2"))),
+      m_training(child<QTableWidget>(client, QStringLiteral("vaSpread2"))),
+      m_pastRuns(child<QTableWidget>(client, QStringLiteral("Spread2"))),
+      m_profile(child<QTableWidget>(client, QStringLiteral("Spread1"))),
+      m_totals(child<QTableWidget>(client, QStringLiteral("Spread1S"))),
+      m_runnerPanel(child<QWidget>(client, QStringLiteral("SSFrame1"))),
+      m_blindfold(child<QCheckBox>(client, QStringLiteral("SSCheck1")))
+{
+    for (int i = 0; i < kVenueButtons; ++i) {
+        auto* button = child<QRadioButton>(client, QStringLiteral("OptKaisai_%1").arg(i));
+        connect(button, &QRadioButton::clicked, this, [this, i] { clickVenue(i); });
+    }
+    for (int i = 0; i < kRaceButtons; ++i) {
+        auto* button = child<QPushButton>(client, QStringLiteral("OptRace_%1").arg(i));
+        connect(button, &QPushButton::clicked, this, [this, i] { clickRace(i); });
+    }
+    connect(m_card, &QTableWidget::cellClicked, this, [this](int row, int column) { clickCard(column + 1, row + 1); });
+    connect(child<QPushButton>(client, QStringLiteral("SSCommand1")), &QPushButton::clicked, m_runnerPanel,
+            &QWidget::hide);
+    connect(child<QPushButton>(client, QStringLiteral("SSCommand2")), &QPushButton::clicked, this,
+            &RaceDisplay::showPayoutGrid);
+
+    m_cardData = emptyRaceCard();
+    paintGrid(*m_card, m_cardData);
+    paintGrid(*m_development, raceDevelopmentGrid());
+}
+
+void RaceDisplay::refresh()
+{
+    db::openRaceDatabase(m_state.database, m_state.folders.dbPath());
+    QCoreApplication::processEvents();
+
+    if (const auto date = GetKaisaibi(m_state.database))
+        m_CurKaisaibi = *date;
+    child<QLabel>(m_client, QStringLiteral("Lblkaisaibi"))->setText(kaisaibiLabelText(m_CurKaisaibi));
+
+    const QList<VenueButton> venues = GetKaisaichi(m_state.database);
+    m_venuePrefixes.clear();
+    for (int i = 0; i < kVenueButtons; ++i) {
+        auto* button = child<QRadioButton>(m_client, QStringLiteral("OptKaisai_%1").arg(i));
+        const bool shown = i < venues.size();
+        button->setText(shown ? venues.at(i).caption : QString());
+        button->setVisible(shown);
+        m_venuePrefixes.append(shown ? venues.at(i).racePrefix : QString());
+    }
+    auto* first = child<QRadioButton>(m_client, QStringLiteral("OptKaisai_0"));
+    first->setChecked(true);
+    clickVenue(0);
+    emit refreshed();
+}
+
+void RaceDisplay::clickVenue(int index)
+{
+    m_CurBasyo = child<QRadioButton>(m_client, QStringLiteral("OptKaisai_%1").arg(index))->text();
+    m_CurRacecd = m_venuePrefixes.value(index);
+
+    const auto races = SetRno(m_state.database, m_CurBasyo);
+    for (int i = 0; i < kRaceButtons; ++i) {
+        auto* button = child<QPushButton>(m_client, QStringLiteral("OptRace_%1").arg(i));
+        button->setEnabled(races[i].enabled);
+        if (races[i].textColour.isValid())
+            button->setStyleSheet(QStringLiteral("color: %1;").arg(races[i].textColour.name()));
+    }
+    ClearRno();
+    for (int i = 0; i < 3; ++i)
+        child<QLabel>(m_client, QStringLiteral("Label1_%1").arg(i))->clear();
+    showPayoutGrid();
+}
+
+void RaceDisplay::ClearRno()
+{
+    m_CurRno = 0;
+    for (int i = 0; i < kRaceButtons; ++i) {
+        auto* button = child<QPushButton>(m_client, QStringLiteral("OptRace_%1").arg(i));
+        // Exclusive buttons refuse to be unchecked one by one.
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
+QString RaceDisplay::currentRaceCode() const
+{
+    return raceCodeFor(m_CurRacecd, m_CurRno);
+}
+
+void RaceDisplay::clickRace(int index)
+{
+    m_CurRno = index + 1;
+    const QString raceCode = currentRaceCode();
+
+    RaceCardView view = sp_set(m_state.database, raceCode, m_blindfold->isChecked());
+    m_cardData = std::move(view.card);
+    paintGrid(*m_card, m_cardData);
+    paintGrid(*m_development, view.development);
+
+    paintGrid(*m_payouts, ReadSeiseki(m_state.database, m_CurKaisaibi, m_CurBasyo, m_CurRno));
+    drawHeader();
+    paintGrid(*m_suggestions, Sp_SetKaime(m_state.database, raceCode, m_CurRno, m_LateRaceFrom, m_CurJyoken1));
+    showPayoutGrid();
+}
+
+void RaceDisplay::drawHeader()
+{
+    const RaceHeader header = Read_DEN1(m_state.database, m_CurRacecd, m_CurRno);
+    if (header.labels) {
+        applyLabel(*child<QLabel>(m_client, QStringLiteral("Label4")), header.labels->Label4);
+        for (int i = 0; i < 4; ++i)
+            applyLabel(*child<QLabel>(m_client, QStringLiteral("Label1_%1").arg(i)), header.labels->Label1[i]);
+        m_CurJyoken1 = header.labels->CurJyoken1;
+    }
+    if (header.LateRaceFrom)
+        m_LateRaceFrom = *header.LateRaceFrom;
+}
+
+void RaceDisplay::showPayoutGrid()
+{
+    m_payouts->show();
+    m_training->hide();
+    m_pastRuns->hide();
+    m_runnerPanel->hide();
+}
+
+void RaceDisplay::clickCard(int column, int row)
+{
+    if (row > 1 && (column == card_column::Detail || column == card_column::Training)) {
+        if (!isPressableButton(*m_card, column, row))
+            return;
+        if (column == card_column::Detail)
+            openRunnerDetail(row);
+        else
+            openTraining(row);
+        return;
+    }
+    switch (cardClickAction(column, row)) {
+    case CardClick::None:
+        return;
+    case CardClick::ToggleNames:
+        toggleNameColumn(m_cardData, [this](quint8 kind, const QString& code) {
+            const auto mark = rating::findUserMark(m_state.database, kind, code);
+            return mark ? mark->rank : 0;
+        });
+        paintGrid(*m_card, m_cardData);
+        return;
+    case CardClick::RankMark:
+        askRank(column, row);
+        return;
+    }
+}
+
+void RaceDisplay::askRank(int column, int row)
+{
+    const auto request = rankRequestFor(m_cardData, column, row);
+    if (!request)
+        return;
+    rating::CustomisationValues values{request->MyKubun, request->MyCode, request->MyName, 0};
+    const int rank = rating::ui::showCustomisationDialog(m_state.database, values, m_client.window());
+    applyRankMark(m_cardData, column, row, rank);
+    paintGrid(*m_card, m_cardData);
+}
+
+void RaceDisplay::openRunnerDetail(int row)
+{
+    m_CurUmacd = m_cardData.cell(card_column::HorseCode, row).text;
+    const UmaProfile profile = ShowUmaProfile(m_state.database, m_CurUmacd);
+    if (auto* frame = qobject_cast<QGroupBox*>(m_runnerPanel))
+        frame->setTitle(profile.caption);
+    paintGrid(*m_profile, profile.profile);
+    paintGrid(*m_totals, profile.records);
+    paintGrid(*m_pastRuns, Read_W_SEI2(m_state.database, m_CurUmacd));
+    m_runnerPanel->show();
+    m_runnerPanel->raise();
+    m_pastRuns->show();
+    m_payouts->hide();
+    m_training->hide();
+}
+
+void RaceDisplay::openTraining(int row)
+{
+    m_CurUmacd = m_cardData.cell(card_column::HorseCode, row).text;
+    paintGrid(*m_training, Sp_Set_1(m_state.database, currentRaceCode(), m_CurUmacd));
+    m_payouts->hide();
+    m_pastRuns->hide();
+    m_training->show();
+}
+
+} // namespace tarbek::display::ui

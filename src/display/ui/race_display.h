@@ -1,0 +1,89 @@
+#pragma once
+
+#include "display/grid_data.h"
+
+#include <QObject>
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QWidget;
+
+namespace tarbek::app {
+struct AppState;
+}
+namespace tarbek::app::ui {
+class Messenger;
+}
+
+namespace tarbek::display::ui {
+
+// The main window's race display: meeting date, venue and race buttons, the
+// race card with its header labels and race development, the runner panel,
+// the bet suggestions and the payouts. It computes nothing itself: the core
+// gives every grid as data and this class paints it and routes the clicks.
+class RaceDisplay : public QObject {
+    Q_OBJECT
+
+public:
+    // Finds the controls of the main window's client area by object name.
+    RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messenger& messenger);
+
+    // The reload of the activation handler: meeting date, venues, first venue.
+    void refresh();
+    void clickVenue(int index);
+    void clickRace(int index);
+    void clickCard(int column, int row);
+
+    const QString& CurKaisaibi() const { return m_CurKaisaibi; }
+    const QString& CurBasyo() const { return m_CurBasyo; }
+    const QString& CurRacecd() const { return m_CurRacecd; }
+    int CurRno() const { return m_CurRno; }
+    int LateRaceFrom() const { return m_LateRaceFrom; }
+    const QString& CurJyoken1() const { return m_CurJyoken1; }
+    const QString& CurUmacd() const { return m_CurUmacd; }
+
+signals:
+    // After the meeting date, venues and races have been reloaded.
+    void refreshed();
+
+private:
+    void ClearRno();
+    void showPayoutGrid();
+    void drawHeader();
+    void drawPanels();
+    void openRunnerDetail(int row);
+    void openTraining(int row);
+    void askRank(int column, int row);
+    QString currentRaceCode() const;
+
+    QWidget& m_client;
+    app::AppState& m_state;
+    app::ui::Messenger& m_messenger;
+
+    QTableWidget* m_card;
+    QTableWidget* m_development;
+    QTableWidget* m_suggestions;
+    QTableWidget* m_payouts;
+    QTableWidget* m_training;
+    QTableWidget* m_pastRuns;
+    QTableWidget* m_profile;
+    QTableWidget* m_totals;
+    QWidget* m_runnerPanel;
+    QCheckBox* m_blindfold;
+
+    GridData m_cardData;
+    QStringList m_venuePrefixes;
+    QString m_CurKaisaibi;
+    QString m_CurBasyo;
+    QString m_CurRacecd;
+    int m_CurRno = 0;
+    int m_LateRaceFrom = 0;
+    QString m_CurJyoken1;
+    QString m_CurUmacd;
+};
+
+} // namespace tarbek::display::ui
