@@ -48,7 +48,9 @@ const QList<Command>& commands();
 int runInfo(CommandContext& context);
 int runList(CommandContext& context);
 int runImport(CommandContext& context);
+int runCard(CommandContext& context);
 int runLookup(CommandContext& context);
 int runRank(CommandContext& context);
+int runDemo(CommandContext& context);
 
 } // namespace tarbek::cli

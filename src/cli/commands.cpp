@@ -11,6 +11,9 @@ const QList<Command>& commands()
         {"rank", "rank [--additions]", "指数を再計算します（加算処理: --additions）", runRank},
         {"lookup", "lookup export|load TABLE FILE",
          "T_指数・S1_騎手sub・MY_data を CSV ファイルに書き出す／CSV ファイルで置き換えます", runLookup},
+        {"demo", "demo [yyyymmdd] [--kd2]",
+         "見本の開催日（合成データ）の出馬表・予想オッズファイルを競馬道データに書き出します（KD2 形式: --kd2）", runDemo},
+        {"card", "card VENUE RACE [--tsv]", "レースの出馬表・展開・買い目・払戻を表示します", runCard},
     };
     return table;
 }
