@@ -2,9 +2,7 @@
 
 #include "display/ui/grid_painter.h"
 
-#include <QApplication>
 #include <QPainter>
-#include <QStyleOptionButton>
 
 namespace tarbek::display::ui {
 
@@ -15,24 +13,32 @@ void ButtonCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    QStyleOptionButton face;
-    face.rect = option.rect.adjusted(1, 1, -1, -1);
-    face.text = index.data(Qt::DisplayRole).toString();
-    face.state = QStyle::State_Raised;
-    if (button == 1)
-        face.state |= QStyle::State_Enabled;
+    // A raised face with its caption, drawn directly: a race card has dozens
+    // of these and the style's push button costs far more per cell.
+    const QRect face = option.rect.adjusted(1, 1, -1, -1);
     const QVariant background = index.data(Qt::BackgroundRole);
+    const QColor faceColour =
+        background.canConvert<QBrush>() ? background.value<QBrush>().color() : option.palette.color(QPalette::Button);
     painter->save();
-    if (background.canConvert<QBrush>())
-        painter->fillRect(option.rect, background.value<QBrush>());
-    face.palette = option.palette;
-    if (background.canConvert<QBrush>())
-        face.palette.setBrush(QPalette::Button, background.value<QBrush>());
-    const QVariant foreground = index.data(Qt::ForegroundRole);
-    if (foreground.canConvert<QBrush>())
-        face.palette.setBrush(QPalette::ButtonText, foreground.value<QBrush>());
-    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_PushButton, &face, painter, option.widget);
+    painter->fillRect(option.rect, option.palette.color(QPalette::Base));
+    painter->fillRect(face, faceColour);
+    painter->setPen(faceColour.lighter(170));
+    painter->drawLine(face.topLeft(), face.topRight());
+    painter->drawLine(face.topLeft(), face.bottomLeft());
+    painter->setPen(faceColour.darker(180));
+    painter->drawLine(face.bottomLeft(), face.bottomRight());
+    painter->drawLine(face.topRight(), face.bottomRight());
+    const QString caption = index.data(Qt::DisplayRole).toString();
+    if (!caption.isEmpty()) {
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        QColor text = foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color()
+                                                      : option.palette.color(QPalette::ButtonText);
+        if (button != 1)
+            text = option.palette.color(QPalette::Disabled, QPalette::ButtonText);
+        painter->setPen(text);
+        painter->setFont(option.font);
+        painter->drawText(face, Qt::AlignCenter, caption);
+    }
     painter->restore();
 }
 

@@ -50,6 +50,9 @@ void applyGeometry(QTableWidget& table, const GridData& data)
 void paintGrid(QTableWidget& table, const GridData& data)
 {
     table.setUpdatesEnabled(false);
+    // Cell by cell change signals cost more than the painting itself; the
+    // view is repainted once at the end instead.
+    const QSignalBlocker blockModel(table.model());
     if (!qobject_cast<ButtonCellDelegate*>(table.itemDelegate()))
         table.setItemDelegate(new ButtonCellDelegate(&table));
     table.horizontalHeader()->hide();
@@ -61,7 +64,15 @@ void paintGrid(QTableWidget& table, const GridData& data)
         table.setColumnCount(data.columnCount());
     if (table.rowCount() != data.rowCount())
         table.setRowCount(data.rowCount());
-    applyGeometry(table, data);
+    // Geometry changes relayout the headers: only when the grid's shape changed.
+    const QString shape = QStringLiteral("%1x%2:").arg(data.columnCount()).arg(data.rowCount())
+        + QString::number(qHashRange(data.columnWidths.begin(), data.columnWidths.end())) + u':'
+        + QString::number(qHashRange(data.rowHeights.begin(), data.rowHeights.end())) + u':'
+        + QString::number(table.height());
+    if (table.property("paintedShape").toString() != shape) {
+        applyGeometry(table, data);
+        table.setProperty("paintedShape", shape);
+    }
 
     const QColor defaultBackground = table.palette().color(QPalette::Base);
     const QColor defaultText = table.palette().color(QPalette::Text);
@@ -87,6 +98,7 @@ void paintGrid(QTableWidget& table, const GridData& data)
         }
     }
     table.setUpdatesEnabled(true);
+    table.viewport()->update();
 }
 
 void applyGridLayout(QTableWidget& table, const GridLayout& layout)

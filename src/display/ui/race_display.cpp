@@ -56,7 +56,10 @@ QString styleOf(const HeaderLabel& label)
 void applyLabel(QLabel& target, const HeaderLabel& label)
 {
     target.setText(label.text);
-    target.setStyleSheet(styleOf(label));
+    // A new style sheet restyles the widget: only when the style changes.
+    const QString style = styleOf(label);
+    if (target.styleSheet() != style)
+        target.setStyleSheet(style);
     target.setAlignment(label.alignment);
 }
 
@@ -130,8 +133,9 @@ void RaceDisplay::clickVenue(int index)
     for (int i = 0; i < kRaceButtons; ++i) {
         auto* button = child<QPushButton>(m_client, QStringLiteral("OptRace_%1").arg(i));
         button->setEnabled(races[i].enabled);
-        if (races[i].textColour.isValid())
-            button->setStyleSheet(QStringLiteral("color: %1;").arg(races[i].textColour.name()));
+        const QString style = QStringLiteral("color: %1;").arg(races[i].textColour.name());
+        if (races[i].textColour.isValid() && button->styleSheet() != style)
+            button->setStyleSheet(style);
     }
     ClearRno();
     for (int i = 0; i < 3; ++i)

@@ -1,0 +1,107 @@
+// Times a race click of the main window: race card, header labels, race
+// development, bet suggestions and payouts, computed and painted, over every
+// race of a full synthetic day (3 venues × 12 races × 18 runners), offscreen.
+
+#include "app/settings.h"
+#include "app/ui/desktop.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messenger.h"
+#include "demo/demo_day.h"
+#include "display/bet_suggestions.h"
+#include "display/race_buttons.h"
+#include "display/race_card.h"
+#include "display/race_header.h"
+#include "display/result_panel.h"
+#include "display/ui/race_display.h"
+#include "import/day_import.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class QuietMessenger : public tarbek::app::ui::Messenger {
+public:
+    void inform(QWidget*, const QString&, const QString&, tarbek::app::ui::MessageIcon) override {}
+    bool ask(QWidget*, const QString&, const QString&, tarbek::app::ui::MessageIcon) override { return true; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace tarbek;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir install;
+    QTemporaryDir config;
+    app::UserSettings settings(config.path());
+    QuietMessenger messenger;
+    int status = 0;
+    auto session = app::ui::startDesktop(install.path(), settings, messenger, &status);
+    if (!session)
+        return 1;
+
+    demo::DemoDayOptions options;
+    options.fullDay = true;
+    const demo::DemoDay day = demo::generateDemoDay(options);
+    demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3), session->state.folders.dataFolder(),
+                            day.madeAt);
+    import::SilentObserver silent;
+    if (import::importRaceDay(session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
+                              import::RecordFormat::KD3, silent)
+        != import::ImportOutcome::Imported)
+        return 1;
+    session->window->refreshOnActivation();
+    display::ui::RaceDisplay& display = session->window->display();
+
+    constexpr int rounds = 4; // 4 × 36 races = 144 clicks
+    std::vector<double> milliseconds;
+    for (int round = 0; round < rounds; ++round) {
+        for (int venue = 0; venue < 3; ++venue) {
+            display.clickVenue(venue);
+            for (int race = 0; race < 12; ++race) {
+                QElapsedTimer timer;
+                timer.start();
+                display.clickRace(race);
+                QCoreApplication::processEvents(); // the repaint
+                milliseconds.push_back(timer.nsecsElapsed() / 1e6);
+            }
+        }
+    }
+    // The same races computed by the core alone, without painting.
+    std::vector<double> coreMilliseconds;
+    const QList<display::VenueButton> venues = display::GetKaisaichi(session->state.database);
+    for (int round = 0; round < rounds; ++round) {
+        for (const display::VenueButton& venue : venues) {
+            for (int race = 1; race <= 12; ++race) {
+                QElapsedTimer timer;
+                timer.start();
+                const QString raceCode = display::raceCodeFor(venue.racePrefix, race);
+                const display::RaceCardView view = display::sp_set(session->state.database, raceCode, false);
+                const display::GridData payouts =
+                    display::ReadSeiseki(session->state.database, display.CurKaisaibi(), venue.caption, race);
+                const display::RaceHeader header = display::Read_DEN1(session->state.database, venue.racePrefix, race);
+                const display::GridData suggestions = display::Sp_SetKaime(
+                    session->state.database, raceCode, race, header.LateRaceFrom.value_or(0),
+                    header.labels ? header.labels->CurJyoken1 : QString());
+                coreMilliseconds.push_back(timer.nsecsElapsed() / 1e6);
+            }
+        }
+    }
+
+    const auto report = [](const char* what, std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        std::printf("%s: median %.2f ms, 90th percentile %.2f ms, slowest %.2f ms over %zu clicks\n", what,
+                    values[values.size() / 2], values[values.size() * 9 / 10], values.back(), values.size());
+    };
+    std::printf("race clicks of 18-runner races (goal: median under 15 ms)\n");
+    report("computed and painted", milliseconds);
+    report("computed only       ", coreMilliseconds);
+    return 0;
+}

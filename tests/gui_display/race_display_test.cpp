@@ -1,0 +1,198 @@
+#include "app/settings.h"
+#include "app/ui/desktop.h"
+#include "app/ui/main_window.h"
+#include "demo/demo_day.h"
+#include "display/race_card.h"
+#include "display/ui/race_display.h"
+#include "import/day_import.h"
+#include "support/artifacts.h"
+#include "support/recording_messenger.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tarbek;
+using tarbek::display::card_column::Detail;
+using tarbek::display::card_column::Jockey;
+using tarbek::display::card_column::Training;
+
+namespace {
+
+// Clicks the cell of a table (1-based column and row) as a user would.
+void clickCell(QTableWidget& table, int column, int row)
+{
+    table.scrollToItem(table.item(row - 1, column - 1));
+    const QRect rect = table.visualItemRect(table.item(row - 1, column - 1));
+    ASSERT_TRUE(rect.isValid());
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+QString cellText(const QTableWidget& table, int column, int row)
+{
+    const QTableWidgetItem* item = table.item(row - 1, column - 1);
+    return item ? item->text() : QString();
+}
+
+QColor cellBackground(const QTableWidget& table, int column, int row)
+{
+    return table.item(row - 1, column - 1)->background().color();
+}
+
+class RaceDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        demo::DemoDayOptions options;
+        options.venues = 2;
+        options.racesPerVenue = 4;
+        options.maxRunners = 10;
+        options.seed = 7;
+        const demo::DemoDay day = demo::generateDemoDay(options);
+        m_day = day.date.toString("yyyyMMdd");
+
+        int status = -1;
+        m_session = app::ui::startDesktop(m_install.path(), m_settings, m_messenger, &status);
+        ASSERT_TRUE(m_session);
+        demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3),
+                                m_session->state.folders.dataFolder(), day.madeAt);
+        import::SilentObserver silent;
+        ASSERT_EQ(import::importRaceDay(m_session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
+                                        import::RecordFormat::KD3, silent),
+                  import::ImportOutcome::Imported);
+        window().refreshOnActivation();
+        m_card = window().findChild<QTableWidget*>("Spread1V2");
+    }
+
+    app::ui::MainWindow& window() { return *m_session->window; }
+    template <typename Widget>
+    Widget* find(const char* name)
+    {
+        return window().findChild<Widget*>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir m_install;
+    QTemporaryDir m_config;
+    app::UserSettings m_settings{m_config.path()};
+    test::RecordingMessenger m_messenger;
+    std::unique_ptr<app::ui::DesktopSession> m_session;
+    QString m_day;
+    QTableWidget* m_card = nullptr;
+};
+
+TEST_F(RaceDisplayTest, ActivationShowsTheMeetingDateVenuesAndRaceButtons)
+{
+    EXPECT_TRUE(m_messenger.messages.isEmpty());
+    EXPECT_EQ(find<QLabel>("Lblkaisaibi")->text(), QString::fromUtf16(u"開催日：") + m_day.left(4) + QString::fromUtf16(u"年")
+                                                        + m_day.mid(4, 2) + QString::fromUtf16(u"月") + m_day.mid(6, 2)
+                                                        + QString::fromUtf16(u"日"));
+    EXPECT_TRUE(find<QRadioButton>("OptKaisai_0")->isVisibleTo(&window()));
+    EXPECT_TRUE(find<QRadioButton>("OptKaisai_0")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>("OptKaisai_1")->isVisibleTo(&window()));
+    EXPECT_FALSE(find<QRadioButton>("OptKaisai_2")->isVisibleTo(&window()));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(find<QPushButton>(qPrintable(QStringLiteral("OptRace_%1").arg(i)))->isEnabled(), i < 4) << i;
+}
+
+TEST_F(RaceDisplayTest, RaceClickDrawsCardHeaderSuggestionsAndPayoutGrid)
+{
+    auto* race = find<QPushButton>("OptRace_2");
+    QTest::mouseClick(race, Qt::LeftButton);
+    EXPECT_EQ(window().display().CurRno(), 3);
+    EXPECT_TRUE(race->isChecked());
+
+    EXPECT_EQ(cellText(*m_card, 2, 1), QString::fromUtf16(u"馬番"));
+    EXPECT_FALSE(cellText(*m_card, 3, 2).trimmed().isEmpty()) << "a runner in the first row";
+    EXPECT_FALSE(find<QLabel>("Label4")->text().isEmpty()) << "the start time";
+    EXPECT_TRUE(find<QLabel>("Label1_2")->text().startsWith(QString::fromUtf16(u"予想ペース　")));
+    EXPECT_TRUE(find<QTableWidget>("Spread3V2")->isVisibleTo(&window()));
+    EXPECT_FALSE(find<QTableWidget>("vaSpread2")->isVisibleTo(&window()));
+
+    // The bracket colour of column 2 as the core computed it.
+    const QString bracket = cellText(*m_card, 2, 2);
+    EXPECT_FALSE(bracket.isEmpty());
+    EXPECT_NE(cellBackground(*m_card, 2, 2), QColor(0xEE, 0xEE, 0xEE));
+    tarbek::test::saveScreenshot(window(), "main_window_race_card");
+}
+
+TEST_F(RaceDisplayTest, DetailAndTrainingButtonsOpenTheirPanelsAndPayoutButtonReturns)
+{
+    QTest::mouseClick(find<QPushButton>("OptRace_0"), Qt::LeftButton);
+    auto* panel = find<QGroupBox>("SSFrame1");
+    clickCell(*m_card, Detail, 2);
+    EXPECT_TRUE(panel->isVisibleTo(&window()));
+    EXPECT_EQ(panel->title(), cellText(*m_card, 42, 2).trimmed());
+    EXPECT_TRUE(find<QTableWidget>("Spread2")->isVisibleTo(&window()));
+    EXPECT_FALSE(find<QTableWidget>("Spread3V2")->isVisibleTo(&window()));
+    tarbek::test::saveScreenshot(window(), "main_window_runner_detail");
+
+    QTest::mouseClick(find<QPushButton>("SSCommand1"), Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisibleTo(&window()));
+
+    clickCell(*m_card, Training, 3);
+    EXPECT_TRUE(find<QTableWidget>("vaSpread2")->isVisibleTo(&window()));
+    EXPECT_FALSE(find<QTableWidget>("Spread2")->isVisibleTo(&window()));
+    tarbek::test::saveScreenshot(window(), "main_window_training");
+
+    QTest::mouseClick(find<QPushButton>("SSCommand2"), Qt::LeftButton);
+    EXPECT_TRUE(find<QTableWidget>("Spread3V2")->isVisibleTo(&window()));
+    EXPECT_FALSE(find<QTableWidget>("vaSpread2")->isVisibleTo(&window()));
+}
+
+TEST_F(RaceDisplayTest, JockeyCellOpensTheRankDialogAndIsRecolouredByTheRank)
+{
+    QTest::mouseClick(find<QPushButton>("OptRace_1"), Qt::LeftButton);
+    const QString jockey = cellText(*m_card, Jockey, 2);
+    ASSERT_FALSE(jockey.trimmed().isEmpty());
+
+    // The dialog is modal: answer it once it is open by choosing rank Ａ and "更新".
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            if (!dialog || dialog->objectName() != "frmCustam" || !dialog->isVisible())
+                continue;
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+                if (button->text().contains(QString::fromUtf16(u"Ａ")))
+                    button->click();
+            }
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+                if (button->text() == QString::fromUtf16(u"更新"))
+                    button->click();
+            }
+            answered = true;
+        }
+    });
+    clickCell(*m_card, Jockey, 2);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(cellBackground(*m_card, Jockey, 2), QColor(0x00, 0xFF, 0xFF));
+}
+
+TEST_F(RaceDisplayTest, ClickOnAnEmptyJockeyCellOpensNothing)
+{
+    QTest::mouseClick(find<QPushButton>("OptRace_0"), Qt::LeftButton);
+    // Row 19 is beyond the runners of a ten-runner race.
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == "frmCustam" && widget->isVisible()) {
+                opened = true;
+                widget->close();
+            }
+        }
+    });
+    clickCell(*m_card, Jockey, 19);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
+}
+
+} // namespace
