@@ -52,5 +52,7 @@ int runCard(CommandContext& context);
 int runLookup(CommandContext& context);
 int runRank(CommandContext& context);
 int runDemo(CommandContext& context);
+int runResults(CommandContext& context);
+int runExport(CommandContext& context);
 
 } // namespace tarbek::cli

@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
 #include "demo/demo_day.h"
+#include "demo/demo_results.h"
 
 namespace tarbek::cli {
 
@@ -34,6 +35,10 @@ int runDemo(CommandContext& context)
         context.out() << name << "\n";
     context.err() << day.venues.size() << " venues, " << day.raceCount() << " races, " << day.runnerCount()
                   << " runners, " << day.pastRunCount() << " past runs\n";
+    // The results archive lets the day's payouts be registered with `results`.
+    const QStringList results =
+        demo::writeDemoArchives({demo::resultsArchive(day, format)}, state.folders.dataFolder(), day.madeAt);
+    context.err() << "results: " << results.join(QStringLiteral(", ")) << "\n";
     return 0;
 }
 

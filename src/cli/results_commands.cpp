@@ -1,0 +1,78 @@
+#include "cli/command.h"
+#include "cli/text_observer.h"
+
+#include "display/race_buttons.h"
+#include "output/text_export.h"
+#include "results/results_registration.h"
+
+namespace tarbek::cli {
+
+int runResults(CommandContext& context)
+{
+    const QStringList arguments = context.arguments();
+    if (arguments.size() != 1) {
+        context.err() << "usage: tarbek-cli [--folder DIR] results NAME\n";
+        return 2;
+    }
+    app::AppState& state = context.openState();
+    // The archive as the dialog lists it: found in either list, any case.
+    const results::ResultsArchives archives = results::listResultsArchives(state.folders.dataFolder());
+    const QString wanted = arguments.first();
+    QString archive;
+    import::RecordFormat format = import::RecordFormat::KD3;
+    for (const QString& name : archives.kd3) {
+        if (archive.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0)
+            archive = name;
+    }
+    for (const QString& name : archives.kd2) {
+        if (archive.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0) {
+            archive = name;
+            format = import::RecordFormat::KD2;
+        }
+    }
+    if (archive.isEmpty()) {
+        context.err() << "tarbek-cli: no results archive named " << wanted << " in " << state.folders.dataFolder()
+                      << "\n";
+        return 1;
+    }
+    TextObserver observer(context.err());
+    context.err() << archive << " (" << import::formatName(format) << ")\n";
+    if (results::registerResults(state, archive, format, observer) != results::RegistrationOutcome::Registered)
+        return 1;
+    // Besides the completion message, a missing results file has been reported.
+    return observer.messagesShown() == 1 ? 0 : 1;
+}
+
+int runExport(CommandContext& context)
+{
+    QStringList arguments = context.arguments();
+    QString output;
+    const qsizetype option = arguments.indexOf(QStringLiteral("--output"));
+    if (option >= 0) {
+        if (option + 1 >= arguments.size()) {
+            context.err() << "usage: tarbek-cli [--folder DIR] export [--output FILE]\n";
+            return 2;
+        }
+        output = arguments.at(option + 1);
+        arguments.remove(option, 2);
+    }
+    if (!arguments.isEmpty()) {
+        context.err() << "usage: tarbek-cli [--folder DIR] export [--output FILE]\n";
+        return 2;
+    }
+    app::AppState& state = context.openState();
+    if (output.isEmpty()) {
+        const QString CurKaisaibi = display::GetKaisaibi(state.database).value_or(QString());
+        output = output::exportFilePath(state.folders.appFolder(), CurKaisaibi);
+    }
+    TextObserver observer(context.err());
+    if (!output::writeRaceCardText(state.database, output)) {
+        observer.showMessage(output::exportErrorText(), output::exportErrorTitle(), import::MessageIcon::Error);
+        return 1;
+    }
+    context.out() << output << "\n";
+    observer.showMessage(output::exportDoneText(), output::exportDoneTitle(), import::MessageIcon::Information);
+    return 0;
+}
+
+} // namespace tarbek::cli

@@ -1,0 +1,61 @@
+#include "results/results_registration.h"
+
+#include "app/app_state.h"
+#include "import/archive_extractor.h"
+#include "import/work_folder.h"
+#include "results/results_reader.h"
+
+#include <QDir>
+
+namespace tarbek::results {
+
+ResultsArchives listResultsArchives(const QString& dataFolder)
+{
+    ResultsArchives archives;
+    const QDir folder(dataFolder);
+    const QDir::Filters filter = QDir::Files | QDir::CaseSensitive;
+    // Unsorted: the order of the directory listing itself.
+    const auto matching = [&](const QString& pattern) {
+        QStringList names;
+        for (const QString& name : folder.entryList(filter, QDir::Unsorted)) {
+            if (QDir::match(pattern, name))
+                names.append(name);
+        }
+        return names;
+    };
+    archives.kd2 = matching(QStringLiteral("ab*.lzh"));
+    archives.kd3 = matching(QStringLiteral("kd3_ib*.lzh"));
+    return archives;
+}
+
+import::ImportMessage registrationQuestion(const QString& archive)
+{
+    return import::ImportMessage{archive + QString::fromUtf16(u"　データの登録を行います。") + u'\n'
+                                     + QString::fromUtf16(u"よろしいですか？") + u'\n',
+                                 QString::fromUtf16(u"データ登録確認"), import::MessageIcon::Question};
+}
+
+RegistrationOutcome registerResults(app::AppState& state, const QString& archive, import::RecordFormat format,
+                                    import::ImportObserver& observer)
+{
+    const QString workFolder = state.folders.workFolder();
+    import::ClearWorkFolder(workFolder);
+    observer.processEvents();
+    if (!import::ExtractArchive(state.folders.dataFolder() + archive, workFolder).ok()) {
+        observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
+                             import::MessageIcon::Information);
+        return RegistrationOutcome::ExtractionFailed;
+    }
+
+    observer.setPanelText(QString::fromUtf16(u"成績　読込み中！！"));
+    observer.processEvents();
+    readResultsFile(state.database, workFolder, format, observer);
+    observer.setPanelText(QString());
+
+    state.RefreshPending = true;
+    observer.showMessage(QString::fromUtf16(u"データ登録が完了しました。") + u'\n', QString::fromUtf16(u"終了確認"),
+                         import::MessageIcon::Information);
+    return RegistrationOutcome::Registered;
+}
+
+} // namespace tarbek::results

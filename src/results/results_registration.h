@@ -1,0 +1,40 @@
+#pragma once
+
+#include "import/day_import.h"
+#include "import/import_observer.h"
+#include "import/record_format.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarbek::app {
+struct AppState;
+}
+
+namespace tarbek::results {
+
+// The results archives of the data folder, one list per format: names
+// matching "ab*.LZH" (KD2) and "kd3_ib*.LZH" (KD3) without regard to case,
+// in the order the directory listing gives them.
+struct ResultsArchives {
+    QStringList kd2;
+    QStringList kd3;
+};
+ResultsArchives listResultsArchives(const QString& dataFolder);
+
+// The question asked before a registration.
+import::ImportMessage registrationQuestion(const QString& archive);
+
+enum class RegistrationOutcome {
+    Registered,
+    ExtractionFailed,
+};
+
+// The registration of one results archive after the user said yes: the work
+// folder is emptied, the archive unpacked, its results file read into
+// K_seiseki, RefreshPending set and the completion message shown. A missing
+// results file is reported by the reader and the registration still completes.
+RegistrationOutcome registerResults(app::AppState& state, const QString& archive, import::RecordFormat format,
+                                    import::ImportObserver& observer);
+
+} // namespace tarbek::results

@@ -1,0 +1,87 @@
+#include "db/database.h"
+#include "db/snapshot.h"
+#include "demo/demo_day.h"
+#include "output/text_export.h"
+#include "support/cli_runner.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tarbek;
+
+namespace {
+
+class ResultsCli : public ::testing::Test {
+protected:
+    test::CliRun cli(const QStringList& arguments) { return test::runCli(m_dir.path(), arguments); }
+    QString folder() const { return m_dir.path(); }
+
+    QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// The demo day end to end: its results archive registers one row per race
+// with payouts, and registering again keeps one row per race.
+TEST_F(ResultsCli, DemoDayResultsAreRegistered)
+{
+    ASSERT_EQ(cli({"demo"}).status, 0);
+    ASSERT_EQ(cli({"import", "kd3_hb240602.LZH"}).status, 0);
+    for (int round = 0; round < 2; ++round) {
+        const test::CliRun run = cli({"results", "KD3_IB240602.lzh"});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"データ登録が完了しました。"))) << run.err.toStdString();
+    }
+    db::Database database;
+    database.open(folder() + "/tbekPro.mdb");
+    const db::Snapshot rows = database.query(
+        "SELECT count(*), min(tanhaito1), max(length(t31)), count(DISTINCT RACECD) FROM K_seiseki WHERE ymd = ?",
+        {"20240602"});
+    EXPECT_EQ(rows.row(0).value(0).toInt(), 36);
+    EXPECT_GT(rows.row(0).value(1).toInt(), 0);
+    EXPECT_EQ(rows.row(0).value(2).toInt(), 6);
+    EXPECT_EQ(rows.row(0).value(3).toInt(), 36);
+}
+
+TEST_F(ResultsCli, UnknownOrDamagedArchiveFails)
+{
+    EXPECT_EQ(cli({"results", "ab240602.LZH"}).status, 1);
+    ASSERT_EQ(cli({"info"}).status, 0);
+    QFile damaged(folder() + QString::fromUtf16(u"/競馬道データ/ab240602.LZH"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("broken");
+    damaged.close();
+    const test::CliRun run = cli({"results", "ab240602.LZH"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"ファイルの解凍に失敗しました。"))) << run.err.toStdString();
+}
+
+// The command writes the file the dialog writes, under the meeting date's name.
+TEST_F(ResultsCli, ExportWritesTheDialogsFile)
+{
+    ASSERT_EQ(cli({"demo"}).status, 0);
+    ASSERT_EQ(cli({"import", "kd3_hb240602.LZH"}).status, 0);
+    const test::CliRun run = cli({"export"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString path = folder() + "/tb240602.txt";
+    const QByteArray written = readFile(path);
+
+    db::Database database;
+    database.open(folder() + "/tbekPro.mdb");
+    const QString direct = folder() + "/direct.txt";
+    ASSERT_TRUE(output::writeRaceCardText(database, direct));
+    EXPECT_EQ(written, readFile(direct));
+    EXPECT_EQ(written.count("\r\n"), demo::generateDemoDay({}).runnerCount());
+
+    const test::CliRun blocked = cli({"export", "--output", path + "/tb.txt"});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_TRUE(blocked.err.contains(QString::fromUtf16(u"ファイル出力でエラーが発生しました。")));
+}
+
+} // namespace
