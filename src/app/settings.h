@@ -19,6 +19,8 @@ public:
     // The keys this program uses, with their defaults.
     QString inetId() const { return value(QStringLiteral("ID"), QStringLiteral("ID"), QStringLiteral("0")); }
     QString loginToken() const { return value(QStringLiteral("ID"), QStringLiteral("ZID"), QString()); }
+    // The address of the IPAT information service; empty until the user sets it.
+    QString ipatAddress() const { return value(QStringLiteral("IPAT"), QStringLiteral("Address"), QString()); }
 
 private:
     QString m_filePath;

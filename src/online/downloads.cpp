@@ -1,0 +1,187 @@
+#include "online/downloads.h"
+
+#include "db/database.h"
+#include "online/instr_func.h"
+#include "online/ipat_client.h"
+#include "online/odds_page.h"
+#include "online/online_messages.h"
+#include "online/online_store.h"
+#include "online/page_markers.h"
+#include "online/payout_page.h"
+
+namespace tarbek::online {
+namespace {
+
+using import::MessageIcon;
+
+// A failure inside one race or meeting, turned into the status text.
+OnlineError errorOf(const std::exception& error)
+{
+    if (const auto* transport = dynamic_cast<const TransportError*>(&error))
+        return transport->error();
+    if (dynamic_cast<const PageLayoutError*>(&error))
+        return {kErrorPageLayout, QString::fromUtf8(error.what())};
+    return {kErrorDatabase, QString::fromUtf8(error.what())};
+}
+
+class Download {
+public:
+    Download(const DownloadContext& context, const DownloadHooks& hooks)
+        : m_context(context), m_hooks(hooks)
+    {
+    }
+
+    void status(const QString& text) const
+    {
+        if (m_hooks.setStatus)
+            m_hooks.setStatus(text);
+    }
+    void message(const QString& text, const QString& title, MessageIcon icon) const
+    {
+        if (m_hooks.showMessage)
+            m_hooks.showMessage(text, title, icon);
+    }
+    void events() const
+    {
+        if (m_hooks.processEvents)
+            m_hooks.processEvents();
+    }
+    bool cancelled() const { return m_hooks.cancelled && m_hooks.cancelled(); }
+
+    // False when the address is missing or unsafe: the action ends with the
+    // error in the status text before any request.
+    bool start() const
+    {
+        status({});
+        m_context.client.reset();
+        m_context.client.setAddress(m_context.address);
+        try {
+            IpatClient::checkedAddress(m_context.address);
+        } catch (const TransportError& error) {
+            status(errorStatusText(error.error()));
+            return false;
+        }
+        return true;
+    }
+
+    DownloadEnd endByMarker(PageVerdict verdict) const
+    {
+        message(verdictMessage(verdict), verdictTitle(verdict), MessageIcon::Error);
+        return DownloadEnd::StoppedByMarker;
+    }
+
+    DownloadEnd endByCancel() const
+    {
+        message(text::cancelled, text::cancelledTitle, MessageIcon::Information);
+        status({});
+        return DownloadEnd::Cancelled;
+    }
+
+    // Shows the error and asks whether to go on; false ends the download.
+    bool goOnAfter(const std::exception& error, const QString& questionStart) const
+    {
+        status(errorStatusText(errorOf(error)));
+        const bool goOn = m_hooks.askContinue
+            && m_hooks.askContinue(questionStart + text::continueQuestion, text::continueTitle);
+        if (!goOn)
+            status({});
+        return goOn;
+    }
+
+    const DownloadContext& m_context;
+    const DownloadHooks& m_hooks;
+};
+
+// Only ASCII blanks count: a Null code reads as a full-width space and is
+// still requested.
+bool isBlank(const QString& text)
+{
+    return QString(text).remove(QLatin1Char(' ')).isEmpty();
+}
+
+} // namespace
+
+DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks& hooks)
+{
+    Download download(context, hooks);
+    if (!download.start())
+        return DownloadEnd::NoAddress;
+    const QList<IpatMeeting> meetings = GetKaisaichiIpat(context.database);
+    for (const IpatMeeting& meeting : meetings) {
+        if (isBlank(meeting.code))
+            continue;
+        for (int race = 1; race <= 12; ++race) {
+            const QString raceName = meeting.venue + QString::number(race);
+            try {
+                if (!GetRno(context.database, context.date, meeting.venue, race, QStringLiteral("oddstan"))) {
+                    download.status(raceName + QStringLiteral("Ｒ　確定オッズを取得済み"));
+                    download.events();
+                    continue;
+                }
+                const QString page = context.client.request(oddsRequest(meeting.code, race, context.token));
+                download.events();
+                const QString text = instrFunc(page);
+                const PageVerdict verdict = classifyPage(text);
+                if (endsDownload(verdict))
+                    return download.endByMarker(verdict);
+                if (verdict != PageVerdict::NotThisRace) {
+                    storeWinOdds(context.database, odds_tan0517(text), context.date, meeting.venue, race);
+                    download.status(raceName + QStringLiteral("Ｒ完了"));
+                    download.events();
+                }
+                if (text.contains(QStringLiteral("確定")))
+                    SetRnoIpat(context.database, context.date, meeting.racePrefix, race, QStringLiteral("oddstan"));
+            } catch (const std::exception& error) {
+                if (!download.goOnAfter(error, meeting.venue + QLatin1Char(' ') + QString::number(race)
+                                                   + QStringLiteral("Ｒの取得に失敗しました。")))
+                    return DownloadEnd::StoppedByUser;
+            }
+            if (download.cancelled())
+                return download.endByCancel();
+        }
+    }
+    download.message(text::oddsDone, text::doneTitle, MessageIcon::Information);
+    download.status({});
+    return DownloadEnd::Completed;
+}
+
+DownloadEnd downloadPayouts(const DownloadContext& context, const DownloadHooks& hooks)
+{
+    Download download(context, hooks);
+    if (!download.start())
+        return DownloadEnd::NoAddress;
+    const QList<IpatMeeting> meetings = GetKaisaichiIpat(context.database);
+    for (const IpatMeeting& meeting : meetings) {
+        if (isBlank(meeting.code))
+            continue;
+        try {
+            const QString page = context.client.request(payoutRequest(meeting.code, context.token));
+            download.events();
+            const QString text = preparePayoutPage(page);
+            const PageVerdict verdict = classifyPage(text);
+            if (endsDownload(verdict))
+                return download.endByMarker(verdict);
+            if (verdict != PageVerdict::NotThisRace) {
+                const PayoutPage payouts = odds_SeisekiNew(text);
+                // The races read before a failure are stored, then the
+                // failure is reported like any other.
+                for (const RacePayout& race : payouts.races)
+                    storeRacePayout(context.database, race, context.date, meeting.venue);
+                if (payouts.failure)
+                    throw PageLayoutError(payouts.failure->toStdString());
+                download.status(meeting.venue + QStringLiteral("開催完了"));
+                download.events();
+            }
+        } catch (const std::exception& error) {
+            if (!download.goOnAfter(error, meeting.venue + QStringLiteral("開催取得に失敗しました。")))
+                return DownloadEnd::StoppedByUser;
+        }
+        if (download.cancelled())
+            return download.endByCancel();
+    }
+    download.message(text::payoutsDone, text::doneTitle, MessageIcon::Information);
+    download.status({});
+    return DownloadEnd::Completed;
+}
+
+} // namespace tarbek::online

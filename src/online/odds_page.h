@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+namespace tarbek::online {
+
+// A page whose cells are not where the parser reads them.
+class PageLayoutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RunnerOdds {
+    int umaban = 0;
+    double odds = 0; // 0 for a scratched runner
+};
+
+// The win odds of one race as the stripped odds page shows them.
+struct OddsPage {
+    int runnerCount = 0;      // after "出走頭数："
+    QList<RunnerOdds> runners; // empty with 4 runners or fewer
+    bool final = false;       // the page says "確定" somewhere
+};
+
+// The leading number of a text, 0 when it has none ("12.3倍" gives 12.3,
+// " 取消" gives 0).
+double leadingNumber(const QString& text);
+
+// Reads the runner count, then from the first cell "複勝" on 7 cells per
+// runner: the horse number 2 cells and the win odds 4 cells after it. Throws
+// PageLayoutError when a runner's cells are missing.
+OddsPage odds_tan0517(const QString& strippedText);
+
+} // namespace tarbek::online

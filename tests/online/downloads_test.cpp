@@ -1,0 +1,209 @@
+#include "online/downloads.h"
+#include "online/ipat_client.h"
+#include "online/online_store.h"
+
+#include "common/cp932.h"
+#include "db/database.h"
+#include "db/snapshot.h"
+#include "support/http_test_server.h"
+#include "online/payout_page_builder.h"
+#include "support/temp_install.h"
+
+#include <gtest/gtest.h>
+
+namespace tarbek::online {
+namespace {
+
+using import::MessageIcon;
+using namespace std::chrono_literals;
+
+const QString kDate = QStringLiteral("20261213");
+const QString kVenue = QStringLiteral("東京");
+const QString kPrefix = QStringLiteral("2026121305");
+
+QString raceCode(int race)
+{
+    return kPrefix + QStringLiteral("%1").arg(race, 2, 10, QLatin1Char('0'));
+}
+
+// Everything a download says, in order.
+struct Recorder {
+    QStringList statuses;
+    QStringList messages;
+    QStringList questions;
+    bool answer = true;
+    int cancelAfter = -1; // cancelled() turns true on this call (0-based)
+    int cancelCalls = 0;
+
+    DownloadHooks hooks()
+    {
+        return {[this](const QString& text) { statuses.append(text); },
+                [this](const QString& text, const QString& title, MessageIcon) {
+                    messages.append(title + QLatin1Char('|') + text);
+                },
+                [this](const QString& question, const QString&) {
+                    questions.append(question);
+                    return answer;
+                },
+                [] {},
+                [this] { return cancelCalls++ == cancelAfter; }};
+    }
+};
+
+class DownloadTest : public testing::Test {
+protected:
+    DownloadTest()
+    {
+        m_client.setTimeout(5s);
+        auto& db = m_install.database();
+        db.execute(QStringLiteral("INSERT INTO T_kaisaiti (kno, kaisaiti, kai, RACECD) VALUES (?, ?, ?, ?)"),
+                   {1, kVenue, QStringLiteral("52631"), kPrefix});
+        for (int race = 1; race <= 12; ++race) {
+            db.execute(QStringLiteral("INSERT INTO W_DEN1 (RACECD, basyo, RACE, ne, ga, hi, TOSU) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       {raceCode(race), kVenue, raceCode(race).right(2), 2026, 12, 13, 16});
+        }
+        for (int umaban = 1; umaban <= 8; ++umaban) {
+            db.execute(QStringLiteral("INSERT INTO W_DEN2 (RACECD, UMACD, umaban) VALUES (?, ?, ?)"),
+                       {raceCode(1), QStringLiteral("H%1").arg(umaban), umaban});
+        }
+    }
+
+    DownloadContext context(const QString& address)
+    {
+        return {m_client, address, m_install.database(), kDate, QStringLiteral("TOKEN")};
+    }
+
+    void serve(const QString& page) { m_server.enqueue(common::encodeCp932(page)); }
+
+    QVariant value(const QString& sql, const QVariantList& values = {})
+    {
+        db::Snapshot rows = m_install.database().query(sql, values);
+        return rows.isEmpty() ? QVariant() : rows.value(0, rows.columns().first());
+    }
+
+    test::TempInstall m_install;
+    test::HttpTestServer m_server;
+    IpatClient m_client;
+    Recorder m_recorder;
+};
+
+QString oddsPage(int runners, const QString& extra = {})
+{
+    QString html = QStringLiteral("<p>") + extra + QStringLiteral("</p><p>出走頭数：%1頭</p><table><tr><th>複勝</th></tr>").arg(runners);
+    for (int i = 1; i <= runners; ++i)
+        html += QStringLiteral("<tr><td>1</td><td>%1</td><td>馬</td><td>%2</td><td>1</td><td>-</td><td>2</td></tr>")
+                    .arg(i)
+                    .arg(i == 2 ? QStringLiteral("取消") : QString::number(i + 0.5));
+    return html + QStringLiteral("</table>");
+}
+
+TEST_F(DownloadTest, WinOddsEveryRaceThenOnlyThoseNotFinal)
+{
+    // A kind-1 row of race 1 from an earlier click that the page no longer has.
+    m_install.database().execute(
+        QStringLiteral("INSERT INTO K_odds (ymd, basyo, rno, umaban, kaisu, odds) VALUES (?, ?, 1, 9, 1, 5.0)"),
+        {kDate, kVenue});
+    serve(oddsPage(5, QStringLiteral("確定")));
+    serve(QStringLiteral("<p>このレースでは発売がありません 確定</p>"));
+    for (int race = 3; race <= 12; ++race)
+        serve(oddsPage(race == 3 ? 4 : 6));
+
+    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::Completed);
+    ASSERT_EQ(m_server.requests().size(), 12);
+    EXPECT_EQ(m_server.requests().at(0).body, "g=Ota01&s=5263110&w=TOKEN&j=52631Ota01");
+    EXPECT_EQ(m_server.requests().at(11).body, "g=Ota01&s=52631c0&w=TOKEN&j=52631Ota01");
+    EXPECT_EQ(m_recorder.messages, QStringList{QStringLiteral("完了|単勝オッズの取得が完了しました。")});
+    EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("東京1Ｒ完了")));
+
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM K_odds WHERE kaisu=1 AND rno=1")).toInt(), 5);
+    EXPECT_EQ(value(QStringLiteral("SELECT odds FROM K_odds WHERE kaisu=1 AND rno=1 AND umaban=2")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT odds FROM K_odds WHERE kaisu=1 AND rno=1 AND umaban=5")).toDouble(), 5.5);
+    EXPECT_EQ(value(QStringLiteral("SELECT RACECD FROM K_odds WHERE kaisu=1 AND rno=1 AND umaban=5")).toString(), raceCode(1));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM K_odds WHERE kaisu=1 AND rno IN (2, 3)")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT oddstan FROM W_DEN1 WHERE RACECD=?"), {raceCode(1)}).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT oddstan FROM W_DEN1 WHERE RACECD=?"), {raceCode(2)}).toInt(), 1);
+    EXPECT_TRUE(value(QStringLiteral("SELECT oddstan FROM W_DEN1 WHERE RACECD=?"), {raceCode(3)}).isNull());
+
+    for (int race = 3; race <= 12; ++race)
+        serve(oddsPage(6));
+    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::Completed);
+    EXPECT_EQ(m_server.requests().size(), 22);
+    EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("東京1Ｒ　確定オッズを取得済み")));
+}
+
+TEST_F(DownloadTest, WinOddsFailureAsksAndMarkersEnd)
+{
+    serve(oddsPage(5).replace(QStringLiteral("出走頭数：5"), QStringLiteral("出走頭数：9")));
+    serve(QStringLiteral("<p>認証エラー</p>"));
+    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::StoppedByMarker);
+    EXPECT_EQ(m_recorder.questions,
+              QStringList{QStringLiteral("東京 1Ｒの取得に失敗しました。次のレースの取得を続けます。よろしいですか？")});
+    EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("ｴﾗｰ, 番号: 1004 解説: odds page: runner 6 has no cells")));
+    EXPECT_EQ(m_recorder.messages,
+              QStringList{QStringLiteral("ログインエラー|ＩＮＥＴ－ＩＤを確かめて、もう一度ログインしてください。")});
+    EXPECT_EQ(m_server.requests().size(), 2);
+}
+
+TEST_F(DownloadTest, WinOddsNoAndCancel)
+{
+    m_recorder.answer = false;
+    serve(QStringLiteral("<p>出走頭数：9頭</p>"));
+    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::StoppedByUser);
+    EXPECT_EQ(m_recorder.statuses.last(), QString());
+
+    m_recorder.cancelAfter = 0;
+    serve(oddsPage(6));
+    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::Cancelled);
+    EXPECT_EQ(m_recorder.messages.last(), QStringLiteral("キャンセル|情報の取得をキャンセルしました。"));
+    EXPECT_EQ(m_server.requests().size(), 2);
+}
+
+TEST_F(DownloadTest, NoAddressEndsBeforeAnyRequest)
+{
+    EXPECT_EQ(downloadPayouts(context(QString()), m_recorder.hooks()), DownloadEnd::NoAddress);
+    EXPECT_TRUE(m_recorder.statuses.last().startsWith(QStringLiteral("ｴﾗｰ, 番号: 1001 解説: ")));
+    EXPECT_EQ(downloadWinOdds(context(QStringLiteral("http://192.0.2.1/p/s")), m_recorder.hooks()),
+              DownloadEnd::NoAddress);
+    EXPECT_TRUE(m_server.requests().isEmpty());
+}
+
+TEST_F(DownloadTest, PayoutsStoreRacesUntilAFailure)
+{
+    using namespace testing_pages;
+    RaceLines fourNumbers;
+    fourNumbers.trifecta = QStringList{"3連単", "1→2→3→4", "100", ""};
+    serve(pageHtml(pageLines({raceBlock(1), raceBlock(2, fourNumbers), raceBlock(3)})));
+
+    EXPECT_EQ(downloadPayouts(context(m_server.url()), m_recorder.hooks()), DownloadEnd::Completed);
+    ASSERT_EQ(m_server.requests().size(), 1);
+    EXPECT_EQ(m_server.requests().at(0).body, "g=Har01&s=5263120&w=TOKEN&j=52631Owi01");
+    EXPECT_EQ(m_recorder.questions,
+              QStringList{QStringLiteral("東京開催取得に失敗しました。次のレースの取得を続けます。よろしいですか？")});
+
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM K_seiseki")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT tanhaito1 FROM K_seiseki WHERE ymd=? AND basyo=? AND rno=1"), {kDate, kVenue}).toInt(), 1230);
+    EXPECT_EQ(value(QStringLiteral("SELECT RACECD FROM K_seiseki WHERE rno=1")).toString(), raceCode(1));
+    EXPECT_EQ(value(QStringLiteral("SELECT t31 FROM K_seiseki WHERE rno=1")).toString(), "030507");
+    EXPECT_EQ(value(QStringLiteral("SELECT 着順 FROM W_DEN2 WHERE umaban=3")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT 着順 FROM W_DEN2 WHERE umaban=5")).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT 着順 FROM W_DEN2 WHERE umaban=7")).toInt(), 3);
+    EXPECT_TRUE(value(QStringLiteral("SELECT 着順 FROM W_DEN2 WHERE umaban=1")).isNull());
+}
+
+TEST_F(DownloadTest, PayoutsKeepColumnsTheyDoNotReach)
+{
+    using namespace testing_pages;
+    m_install.database().execute(
+        QStringLiteral("INSERT INTO K_seiseki (ymd, basyo, rno, tanno1, fukno1) VALUES (?, ?, 1, 9, 9)"), {kDate, kVenue});
+    RaceLines notRun;
+    notRun.win = QStringList{"単勝", "", "", "", "", "", "0", "", ""};
+    serve(pageHtml(pageLines({raceBlock(1, notRun)})));
+    EXPECT_EQ(downloadPayouts(context(m_server.url()), m_recorder.hooks()), DownloadEnd::Completed);
+    EXPECT_EQ(value(QStringLiteral("SELECT tanno1 FROM K_seiseki WHERE rno=1")).toInt(), 9);
+    EXPECT_EQ(value(QStringLiteral("SELECT RACECD FROM K_seiseki WHERE rno=1")).toString(), raceCode(1));
+    EXPECT_EQ(m_recorder.messages, QStringList{QStringLiteral("完了|払戻情報の取得が完了しました。")});
+}
+
+} // namespace
+} // namespace tarbek::online
