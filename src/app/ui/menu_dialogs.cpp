@@ -4,8 +4,11 @@
 #include "app/settings.h"
 #include "app/ui/main_window.h"
 #include "app/ui/show_form.h"
+#include "display/ui/race_display.h"
 #include "import/ui/import_dialog.h"
+#include "output/ui/export_dialog.h"
 #include "rating/ui/recompute.h"
+#include "results/ui/results_dialog.h"
 
 namespace tarbek::app::ui {
 
@@ -13,6 +16,19 @@ void connectMenuDialogs(MainWindow& window, UserSettings& settings)
 {
     window.showImportDialog = [&settings](MainWindow& owner) {
         import::ui::ImportDialog dialog(owner.state(), owner.messenger(), &owner);
+        ShowForm(dialog, settings, owner.state().TwipsPerPixel);
+    };
+    window.showResultsDialog = [&settings](MainWindow& owner) {
+        {
+            results::ui::ResultsDialog dialog(owner.state(), owner.messenger(), &owner);
+            ShowForm(dialog, settings, owner.state().TwipsPerPixel);
+        }
+        // A registration sets RefreshPending: the result panel shows the payouts.
+        owner.refreshOnActivation();
+    };
+    window.showExportDialog = [&settings](MainWindow& owner) {
+        output::ui::ExportDialog dialog(owner.state().database, owner.state().folders.appFolder(),
+                                        owner.display().CurKaisaibi(), owner.messenger(), &owner);
         ShowForm(dialog, settings, owner.state().TwipsPerPixel);
     };
     rating::ui::connectRecompute(window);
