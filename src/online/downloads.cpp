@@ -26,10 +26,7 @@ OnlineError errorOf(const std::exception& error)
 
 class Download {
 public:
-    Download(const DownloadContext& context, const DownloadHooks& hooks)
-        : m_context(context), m_hooks(hooks)
-    {
-    }
+    Download(const DownloadContext& context, const DownloadHooks& hooks) : m_context(context), m_hooks(hooks) {}
 
     void status(const QString& text) const
     {
@@ -81,8 +78,8 @@ public:
     bool goOnAfter(const std::exception& error, const QString& questionStart) const
     {
         status(errorStatusText(errorOf(error)));
-        const bool goOn = m_hooks.askContinue
-            && m_hooks.askContinue(questionStart + text::continueQuestion, text::continueTitle);
+        const bool goOn =
+            m_hooks.askContinue && m_hooks.askContinue(questionStart + text::continueQuestion, text::continueTitle);
         if (!goOn)
             status({});
         return goOn;
@@ -132,8 +129,8 @@ DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks&
                 if (text.contains(QStringLiteral("確定")))
                     SetRnoIpat(context.database, context.date, meeting.racePrefix, race, QStringLiteral("oddstan"));
             } catch (const std::exception& error) {
-                if (!download.goOnAfter(error, meeting.venue + QLatin1Char(' ') + QString::number(race)
-                                                   + QStringLiteral("Ｒの取得に失敗しました。")))
+                if (!download.goOnAfter(error, meeting.venue + QLatin1Char(' ') + QString::number(race) +
+                                                   QStringLiteral("Ｒの取得に失敗しました。")))
                     return DownloadEnd::StoppedByUser;
             }
             if (download.cancelled())

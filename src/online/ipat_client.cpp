@@ -22,10 +22,7 @@ bool isLoopbackHost(const QString& host)
 
 } // namespace
 
-IpatClient::IpatClient(QObject* parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this))
-{
-}
+IpatClient::IpatClient(QObject* parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
 
 IpatClient::~IpatClient()
 {
@@ -53,25 +50,23 @@ QUrl IpatClient::checkedAddress(const QString& address)
         throw TransportError(missingAddressError());
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
-        throw TransportError({kErrorInsecureAddress,
-                              QStringLiteral("IPAT情報サービスのアドレスが正しくありません: ") + address});
+        throw TransportError(
+            {kErrorInsecureAddress, QStringLiteral("IPAT情報サービスのアドレスが正しくありません: ") + address});
     const QString scheme = url.scheme().toLower();
     if (scheme == QStringLiteral("https"))
         return url;
     if (scheme == QStringLiteral("http") && isLoopbackHost(url.host()))
         return url;
-    throw TransportError({kErrorInsecureAddress,
-                          QStringLiteral("IPAT情報サービスには https のアドレスだけが使えます: ") + address});
+    throw TransportError(
+        {kErrorInsecureAddress, QStringLiteral("IPAT情報サービスには https のアドレスだけが使えます: ") + address});
 }
 
 QString IpatClient::request(const RequestFields& fields)
 {
     const QUrl url = checkedAddress(m_address);
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
     QNetworkReply* reply = m_manager->post(request, formBody(fields));
     m_reply = reply;
@@ -93,16 +88,15 @@ QString IpatClient::request(const RequestFields& fields)
 
     if (m_reply != reply) {
         // reset() ran while waiting; the reply is already being disposed of.
-        throw TransportError({QNetworkReply::OperationCanceledError,
-                              QStringLiteral("要求は中止されました")});
+        throw TransportError({QNetworkReply::OperationCanceledError, QStringLiteral("要求は中止されました")});
     }
     m_reply = nullptr;
     reply->deleteLater();
     if (timedOut) {
         reply->abort();
-        throw TransportError({kErrorTimeout,
-                              QStringLiteral("IPAT情報サービスから %1 秒以内に応答がありません")
-                                  .arg(m_timeout.count() / 1000.0)});
+        throw TransportError(
+            {kErrorTimeout,
+             QStringLiteral("IPAT情報サービスから %1 秒以内に応答がありません").arg(m_timeout.count() / 1000.0)});
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() != QNetworkReply::NoError && !status.isValid())

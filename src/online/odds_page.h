@@ -20,9 +20,9 @@ struct RunnerOdds {
 
 // The win odds of one race as the stripped odds page shows them.
 struct OddsPage {
-    int runnerCount = 0;      // after "出走頭数："
+    int runnerCount = 0;       // after "出走頭数："
     QList<RunnerOdds> runners; // empty with 4 runners or fewer
-    bool final = false;       // the page says "確定" somewhere
+    bool final = false;        // the page says "確定" somewhere
 };
 
 // The leading number of a text, 0 when it has none ("12.3倍" gives 12.3,

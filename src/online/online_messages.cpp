@@ -4,8 +4,7 @@ namespace tarbek::online {
 
 QString errorStatusText(int number, const QString& description)
 {
-    return QStringLiteral("ｴﾗｰ, 番号: ") + QString::number(number) + QStringLiteral(" 解説: ")
-        + description;
+    return QStringLiteral("ｴﾗｰ, 番号: ") + QString::number(number) + QStringLiteral(" 解説: ") + description;
 }
 
 QString errorStatusText(const OnlineError& error)
@@ -15,8 +14,7 @@ QString errorStatusText(const OnlineError& error)
 
 OnlineError missingAddressError()
 {
-    return {kErrorNoAddress,
-            QStringLiteral("IPAT情報サービスのアドレスが設定されていません (設定 [IPAT] Address)")};
+    return {kErrorNoAddress, QStringLiteral("IPAT情報サービスのアドレスが設定されていません (設定 [IPAT] Address)")};
 }
 
 } // namespace tarbek::online

@@ -49,7 +49,8 @@ QList<IpatMeeting> GetKaisaichiIpat(db::Database& database)
     QList<IpatMeeting> meetings;
     db::Snapshot rows = database.query(QStringLiteral("SELECT * FROM T_kaisaiti ORDER BY kno"));
     for (; !rows.atEnd() && meetings.size() < 3; rows.moveNext()) {
-        meetings.append({rows.value(QStringLiteral("kaisaiti")).toString(), nullToSpace(rows.value(QStringLiteral("kai"))),
+        meetings.append({rows.value(QStringLiteral("kaisaiti")).toString(),
+                         nullToSpace(rows.value(QStringLiteral("kai"))),
                          nullToSpace(rows.value(QStringLiteral("RACECD")))});
     }
     return meetings;
@@ -65,8 +66,7 @@ bool GetRno(db::Database& database, const QString& date, const QString& venue, i
     return isUnset(row.value(flag));
 }
 
-void SetRnoIpat(db::Database& database, const QString& /*date*/, const QString& prefix, int race,
-                const QString& flag)
+void SetRnoIpat(db::Database& database, const QString& /*date*/, const QString& prefix, int race, const QString& flag)
 {
     db::Table table = database.openTable(QStringLiteral("W_DEN1"));
     table.setIndex(QStringLiteral("PKEY"));
@@ -84,8 +84,7 @@ QString raceCodeOf(db::Database& database, const QString& date, const QString& v
     return row.isEmpty() ? QString() : row.value(QStringLiteral("RACECD")).toString();
 }
 
-void storeWinOdds(db::Database& database, const OddsPage& page, const QString& date, const QString& venue,
-                  int race)
+void storeWinOdds(db::Database& database, const OddsPage& page, const QString& date, const QString& venue, int race)
 {
     db::Database::Transaction transaction(database);
     database.execute(QStringLiteral("DELETE FROM K_odds WHERE kaisu=1 AND ymd=? AND basyo=? AND rno=?"),

@@ -25,24 +25,20 @@ QList<IpatMeeting> GetKaisaichiIpat(db::Database& database);
 
 // True when the race still needs its odds of that kind: it exists in W_DEN1,
 // has runners, and its flag is Null, blank or 0. Unknown flag names give false.
-bool GetRno(db::Database& database, const QString& date, const QString& venue, int race,
-            const QString& flag);
+bool GetRno(db::Database& database, const QString& date, const QString& venue, int race, const QString& flag);
 
 // Marks the race prefix + two-digit race number as having final odds of that
 // kind. The date is not needed to find the race.
-void SetRnoIpat(db::Database& database, const QString& date, const QString& prefix, int race,
-                const QString& flag);
+void SetRnoIpat(db::Database& database, const QString& date, const QString& prefix, int race, const QString& flag);
 
 // The race code of a race from W_DEN1; empty when the race is not there.
 QString raceCodeOf(db::Database& database, const QString& date, const QString& venue, int race);
 
 // Replaces the downloaded (kind 1) win odds of one race by the page's.
-void storeWinOdds(db::Database& database, const OddsPage& page, const QString& date,
-                  const QString& venue, int race);
+void storeWinOdds(db::Database& database, const OddsPage& page, const QString& date, const QString& venue, int race);
 
 // Writes one race of the payout page into K_seiseki and its finishing
 // positions 1 to 3 into W_DEN2.
-void storeRacePayout(db::Database& database, const RacePayout& race, const QString& date,
-                     const QString& venue);
+void storeRacePayout(db::Database& database, const RacePayout& race, const QString& date, const QString& venue);
 
 } // namespace tarbek::online

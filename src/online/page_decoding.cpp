@@ -10,9 +10,8 @@ namespace {
 
 QByteArray charsetIn(const QByteArray& text)
 {
-    static const QRegularExpression charset(
-        QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_\\-:.]+)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression charset(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_\\-:.]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const auto match = charset.match(QString::fromLatin1(text));
     return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();
 }
@@ -28,9 +27,8 @@ QString decodePage(const QByteArray& body, const QByteArray& contentType)
     }
     if (declared == "utf-8" || declared == "utf8")
         return QString::fromUtf8(body);
-    if (!declared.isEmpty() && declared != "shift_jis" && declared != "shift-jis"
-        && declared != "sjis" && declared != "windows-31j" && declared != "cp932"
-        && declared != "ms932" && declared != "x-sjis") {
+    if (!declared.isEmpty() && declared != "shift_jis" && declared != "shift-jis" && declared != "sjis" &&
+        declared != "windows-31j" && declared != "cp932" && declared != "ms932" && declared != "x-sjis") {
         QStringDecoder decoder(declared.constData());
         if (decoder.isValid())
             return decoder.decode(body);

@@ -19,27 +19,35 @@ PageVerdict classifyPage(const QString& strippedText)
 
 bool endsDownload(PageVerdict verdict)
 {
-    return verdict == PageVerdict::ServiceStopped || verdict == PageVerdict::LoginError
-        || verdict == PageVerdict::SearchError;
+    return verdict == PageVerdict::ServiceStopped || verdict == PageVerdict::LoginError ||
+           verdict == PageVerdict::SearchError;
 }
 
 QString verdictMessage(PageVerdict verdict)
 {
     switch (verdict) {
-    case PageVerdict::ServiceStopped: return text::serviceStopped;
-    case PageVerdict::LoginError: return text::loginError;
-    case PageVerdict::SearchError: return text::searchError;
-    default: return {};
+    case PageVerdict::ServiceStopped:
+        return text::serviceStopped;
+    case PageVerdict::LoginError:
+        return text::loginError;
+    case PageVerdict::SearchError:
+        return text::searchError;
+    default:
+        return {};
     }
 }
 
 QString verdictTitle(PageVerdict verdict)
 {
     switch (verdict) {
-    case PageVerdict::ServiceStopped: return text::serviceStoppedTitle;
-    case PageVerdict::LoginError: return text::loginErrorTitle;
-    case PageVerdict::SearchError: return text::searchErrorTitle;
-    default: return {};
+    case PageVerdict::ServiceStopped:
+        return text::serviceStoppedTitle;
+    case PageVerdict::LoginError:
+        return text::loginErrorTitle;
+    case PageVerdict::SearchError:
+        return text::searchErrorTitle;
+    default:
+        return {};
     }
 }
 

@@ -15,8 +15,7 @@ const QString kNoSales = QStringLiteral("発売なし");
 
 class RaceBlock {
 public:
-    RaceBlock(const QStringList& lines, qsizetype raceLine, RacePayout& race)
-        : m_race(race)
+    RaceBlock(const QStringList& lines, qsizetype raceLine, RacePayout& race) : m_race(race)
     {
         for (int offset = 1; offset <= 10; ++offset) {
             if (raceLine + offset >= lines.size())
@@ -31,17 +30,14 @@ public:
     const QString& cell(int line, qsizetype index) const
     {
         if (index < 0 || index >= m_lines[line].size())
-            throw PageLayoutError("payout page: cell " + std::to_string(index) + " missing on line "
-                                  + std::to_string(line));
+            throw PageLayoutError("payout page: cell " + std::to_string(index) + " missing on line " +
+                                  std::to_string(line));
         return m_lines[line].at(index);
     }
 
     void put(const QString& column, const QVariant& value) { m_race.columns.append({column, value}); }
 
-    void putNumber(const QString& column, int line, qsizetype index)
-    {
-        put(column, numberValue(cell(line, index)));
-    }
+    void putNumber(const QString& column, int line, qsizetype index) { put(column, numberValue(cell(line, index))); }
 
     void putAmount(const QString& column, int line, qsizetype index)
     {
@@ -50,10 +46,7 @@ public:
         put(column, static_cast<qint64>(leadingNumber(digits)));
     }
 
-    void putCombination(const QString& column, int line, qsizetype index)
-    {
-        put(column, NoHaifun(cell(line, index)));
-    }
+    void putCombination(const QString& column, int line, qsizetype index) { put(column, NoHaifun(cell(line, index))); }
 
     static QVariant numberValue(const QString& text)
     {
@@ -83,8 +76,7 @@ void putPairs(RaceBlock& block, int line, const QString& numberPrefix, const QSt
     }
 }
 
-constexpr int kWin = 1, kPlace = 2, kBracket = 3, kWide = 4, kQuinella = 6, kExacta = 7,
-              kTrio = 8, kTrifecta = 9;
+constexpr int kWin = 1, kPlace = 2, kBracket = 3, kWide = 4, kQuinella = 6, kExacta = 7, kTrio = 8, kTrifecta = 9;
 
 void readRace(RaceBlock& block, RacePayout& race)
 {
@@ -161,11 +153,9 @@ void readRace(RaceBlock& block, RacePayout& race)
         }
     }
 
-    putPairs(block, kExacta, QStringLiteral("ut"), QStringLiteral("uthaito"),
-             std::array<int, 6>{1, 2, 4, 6, 8, 10});
+    putPairs(block, kExacta, QStringLiteral("ut"), QStringLiteral("uthaito"), std::array<int, 6>{1, 2, 4, 6, 8, 10});
     putPairs(block, kTrio, QStringLiteral("f3"), QStringLiteral("f3haito"), std::array<int, 3>{1, 2, 4});
-    putPairs(block, kTrifecta, QStringLiteral("t3"), QStringLiteral("t3haito"),
-             std::array<int, 3>{1, 2, 4});
+    putPairs(block, kTrifecta, QStringLiteral("t3"), QStringLiteral("t3haito"), std::array<int, 3>{1, 2, 4});
 }
 
 } // namespace

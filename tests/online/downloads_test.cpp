@@ -5,8 +5,8 @@
 #include "common/cp932.h"
 #include "db/database.h"
 #include "db/snapshot.h"
-#include "support/http_test_server.h"
 #include "online/payout_page_builder.h"
+#include "support/http_test_server.h"
 #include "support/temp_install.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +45,7 @@ struct Recorder {
                     questions.append(question);
                     return answer;
                 },
-                [] {},
-                [this] { return cancelCalls++ == cancelAfter; }};
+                [] {}, [this] { return cancelCalls++ == cancelAfter; }};
     }
 };
 
@@ -90,7 +89,8 @@ protected:
 
 QString oddsPage(int runners, const QString& extra = {})
 {
-    QString html = QStringLiteral("<p>") + extra + QStringLiteral("</p><p>出走頭数：%1頭</p><table><tr><th>複勝</th></tr>").arg(runners);
+    QString html = QStringLiteral("<p>") + extra +
+                   QStringLiteral("</p><p>出走頭数：%1頭</p><table><tr><th>複勝</th></tr>").arg(runners);
     for (int i = 1; i <= runners; ++i)
         html += QStringLiteral("<tr><td>1</td><td>%1</td><td>馬</td><td>%2</td><td>1</td><td>-</td><td>2</td></tr>")
                     .arg(i)
@@ -118,8 +118,10 @@ TEST_F(DownloadTest, WinOddsEveryRaceThenOnlyThoseNotFinal)
 
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM K_odds WHERE kaisu=1 AND rno=1")).toInt(), 5);
     EXPECT_EQ(value(QStringLiteral("SELECT odds FROM K_odds WHERE kaisu=1 AND rno=1 AND umaban=2")).toDouble(), 0);
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT odds FROM K_odds WHERE kaisu=1 AND rno=1 AND umaban=5")).toDouble(), 5.5);
-    EXPECT_EQ(value(QStringLiteral("SELECT RACECD FROM K_odds WHERE kaisu=1 AND rno=1 AND umaban=5")).toString(), raceCode(1));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT odds FROM K_odds WHERE kaisu=1 AND rno=1 AND umaban=5")).toDouble(),
+                     5.5);
+    EXPECT_EQ(value(QStringLiteral("SELECT RACECD FROM K_odds WHERE kaisu=1 AND rno=1 AND umaban=5")).toString(),
+              raceCode(1));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM K_odds WHERE kaisu=1 AND rno IN (2, 3)")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT oddstan FROM W_DEN1 WHERE RACECD=?"), {raceCode(1)}).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT oddstan FROM W_DEN1 WHERE RACECD=?"), {raceCode(2)}).toInt(), 1);
@@ -137,8 +139,8 @@ TEST_F(DownloadTest, WinOddsFailureAsksAndMarkersEnd)
     serve(oddsPage(5).replace(QStringLiteral("出走頭数：5"), QStringLiteral("出走頭数：9")));
     serve(QStringLiteral("<p>認証エラー</p>"));
     EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::StoppedByMarker);
-    EXPECT_EQ(m_recorder.questions,
-              QStringList{QStringLiteral("東京 1Ｒの取得に失敗しました。次のレースの取得を続けます。よろしいですか？")});
+    EXPECT_EQ(m_recorder.questions, QStringList{QStringLiteral(
+                                        "東京 1Ｒの取得に失敗しました。次のレースの取得を続けます。よろしいですか？")});
     EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("ｴﾗｰ, 番号: 1004 解説: odds page: runner 6 has no cells")));
     EXPECT_EQ(m_recorder.messages,
               QStringList{QStringLiteral("ログインエラー|ＩＮＥＴ－ＩＤを確かめて、もう一度ログインしてください。")});
@@ -182,7 +184,10 @@ TEST_F(DownloadTest, PayoutsStoreRacesUntilAFailure)
               QStringList{QStringLiteral("東京開催取得に失敗しました。次のレースの取得を続けます。よろしいですか？")});
 
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM K_seiseki")).toInt(), 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT tanhaito1 FROM K_seiseki WHERE ymd=? AND basyo=? AND rno=1"), {kDate, kVenue}).toInt(), 1230);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT tanhaito1 FROM K_seiseki WHERE ymd=? AND basyo=? AND rno=1"), {kDate, kVenue})
+            .toInt(),
+        1230);
     EXPECT_EQ(value(QStringLiteral("SELECT RACECD FROM K_seiseki WHERE rno=1")).toString(), raceCode(1));
     EXPECT_EQ(value(QStringLiteral("SELECT t31 FROM K_seiseki WHERE rno=1")).toString(), "030507");
     EXPECT_EQ(value(QStringLiteral("SELECT 着順 FROM W_DEN2 WHERE umaban=3")).toInt(), 1);
@@ -195,7 +200,8 @@ TEST_F(DownloadTest, PayoutsKeepColumnsTheyDoNotReach)
 {
     using namespace testing_pages;
     m_install.database().execute(
-        QStringLiteral("INSERT INTO K_seiseki (ymd, basyo, rno, tanno1, fukno1) VALUES (?, ?, 1, 9, 9)"), {kDate, kVenue});
+        QStringLiteral("INSERT INTO K_seiseki (ymd, basyo, rno, tanno1, fukno1) VALUES (?, ?, 1, 9, 9)"),
+        {kDate, kVenue});
     RaceLines notRun;
     notRun.win = QStringList{"単勝", "", "", "", "", "", "0", "", ""};
     serve(pageHtml(pageLines({raceBlock(1, notRun)})));

@@ -60,8 +60,7 @@ TEST_F(IpatClientTest, DecodesDeclaredCharset)
 TEST_F(IpatClientTest, ErrorStatusStillGivesThePage)
 {
     m_server.enqueue({500, "text/html", "<h1>Internal Server Error</h1>", false});
-    EXPECT_EQ(classifyPage(m_client.request(payoutRequest(QStringLiteral("52631"), {}))),
-              PageVerdict::ServiceStopped);
+    EXPECT_EQ(classifyPage(m_client.request(payoutRequest(QStringLiteral("52631"), {}))), PageVerdict::ServiceStopped);
 }
 
 TEST_F(IpatClientTest, TimeoutIsATransportError)

@@ -15,11 +15,12 @@ struct Runner {
 // header cell "複勝", then one table row of seven cells per runner.
 QString oddsPageHtml(const QString& count, const QList<Runner>& runners, const QString& extra = {})
 {
-    QString html = QStringLiteral("<html><body><p>") + extra + QStringLiteral("</p><p>出走頭数：") + count
-        + QStringLiteral("</p><table><tr><th>枠</th><th>馬番</th><th>単勝</th><th>複勝</th></tr>");
+    QString html = QStringLiteral("<html><body><p>") + extra + QStringLiteral("</p><p>出走頭数：") + count +
+                   QStringLiteral("</p><table><tr><th>枠</th><th>馬番</th><th>単勝</th><th>複勝</th></tr>");
     for (const Runner& runner : runners) {
-        html += QStringLiteral("<tr><td>1</td><td>%1</td><td>馬名</td><td>%2</td><td>1.1</td><td>-</td><td>1.5</td></tr>")
-                    .arg(runner.umaban, runner.odds);
+        html +=
+            QStringLiteral("<tr><td>1</td><td>%1</td><td>馬名</td><td>%2</td><td>1.1</td><td>-</td><td>1.5</td></tr>")
+                .arg(runner.umaban, runner.odds);
     }
     return html + QStringLiteral("</table></body></html>");
 }
@@ -55,8 +56,8 @@ TEST(OddsPage, TwoDigitCountAndFinalFlag)
 
 TEST(OddsPage, FourRunnersOrFewerGiveNothing)
 {
-    const auto page = odds_tan0517(instrFunc(
-        oddsPageHtml(QStringLiteral("4頭"), {{"1", "2.0"}, {"2", "3.0"}, {"3", "4.0"}, {"4", "5.0"}})));
+    const auto page = odds_tan0517(
+        instrFunc(oddsPageHtml(QStringLiteral("4頭"), {{"1", "2.0"}, {"2", "3.0"}, {"3", "4.0"}, {"4", "5.0"}})));
     EXPECT_EQ(page.runnerCount, 4);
     EXPECT_TRUE(page.runners.isEmpty());
 }

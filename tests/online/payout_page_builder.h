@@ -23,7 +23,16 @@ struct RaceLines {
 inline QList<QStringList> raceBlock(int race, const RaceLines& r = {})
 {
     return {{QString::number(race) + QStringLiteral("R"), QStringLiteral("レース名")},
-            r.win, r.place, r.bracket, r.wide, {"", ""}, r.quinella, r.exacta, r.trio, r.trifecta, {"", ""}};
+            r.win,
+            r.place,
+            r.bracket,
+            r.wide,
+            {"", ""},
+            r.quinella,
+            r.exacta,
+            r.trio,
+            r.trifecta,
+            {"", ""}};
 }
 
 // Four lines of page head, then the blocks.

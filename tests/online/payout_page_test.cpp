@@ -43,7 +43,8 @@ TEST(PayoutPage, PreparedFromHtml)
 
 TEST(PayoutPage, Preparation)
 {
-    EXPECT_EQ(preparePayoutPage(QStringLiteral("<TABLE><tr><td>1,230円</td><td>&nbsp;</td></tr></TABLE><table><tr><td>x</td></tr></table>")),
+    EXPECT_EQ(preparePayoutPage(QStringLiteral(
+                  "<TABLE><tr><td>1,230円</td><td>&nbsp;</td></tr></TABLE><table><tr><td>x</td></tr></table>")),
               QStringLiteral("\t1,230\t\t\n\tx\t"));
 }
 

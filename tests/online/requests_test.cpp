@@ -13,8 +13,7 @@ namespace {
 
 TEST(RequestTexts, FieldsInOrder)
 {
-    EXPECT_EQ(loginRequest(QStringLiteral("12345678")),
-              (RequestFields{{"g", "Mnu02"}, {"i", "12345678"}}));
+    EXPECT_EQ(loginRequest(QStringLiteral("12345678")), (RequestFields{{"g", "Mnu02"}, {"i", "12345678"}}));
     EXPECT_EQ(loginRequest(QString()), (RequestFields{{"g", "Mnu02"}, {"i", ""}}));
     EXPECT_EQ(oddsRequest(QStringLiteral("52631"), 3, QStringLiteral("TOK")),
               (RequestFields{{"g", "Ota01"}, {"s", "5263130"}, {"w", "TOK"}, {"j", "52631Ota01"}}));
@@ -56,8 +55,7 @@ TEST(PageDecoding, DeclaredCharsetOrCp932)
     EXPECT_EQ(decodePage(text.toUtf8(), "text/html; charset=UTF-8"), text);
     const QByteArray metaUtf8 = "<html><head><meta charset=\"utf-8\"></head>" + text.toUtf8();
     EXPECT_TRUE(decodePage(metaUtf8, "text/html").endsWith(text));
-    const QByteArray metaSjis
-        = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">" + sjis;
+    const QByteArray metaSjis = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">" + sjis;
     EXPECT_TRUE(decodePage(metaSjis).endsWith(text));
     // The header wins over the meta tag.
     EXPECT_TRUE(decodePage(metaSjis, "text/html; charset=cp932").endsWith(text));

@@ -62,8 +62,8 @@ void HttpTestServer::readFrom(QTcpSocket* socket)
     buffer.remove(0, headerEnd + 4 + length);
     m_requests.append(request);
 
-    const Response response = m_responses.isEmpty() ? Response{404, "text/plain", "no response queued", false}
-                                                    : m_responses.takeFirst();
+    const Response response =
+        m_responses.isEmpty() ? Response{404, "text/plain", "no response queued", false} : m_responses.takeFirst();
     if (response.silent)
         return;
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Canned\r\n";
