@@ -118,6 +118,7 @@ void RaceDisplay::refresh()
         button->setVisible(shown);
         m_venuePrefixes.append(shown ? venues.at(i).racePrefix : QString());
     }
+    m_IpatKaisaichi = online::GetKaisaichiIpat(m_state.database);
     auto* first = child<QRadioButton>(m_client, QStringLiteral("OptKaisai_0"));
     first->setChecked(true);
     clickVenue(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/grid_data.h"
+#include "online/online_store.h"
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,8 @@ public:
     int LateRaceFrom() const { return m_LateRaceFrom; }
     const QString& CurJyoken1() const { return m_CurJyoken1; }
     const QString& CurUmacd() const { return m_CurUmacd; }
+    // The meetings of the day as the online downloads request them.
+    const QList<online::IpatMeeting>& IpatKaisaichi() const { return m_IpatKaisaichi; }
 
 signals:
     // After the meeting date, venues and races have been reloaded.
@@ -84,6 +87,7 @@ private:
     int m_LateRaceFrom = 0;
     QString m_CurJyoken1;
     QString m_CurUmacd;
+    QList<online::IpatMeeting> m_IpatKaisaichi;
 };
 
 } // namespace tarbek::display::ui
