@@ -286,7 +286,8 @@ TEST_P(SpeedFigureCell, ShowsTenthsColouredByFigure)
     addRunner(11, 1, 10,
               {{QStringLiteral("スピード指数"),
                 QString::fromUtf8(GetParam().field) + QStringLiteral("00000000000000000000")}});
-    const Cell& cell = draw().card.cell(card_column::FirstSpeedFigure, 2);
+    const RaceCardView view = draw();
+    const Cell& cell = view.card.cell(card_column::FirstSpeedFigure, 2);
     EXPECT_EQ(cell.text, QString::fromUtf8(GetParam().text));
     EXPECT_EQ(hex(cell.background), QString::fromUtf8(GetParam().background));
 }
