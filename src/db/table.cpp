@@ -32,22 +32,28 @@ Table::Table(Database& database, const QString& tableName) : m_database(database
     const Snapshot info = database.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {m_name});
     for (qsizetype row = 0; row < info.rowCount(); ++row) {
         const QString column = info.value(row, QStringLiteral("name")).toString();
+        m_columnByNormalized.insert(normalizedName(column), static_cast<int>(m_columns.size()));
         m_columns.append(column);
-        m_columnByNormalized.insert(normalizedName(column), column);
+        m_quotedColumns.append(quoted(column));
     }
+    m_pendingSlot.assign(static_cast<size_t>(m_columns.size()), -1);
 }
 
-QString Table::canonicalColumn(const QString& column) const
+int Table::columnIndex(const QString& column) const
 {
+    const auto known = m_columnBySpelling.constFind(column);
+    if (known != m_columnBySpelling.constEnd())
+        return known.value();
     const auto found = m_columnByNormalized.constFind(normalizedName(column));
     if (found == m_columnByNormalized.constEnd())
         throw DbError(QStringLiteral("列がありません: %1.%2").arg(m_name, column).toStdString());
+    m_columnBySpelling.insert(column, found.value());
     return found.value();
 }
 
 bool Table::hasColumn(const QString& column) const
 {
-    return m_columnByNormalized.contains(normalizedName(column));
+    return m_columnBySpelling.contains(column) || m_columnByNormalized.contains(normalizedName(column));
 }
 
 void Table::setIndex(const QString& indexName)
@@ -74,11 +80,11 @@ void Table::setIndex(const QString& indexName)
         m_indexColumns.append(column);
         conditions.append(quoted(column) + QStringLiteral(" = ?"));
     }
-    QStringList selected{QStringLiteral("rowid")};
-    for (const QString& column : std::as_const(m_columns))
-        selected.append(quoted(column));
-    m_seekSql = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 WHERE %4 LIMIT 1")
-                    .arg(selected.join(u','), quoted(m_name), quoted(m_indexName), conditions.join(QStringLiteral(" AND ")));
+    // A seek only finds the row: most seeks of a reader find nothing, and the
+    // driver describes every column of a result each time it runs one.
+    m_seekSql = QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2 WHERE %3 LIMIT 1")
+                    .arg(quoted(m_name), quoted(m_indexName), conditions.join(QStringLiteral(" AND ")));
+    m_rowSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_quotedColumns.join(u','), quoted(m_name));
 }
 
 bool Table::seek(const QVariantList& keyValues)
@@ -92,11 +98,8 @@ bool Table::seek(const QVariantList& keyValues)
     bindAndExec(statement, keyValues);
     m_hasCurrent = statement.next();
     m_currentValues.clear();
-    if (m_hasCurrent) {
+    if (m_hasCurrent)
         m_currentRowId = statement.value(0).toLongLong();
-        for (int i = 0; i < m_columns.size(); ++i)
-            m_currentValues.append(statement.value(i + 1));
-    }
     statement.finish();
     return m_hasCurrent;
 }
@@ -105,14 +108,23 @@ QVariant Table::value(const QString& column) const
 {
     if (!m_hasCurrent)
         throw DbError(QStringLiteral("現在の行がありません: %1").arg(m_name).toStdString());
-    return m_currentValues.at(m_columns.indexOf(canonicalColumn(column)));
+    // The row's values are read when first asked for.
+    if (m_currentValues.isEmpty()) {
+        QSqlQuery& statement = m_database.prepared(m_rowSql);
+        bindAndExec(statement, {m_currentRowId});
+        if (!statement.next())
+            throw DbError(QStringLiteral("現在の行がありません: %1").arg(m_name).toStdString());
+        for (int i = 0; i < m_columns.size(); ++i)
+            m_currentValues.append(statement.value(i));
+        statement.finish();
+    }
+    return m_currentValues.at(columnIndex(column));
 }
 
 void Table::addNew()
 {
     m_mode = Mode::Adding;
-    m_pendingColumns.clear();
-    m_pendingValues.clear();
+    clearPending();
 }
 
 void Table::edit()
@@ -120,6 +132,13 @@ void Table::edit()
     if (!m_hasCurrent)
         throw DbError(QStringLiteral("編集する行がありません: %1").arg(m_name).toStdString());
     m_mode = Mode::Editing;
+    clearPending();
+}
+
+void Table::clearPending()
+{
+    for (int column : m_pendingColumns)
+        m_pendingSlot[static_cast<size_t>(column)] = -1;
     m_pendingColumns.clear();
     m_pendingValues.clear();
 }
@@ -128,41 +147,68 @@ void Table::set(const QString& column, const QVariant& value)
 {
     if (m_mode == Mode::None)
         throw DbError(QStringLiteral("AddNew か Edit の前に値は設定できません: %1").arg(m_name).toStdString());
-    const QString canonical = canonicalColumn(column);
-    const qsizetype existing = m_pendingColumns.indexOf(canonical);
-    if (existing >= 0) {
-        m_pendingValues[existing] = value;
+    const int index = columnIndex(column);
+    int& slot = m_pendingSlot[static_cast<size_t>(index)];
+    if (slot >= 0) {
+        m_pendingValues[slot] = value;
     } else {
-        m_pendingColumns.append(canonical);
+        slot = static_cast<int>(m_pendingColumns.size());
+        m_pendingColumns.push_back(index);
         m_pendingValues.append(value);
     }
+}
+
+namespace {
+
+QByteArray columnsKey(const std::vector<int>& columns)
+{
+    return QByteArray(reinterpret_cast<const char*>(columns.data()),
+                      static_cast<qsizetype>(columns.size() * sizeof(int)));
+}
+
+} // namespace
+
+const QString& Table::insertStatement()
+{
+    QString& sql = m_insertStatements[columnsKey(m_pendingColumns)];
+    if (sql.isEmpty()) {
+        if (m_pendingColumns.empty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_name));
+        } else {
+            QStringList names;
+            for (int column : m_pendingColumns)
+                names.append(m_quotedColumns.at(column));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoted(m_name), names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
+        }
+    }
+    return sql;
+}
+
+const QString& Table::updateStatement()
+{
+    QString& sql = m_updateStatements[columnsKey(m_pendingColumns)];
+    if (sql.isEmpty()) {
+        QStringList assignments;
+        for (int column : m_pendingColumns)
+            assignments.append(m_quotedColumns.at(column) + QStringLiteral(" = ?"));
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(m_name), assignments.join(u','));
+    }
+    return sql;
 }
 
 void Table::update()
 {
     if (m_mode == Mode::None)
         throw DbError(QStringLiteral("AddNew か Edit がありません: %1").arg(m_name).toStdString());
-    QStringList names;
-    for (const QString& column : std::as_const(m_pendingColumns))
-        names.append(quoted(column));
     if (m_mode == Mode::Adding) {
-        const QString sql = m_pendingColumns.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_name))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoted(m_name), names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
-        m_database.execute(sql, m_pendingValues);
-    } else if (!m_pendingColumns.isEmpty()) {
-        QStringList assignments;
-        for (const QString& name : std::as_const(names))
-            assignments.append(name + QStringLiteral(" = ?"));
-        QVariantList values = m_pendingValues;
-        values.append(m_currentRowId);
-        m_database.execute(
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(m_name), assignments.join(u',')), values);
+        m_database.execute(insertStatement(), m_pendingValues);
+    } else if (!m_pendingColumns.empty()) {
+        m_pendingValues.append(m_currentRowId);
+        m_database.execute(updateStatement(), m_pendingValues);
     }
     m_mode = Mode::None;
-    m_pendingColumns.clear();
-    m_pendingValues.clear();
+    clearPending();
     m_hasCurrent = false;
 }
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 namespace tarbek::db {
 
 class Database;
@@ -26,6 +28,8 @@ public:
     bool seek(const QVariantList& keyValues);
     bool noMatch() const { return !m_hasCurrent; }
 
+    // A column of the current row. The row's values are read from the table
+    // when first asked for after the seek.
     QVariant value(const QString& column) const;
 
     // Starts a new row (AddNew) or an edit of the current row (Edit); set()
@@ -41,22 +45,36 @@ public:
 private:
     enum class Mode { None, Adding, Editing };
 
-    QString canonicalColumn(const QString& column) const;
+    // The position of a column in m_columns, by any spelling of its name.
+    int columnIndex(const QString& column) const;
+    void clearPending();
+    const QString& insertStatement();
+    const QString& updateStatement();
 
     Database& m_database;
     QString m_name;
-    QStringList m_columns;                     // as declared in the schema
-    QHash<QString, QString> m_columnByNormalized;
+    QStringList m_columns;       // as declared in the schema
+    QStringList m_quotedColumns; // the same, quoted for statements
+    QHash<QString, int> m_columnByNormalized;
+    // Spellings met so far: a reader names the same columns record after
+    // record, and normalising a name costs more than the lookup.
+    mutable QHash<QString, int> m_columnBySpelling;
     QString m_indexName;
     QStringList m_indexColumns;
     QString m_seekSql;
+    QString m_rowSql;
 
     bool m_hasCurrent = false;
     qint64 m_currentRowId = -1;
-    QVariantList m_currentValues;              // in m_columns order
+    mutable QVariantList m_currentValues; // in m_columns order, read on first use
     Mode m_mode = Mode::None;
-    QStringList m_pendingColumns;
+    std::vector<int> m_pendingColumns; // column positions, in the order set
     QVariantList m_pendingValues;
+    std::vector<int> m_pendingSlot; // per column: its place in m_pendingColumns, or -1
+    // Statements by the columns they write: rows of the same columns build
+    // their statement text once.
+    QHash<QByteArray, QString> m_insertStatements;
+    QHash<QByteArray, QString> m_updateStatements;
 };
 
 } // namespace tarbek::db

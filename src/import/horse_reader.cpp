@@ -7,7 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -62,9 +62,11 @@ QVariantList layoutValues(std::span<const FieldSpec> layout, QByteArrayView reco
     return values;
 }
 
-// Stores the horses and their past runs. Each row is one key lookup and one
-// insert, both prepared once for the whole file: a day has some 650 horses and
-// 3,000 past runs of about a hundred columns each.
+// Stores the horses and their past runs, each row with one insert prepared
+// once for the whole file: a day has some 650 horses and 3,000 past runs of
+// about a hundred columns each. The reader empties both tables before it
+// reads, so a key is in a table exactly when this file added it; the keys are
+// kept here instead of being looked up row by row.
 class HorseWriter {
 public:
     explicit HorseWriter(db::Database& database) : m_database(database)
@@ -80,8 +82,9 @@ public:
     bool add(QByteArrayView record, const QDateTime& fileModified)
     {
         const QString horseCode = textAt(record, m_horseCode);
-        if (exists(QStringLiteral("SELECT 1 FROM W_UMA WHERE UMACD = ? LIMIT 1"), {horseCode}))
+        if (m_horses.contains(horseCode))
             return false;
+        m_horses.insert(horseCode);
 
         const QByteArrayView lastRun = pastRunBlock(record, 1);
         QVariantList horse = layoutValues(horseFields(), record);
@@ -97,9 +100,10 @@ public:
                 continue;
             // Every run counts for the running style, stored before or not.
             fourthCornerPositions.push_back(toNumber(textAt(run, m_fourthCorner)));
-            if (exists(QStringLiteral("SELECT 1 FROM W_SEI2 WHERE RACECD = ? AND UMACD = ? LIMIT 1"),
-                       {raceCode, horseCode}))
+            const QString runKey = raceCode + u'\x1f' + horseCode;
+            if (m_pastRuns.contains(runKey))
                 continue;
+            m_pastRuns.insert(runKey);
             addPastRun(run, horseCode);
             storedFigures[block - 1] = toNumber(textAt(run, m_speedFigure));
             if (block == 1)
@@ -130,15 +134,6 @@ private:
         return record.sliced(pastRunBlockStart(block) - 1, kPastRunBlockLength);
     }
 
-    bool exists(const QString& sql, const QVariantList& key)
-    {
-        QSqlQuery& statement = m_database.prepared(sql);
-        db::bindAndExec(statement, key);
-        const bool found = statement.next();
-        statement.finish();
-        return found;
-    }
-
     const QString& horseInsertStatement(unsigned presentFigures)
     {
         QString& sql = m_horseSql[presentFigures];
@@ -165,6 +160,8 @@ private:
     }
 
     db::Database& m_database;
+    QSet<QString> m_horses;   // UMACD
+    QSet<QString> m_pastRuns; // RACECD and UMACD
     QString m_pastRunSql;
     qsizetype m_timeDifferenceIndex = 0;
     std::array<QString, 1u << kPastRunBlockCount> m_horseSql;
@@ -193,6 +190,9 @@ ReadResult ReadHorseFile(db::Database& database, const QString& workFolder, Reco
 {
     ReadResult result;
     observer.setProgress(0);
+    // Emptying the tables and reading the file are one transaction: one
+    // commit instead of one for each statement.
+    db::Database::Transaction transaction(database);
     database.execute(QStringLiteral("DELETE FROM W_UMA"));
     database.execute(QStringLiteral("DELETE FROM W_SEI2"));
 
@@ -200,6 +200,7 @@ ReadResult ReadHorseFile(db::Database& database, const QString& workFolder, Reco
     const QString path = findFileIgnoringCase(workFolder, name);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        transaction.commit();
         observer.showMessage(QStringLiteral("出馬表（%1）が見つかりません。").arg(name),
                              QStringLiteral("確認メッセージ"), MessageIcon::Information);
         return result;
@@ -209,7 +210,6 @@ ReadResult ReadHorseFile(db::Database& database, const QString& workFolder, Reco
     const int expectedRecords = static_cast<int>(std::lround(static_cast<double>(file.size()) / kHorseRecordLength));
     const QDateTime fileModified = QFileInfo(file).lastModified();
 
-    db::Database::Transaction transaction(database);
     HorseWriter writer(database);
     for (;;) {
         // A short last record is the end of a truncated file.

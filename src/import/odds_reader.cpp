@@ -2,11 +2,11 @@
 
 #include "codes/code_tables.h"
 #include "db/database.h"
-#include "db/table.h"
 #include "import/odds_layout.h"
 #include "import/record_layout.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -36,17 +36,14 @@ QString twoDigits(int number)
     return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
-// Adds the odds of one race through the PKey indexes; a key already there keeps
-// its row, so a second record of a race adds nothing.
+// Adds the odds of one race. A key already there keeps its row, so a second
+// record of a race adds nothing. The reader empties both tables before it
+// reads, so a key (ymd, basyo, rno, horse numbers, kaisu) is there exactly
+// when this file added it: the keys are kept here rather than looked up on
+// the PKey index row by row, and each row is one prepared insert.
 class OddsWriter {
 public:
-    explicit OddsWriter(db::Database& database)
-        : m_winOdds(database.openTable(QStringLiteral("K_odds"))),
-          m_pairOdds(database.openTable(QStringLiteral("K_oddsUmaYoso")))
-    {
-        m_winOdds.setIndex(QStringLiteral("PKey"));
-        m_pairOdds.setIndex(QStringLiteral("PKey"));
-    }
+    explicit OddsWriter(db::Database& database) : m_database(database) {}
 
     void add(QByteArrayView record)
     {
@@ -54,21 +51,16 @@ public:
         const QString date = textAt(record, kOddsDate);
         const QString venue = codes::GetCodeName(QStringLiteral("BASYO"), textAt(record, kOddsVenueCode));
         const qint64 raceNumber = toNumber(textAt(record, kOddsRaceNumber));
+        const QString race = date + u'\x1f' + venue + u'\x1f' + QString::number(raceNumber) + u'\x1f';
 
         for (int number = 1; number <= kWinOddsArea.slotCount; ++number) {
             const std::optional<double> odds =
                 forecastWinOdds(fieldText(record, kWinOddsArea.slotStart(number), kWinOddsArea.fieldLength));
-            if (!odds || m_winOdds.seek({date, venue, raceNumber, number, kForecastWinKaisu}))
+            if (!odds || !isNew(m_winKeys, venue, race + QString::number(number)))
                 continue;
-            m_winOdds.addNew();
-            m_winOdds.set(QStringLiteral("RACECD"), raceCode);
-            m_winOdds.set(QStringLiteral("ymd"), date);
-            m_winOdds.set(QStringLiteral("basyo"), venue);
-            m_winOdds.set(QStringLiteral("rno"), raceNumber);
-            m_winOdds.set(QStringLiteral("umaban"), number);
-            m_winOdds.set(QStringLiteral("kaisu"), kForecastWinKaisu);
-            m_winOdds.set(QStringLiteral("odds"), *odds);
-            m_winOdds.update();
+            m_database.execute(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) "
+                                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                               {raceCode, date, venue, raceNumber, number, kForecastWinKaisu, *odds});
         }
 
         const PairArea area = pairAreaFor(toNumber(textAt(record, kOddsRunnerCount)));
@@ -81,24 +73,31 @@ public:
                 continue;
             const QString first = twoDigits(pairs[slot - 1].first);
             const QString second = twoDigits(pairs[slot - 1].second);
-            if (m_pairOdds.seek({date, venue, raceNumber, first, second, kForecastPairKaisu}))
+            if (!isNew(m_pairKeys, venue, race + first + second))
                 continue;
-            m_pairOdds.addNew();
-            m_pairOdds.set(QStringLiteral("RACECD"), raceCode);
-            m_pairOdds.set(QStringLiteral("ymd"), date);
-            m_pairOdds.set(QStringLiteral("basyo"), venue);
-            m_pairOdds.set(QStringLiteral("rno"), raceNumber);
-            m_pairOdds.set(QStringLiteral("umaban1"), first);
-            m_pairOdds.set(QStringLiteral("umaban2"), second);
-            m_pairOdds.set(QStringLiteral("kaisu"), kForecastPairKaisu);
-            m_pairOdds.set(QStringLiteral("odds"), *odds);
-            m_pairOdds.update();
+            m_database.execute(
+                QStringLiteral("INSERT INTO K_oddsUmaYoso (RACECD, ymd, basyo, rno, umaban1, umaban2, kaisu, odds) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {raceCode, date, venue, raceNumber, first, second, kForecastPairKaisu, *odds});
         }
     }
 
 private:
-    db::Table m_winOdds;
-    db::Table m_pairOdds;
+    // A venue code without a name gives a Null venue, and a key holding Null
+    // equals no other key, as on the index.
+    static bool isNew(QSet<QString>& keys, const QString& venue, const QString& key)
+    {
+        if (venue.isNull())
+            return true;
+        if (keys.contains(key))
+            return false;
+        keys.insert(key);
+        return true;
+    }
+
+    db::Database& m_database;
+    QSet<QString> m_winKeys;
+    QSet<QString> m_pairKeys;
 };
 
 } // namespace
@@ -112,18 +111,22 @@ ReadResult ReadOddsFile(db::Database& database, const QString& workFolder, Recor
                         ImportObserver& observer)
 {
     ReadResult result;
+    // Emptying the tables and reading the file are one transaction: one
+    // commit instead of one for each statement.
+    db::Database::Transaction transaction(database);
     database.execute(QStringLiteral("DELETE FROM K_odds"));
     database.execute(QStringLiteral("DELETE FROM K_oddsUmaYoso"));
     observer.setProgress(0);
 
     const QString path = findFileIgnoringCase(workFolder, oddsFileName(format));
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        transaction.commit();
         return result;
+    }
     result.fileFound = true;
 
     const int expectedRecords = static_cast<int>(std::lround(static_cast<double>(file.size()) / kOddsRecordLength));
-    db::Database::Transaction transaction(database);
     OddsWriter writer(database);
     for (;;) {
         // A short last record is the end of a truncated file.

@@ -1,0 +1,288 @@
+// Times the import of a full synthetic race day from its KD3 archives: 3 venues
+// × 12 races × 18 runners, every horse with five past runs, forecast win and
+// pair odds, made by the demo generator. The whole import (importRaceDay:
+// extraction, emptying the odds tables, compaction, the four readers and the
+// index computation) runs several times; the median is printed with its
+// steps, beside a floor measured in the same run: the same rows inserted with
+// prepared statements in one transaction into an empty database, without
+// extraction or parsing. An optional argument sets the number of runs.
+
+#include "app/app_state.h"
+#include "db/compaction.h"
+#include "db/database.h"
+#include "db/schema.h"
+#include "db/snapshot.h"
+#include "demo/demo_day.h"
+#include "import/archive_extractor.h"
+#include "import/day_import.h"
+#include "import/horse_reader.h"
+#include "import/import_observer.h"
+#include "import/odds_reader.h"
+#include "import/race_card_reader.h"
+#include "import/runner_reader.h"
+#include "import/work_folder.h"
+#include "rating/make_ranking.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+using namespace tarbek;
+
+namespace {
+
+constexpr int kDefaultRuns = 7;
+
+// The tables an import fills.
+const char16_t* const kTables[] = {u"T_kaisaiti", u"T_kaisaibiM", u"W_DEN1", u"W_DEN2",       u"W_SEI2調教",
+                                   u"W_UMA",      u"W_SEI2",      u"K_odds", u"K_oddsUmaYoso"};
+
+struct TableRows {
+    QString table;
+    QStringList columns;
+    QList<QVariantList> rows;
+    std::vector<double> insertMilliseconds; // of each floor run
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double milliseconds(const std::function<void()>& task)
+{
+    QElapsedTimer timer;
+    timer.start();
+    task();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+double cpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Wall-clock and processor time of one task.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing timed(const std::function<void()>& task)
+{
+    const double cpuStart = cpuMilliseconds();
+    Timing timing;
+    timing.wall = milliseconds(task);
+    timing.cpu = cpuMilliseconds() - cpuStart;
+    return timing;
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+QString quoted(const QString& name)
+{
+    return u'"' + name + u'"';
+}
+
+std::vector<TableRows> rowsOfTheDay(db::Database& database)
+{
+    std::vector<TableRows> tables;
+    for (const char16_t* name : kTables) {
+        const QString table = QString::fromUtf16(name);
+        const db::Snapshot rows = database.query(QStringLiteral("SELECT * FROM ") + quoted(table));
+        TableRows copy{table, rows.columns(), {}, {}};
+        for (qsizetype row = 0; row < rows.rowCount(); ++row)
+            copy.rows.append(rows.row(row));
+        tables.push_back(std::move(copy));
+    }
+    return tables;
+}
+
+// The floor: the rows of the day written the cheapest way the database allows.
+void insertFloor(db::Database& database, std::vector<TableRows>& tables)
+{
+    db::Database::Transaction transaction(database);
+    for (TableRows& table : tables) {
+        QStringList names;
+        for (const QString& column : table.columns)
+            names.append(quoted(column));
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quoted(table.table), names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
+        QSqlQuery& statement = database.prepared(sql);
+        table.insertMilliseconds.push_back(milliseconds([&] {
+            for (const QVariantList& row : table.rows)
+                db::bindAndExec(statement, row);
+        }));
+        statement.finish();
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    // An optional argument sets the number of runs (1 under a profiler).
+    const int kRuns = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : kDefaultRuns;
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "bench_import: cannot create a temporary folder\n");
+        return 1;
+    }
+    try {
+        app::AppState state(folder.path());
+        const QString folderError = state.folders.ensureWorkingFolders();
+        if (!folderError.isEmpty())
+            throw std::runtime_error(folderError.toStdString());
+        db::openRaceDatabase(state.database, state.folders.dbPath());
+
+        demo::DemoDayOptions options;
+        options.fullDay = true;
+        demo::DemoDay day;
+        QStringList archives;
+        const double generation = milliseconds([&] {
+            day = demo::generateDemoDay(options);
+            archives = demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3),
+                                               state.folders.dataFolder(), day.madeAt);
+        });
+        const QString archive = archives.first();
+        std::printf(
+            "day: %d races, %d runners, %d past runs; archives %s %lld bytes, %s %lld bytes (made in %.0f ms)\n",
+            day.raceCount(), day.runnerCount(), day.pastRunCount(), qPrintable(archives[0]),
+            QFileInfo(state.folders.dataFolder() + archives[0]).size(), qPrintable(archives[1]),
+            QFileInfo(state.folders.dataFolder() + archives[1]).size(), generation);
+
+        import::SilentObserver silent;
+        const auto importDay = [&] {
+            if (import::importRaceDay(state, archive, import::RecordFormat::KD3, silent) !=
+                import::ImportOutcome::Imported)
+                throw std::runtime_error("the import failed");
+        };
+        // A first import, not counted, gives the rows of the day for the floor
+        // and leaves a day in the database as a user's would hold one.
+        importDay();
+        std::vector<TableRows> tables = rowsOfTheDay(state.database);
+        qsizetype rows = 0;
+        for (const TableRows& table : tables)
+            rows += table.rows.size();
+        const QString empty = folder.filePath(QStringLiteral("empty.mdb"));
+        db::createRaceDatabase(empty);
+
+        // The import and the floor take turns, so that both meet the same load
+        // of a shared machine. Each floor run writes into a fresh copy of an
+        // empty database.
+        std::vector<double> whole, wholeCpu, floor, floorCpu, ratio;
+        for (int run = 0; run < kRuns; ++run) {
+            const Timing import = timed(importDay);
+            const QString copy = folder.filePath(QStringLiteral("floor%1.mdb").arg(run));
+            if (!QFile::copy(empty, copy))
+                throw std::runtime_error("cannot copy the empty database");
+            db::Database floorDatabase;
+            floorDatabase.open(copy);
+            const Timing inserts = timed([&] { insertFloor(floorDatabase, tables); });
+            whole.push_back(import.wall);
+            wholeCpu.push_back(import.cpu);
+            floor.push_back(inserts.wall);
+            floorCpu.push_back(inserts.cpu);
+            ratio.push_back(import.wall / inserts.wall);
+        }
+
+        // The same steps one by one, to see where the time goes.
+        const QString work = state.folders.workFolder();
+        const QString odds = demo::forecastOddsArchiveName(day.date, import::RecordFormat::KD3);
+        std::map<std::string, std::vector<double>> steps;
+        const char* const order[] = {"clear + extract", "empty odds tables", "compaction",
+                                     "reopen",          "race cards",        "runners",
+                                     "horses",          "forecast odds",     "index computation"};
+        const auto step = [&](const char* name, const std::function<void()>& task) {
+            steps[name].push_back(milliseconds(task));
+        };
+        for (int run = 0; run < kRuns; ++run) {
+            step(order[0], [&] {
+                import::ClearWorkFolder(work);
+                if (!import::ExtractArchive(state.folders.dataFolder() + archive, work).ok() ||
+                    !import::ExtractArchive(state.folders.dataFolder() + odds, work).ok())
+                    throw std::runtime_error("the extraction failed");
+            });
+            step(order[1], [&] {
+                for (const char* table : {"K_odds", "K_odds3Uma", "K_oddsUma", "K_oddsUmaYoso", "K_oddsUmaTan"})
+                    state.database.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+            });
+            step(order[2], [&] { db::CompactRaceDatabase(state.database, state.folders.tempDbPath()); });
+            step(order[3], [&] { db::openRaceDatabase(state.database, state.folders.dbPath()); });
+            step(order[4], [&] { import::ReadRaceCardFile(state.database, work, import::RecordFormat::KD3, silent); });
+            step(order[5], [&] { import::ReadRunnerFile(state.database, work, import::RecordFormat::KD3, silent); });
+            step(order[6], [&] { import::ReadHorseFile(state.database, work, import::RecordFormat::KD3, silent); });
+            step(order[7], [&] { import::ReadOddsFile(state.database, work, import::RecordFormat::KD3, silent); });
+            step(order[8], [&] { rating::MakeRanking(state.database, rating::RankingMode::Import, false, silent); });
+        }
+
+        // The compaction copies the previous day's rows, which the readers
+        // delete right after it; without them it has little to copy.
+        std::vector<double> emptyCompaction;
+        for (int run = 0; run < kRuns; ++run) {
+            const QString copy = folder.filePath(QStringLiteral("day%1.mdb").arg(run));
+            QFile::copy(state.folders.dbPath(), copy);
+            db::Database database;
+            database.open(copy);
+            for (const char16_t* table : kTables)
+                database.execute(QStringLiteral("DELETE FROM ") + quoted(QString::fromUtf16(table)));
+            emptyCompaction.push_back(
+                milliseconds([&] { db::CompactRaceDatabase(database, folder.filePath(QStringLiteral("tmp.mdb"))); }));
+        }
+
+        const double importMs = median(whole);
+        const double floorMs = median(floor);
+        std::printf("import (importRaceDay), %d runs: median %.1f ms (min %.1f, max %.1f), processor time %.1f ms\n",
+                    kRuns, importMs, *std::min_element(whole.begin(), whole.end()),
+                    *std::max_element(whole.begin(), whole.end()), median(wholeCpu));
+        double stepTotal = 0;
+        for (const char* name : order) {
+            stepTotal += median(steps[name]);
+            std::printf("  %-26s median %7.1f ms\n", name, median(steps[name]));
+        }
+        std::printf("  %-26s        %7.1f ms (%.1f ms without the index computation)\n", "sum of the steps", stepTotal,
+                    stepTotal - median(steps[order[8]]));
+        std::printf("  (compaction with the day's tables emptied first: median %.1f ms)\n", median(emptyCompaction));
+        std::printf("floor (prepared inserts of the same %lld rows, one transaction, empty database): median %.1f ms "
+                    "(min %.1f), processor time %.1f ms\n",
+                    static_cast<long long>(rows), floorMs, *std::min_element(floor.begin(), floor.end()),
+                    median(floorCpu));
+        for (const TableRows& table : tables)
+            std::printf("  %-14s %6lld rows x %3lld columns  median %6.1f ms\n", qPrintable(table.table),
+                        static_cast<long long>(table.rows.size()), static_cast<long long>(table.columns.size()),
+                        median(table.insertMilliseconds));
+        std::printf("import / floor: %.2f (median of the runs' ratios %.2f; processor time %.2f); goal (within 2x the "
+                    "floor and under 1000 ms): %s\n",
+                    importMs / floorMs, median(ratio), median(wholeCpu) / median(floorCpu),
+                    importMs <= 2 * floorMs && importMs < 1000 ? "met" : "missed");
+        std::printf("peak memory (ru_maxrss): %.1f MB\n", peakMegabytes());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_import: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
