@@ -620,13 +620,11 @@ qint64 prizeFor(RaceClass raceClass, int finish)
     return classInfo(raceClass).firstPrize * kShare[finish - 1] / 100 / 10000 * 10000;
 }
 
+// What a horse of the day must fit: the class and age condition of its race
+// and the region of the venue.
 struct RaceSetting {
-    int venueIndex = 0;
-    QString venueCode;
-    int number = 0;
     RaceClass raceClass = RaceClass::Maiden;
     QString ageCode;
-    WeightRule weightRule = WeightRule::Set;
     bool westVenue = false;
 };
 
@@ -928,7 +926,7 @@ DemoRace makeRace(Generation& generation, int venueIndex, const QString& venueCo
                           [&](int jockey) { return jockeys[static_cast<size_t>(jockey)].west == venue.west; });
     std::vector<bool> riding(jockeys.size(), false);
 
-    RaceSetting setting{venueIndex, venueCode, number, slot.raceClass, race.ageCode, rule, venue.west};
+    const RaceSetting setting{slot.raceClass, race.ageCode, venue.west};
     std::vector<double> strengths;
     for (int n = 1; n <= fieldSize; ++n) {
         DemoRandom horseRandom(options.seed, {2, venueIndex, number, n});
