@@ -288,7 +288,7 @@ int cornerPosition(RunningStyle style, int fieldSize, DemoRandom& random)
     int position = 1;
     switch (style) {
     case RunningStyle::Leader:
-        position = random.between(1, 2);
+        position = random.chance(0.8) ? 1 : 2;
         break;
     case RunningStyle::Prominent:
         position = random.between(2, 5);
