@@ -15,7 +15,7 @@ namespace {
 
 using tarbek::test::words;
 
-struct TableSpec {
+struct ExpectedTable {
     const char* table;
     const char* keyIndex; // as the readers name it; nullptr for tables without key
     const char* keyColumns;
@@ -26,7 +26,7 @@ struct TableSpec {
 
 // Written out from the table definitions and record layouts, independently of
 // schema.sql, so that a column lost or mistyped there shows up here.
-const TableSpec kTables[] = {
+const ExpectedTable kTables[] = {
     {"T_kaisaiti", "PrimaryKey", "kaisaiti", "kaisaiti kai RACECD", "kno", ""},
     {"T_kaisaibiM", "PrimaryKey", "seq", "kaisaibi", "seq", ""},
     {"W_DEN1", "PKEY", "RACECD",
@@ -98,26 +98,26 @@ const TableSpec kTables[] = {
      ""},
 };
 
-void PrintTo(const TableSpec& spec, std::ostream* out)
+void PrintTo(const ExpectedTable& expected, std::ostream* out)
 {
-    *out << spec.table;
+    *out << expected.table;
 }
 
-class SchemaTable : public ::testing::TestWithParam<TableSpec> {
+class SchemaTable : public ::testing::TestWithParam<ExpectedTable> {
 protected:
     tarbek::test::TempInstall m_install;
 };
 
-void expectColumns(tarbek::db::Database& database, const TableSpec& spec)
+void expectColumns(tarbek::db::Database& database, const ExpectedTable& wanted)
 {
-    const QString table = QString::fromUtf8(spec.table);
-    QHash<QString, QString> expected;
-    for (const QString& column : words(spec.textColumns))
-        expected.insert(column, QStringLiteral("TEXT"));
-    for (const QString& column : words(spec.integerColumns))
-        expected.insert(column, QStringLiteral("INTEGER"));
-    for (const QString& column : words(spec.realColumns))
-        expected.insert(column, QStringLiteral("REAL"));
+    const QString table = QString::fromUtf8(wanted.table);
+    QHash<QString, QString> kinds;
+    for (const QString& column : words(wanted.textColumns))
+        kinds.insert(column, QStringLiteral("TEXT"));
+    for (const QString& column : words(wanted.integerColumns))
+        kinds.insert(column, QStringLiteral("INTEGER"));
+    for (const QString& column : words(wanted.realColumns))
+        kinds.insert(column, QStringLiteral("REAL"));
 
     const auto info = database.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
     ASSERT_FALSE(info.isEmpty()) << "missing table";
@@ -126,7 +126,7 @@ void expectColumns(tarbek::db::Database& database, const TableSpec& spec)
         actual.insert(info.value(row, QStringLiteral("name")).toString(),
                       info.value(row, QStringLiteral("type")).toString().toUpper());
 
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
         if (!actual.contains(it.key())) {
             ADD_FAILURE() << "lacks column " << it.key().toStdString();
             continue;
@@ -134,34 +134,34 @@ void expectColumns(tarbek::db::Database& database, const TableSpec& spec)
         EXPECT_EQ(actual.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
     }
     for (auto it = actual.cbegin(); it != actual.cend(); ++it)
-        EXPECT_TRUE(expected.contains(it.key())) << "unexpected column " << it.key().toStdString();
+        EXPECT_TRUE(kinds.contains(it.key())) << "unexpected column " << it.key().toStdString();
 }
 
-void expectKeyIndex(tarbek::db::Database& database, const TableSpec& spec)
+void expectKeyIndex(tarbek::db::Database& database, const ExpectedTable& expected)
 {
-    const QString table = QString::fromUtf8(spec.table);
-    const QString indexName = table + u'.' + QString::fromUtf8(spec.keyIndex);
+    const QString table = QString::fromUtf8(expected.table);
+    const QString indexName = table + u'.' + QString::fromUtf8(expected.keyIndex);
     const auto indexes = database.query(
         QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?) WHERE name = ?"), {table, indexName});
     ASSERT_EQ(indexes.rowCount(), 1) << "missing index " << indexName.toStdString();
     EXPECT_EQ(indexes.value(QStringLiteral("unique")).toInt(), 1) << "a key index is unique";
 
     auto view = database.openTable(table);
-    view.setIndex(QString::fromUtf8(spec.keyIndex));
-    EXPECT_EQ(view.indexColumns(), words(spec.keyColumns));
+    view.setIndex(QString::fromUtf8(expected.keyIndex));
+    EXPECT_EQ(view.indexColumns(), words(expected.keyColumns));
 }
 
 TEST_P(SchemaTable, HasExactlyItsColumnsWithTheirKindsAndItsKeyIndex)
 {
-    const TableSpec& spec = GetParam();
-    SCOPED_TRACE(spec.table);
-    expectColumns(m_install.database(), spec);
-    if (spec.keyIndex != nullptr)
-        expectKeyIndex(m_install.database(), spec);
+    const ExpectedTable& expected = GetParam();
+    SCOPED_TRACE(expected.table);
+    expectColumns(m_install.database(), expected);
+    if (expected.keyIndex != nullptr)
+        expectKeyIndex(m_install.database(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(RaceDatabase, SchemaTable, ::testing::ValuesIn(kTables),
-                         [](const ::testing::TestParamInfo<TableSpec>& info) {
+                         [](const ::testing::TestParamInfo<ExpectedTable>& info) {
                              // Test names must be ASCII: Japanese letters become "_", the index keeps names apart.
                              QString name = QString::fromUtf8(info.param.table);
                              for (QChar& c : name) {

@@ -17,7 +17,7 @@ using tarbek::import::ReadResult;
 using tarbek::import::RecordFormat;
 using tarbek::test::countRows;
 using tarbek::test::firstValue;
-using tarbek::test::ReaderRecorder;
+using tarbek::test::RecordingObserver;
 using tarbek::test::TempInstall;
 
 namespace {
@@ -115,7 +115,7 @@ QByteArray joined(std::initializer_list<HorseRecord> records)
     return bytes;
 }
 
-ReadResult readHorses(TempInstall& install, const QByteArray& bytes, ReaderRecorder& recorder,
+ReadResult readHorses(TempInstall& install, const QByteArray& bytes, RecordingObserver& recorder,
                       RecordFormat format = RecordFormat::KD2)
 {
     writeHorseFile(install, bytes,
@@ -125,7 +125,7 @@ ReadResult readHorses(TempInstall& install, const QByteArray& bytes, ReaderRecor
 
 ReadResult readHorses(TempInstall& install, const QByteArray& bytes)
 {
-    ReaderRecorder recorder;
+    RecordingObserver recorder;
     return readHorses(install, bytes, recorder);
 }
 
@@ -414,7 +414,7 @@ TEST(HorseReaderFigures, WeeksCountFromTheFileTimeStamp)
     for (const auto& [modified, weeks] : {std::pair{kFileTime, 2}, std::pair{kFileTime.addDays(21), 5}}) {
         TempInstall install;
         writeHorseFile(install, record.bytes(), QStringLiteral("kol_uma.kd2"), modified);
-        ReaderRecorder recorder;
+        RecordingObserver recorder;
         ReadHorseFile(install.database(), install.folders().workFolder(), RecordFormat::KD2, recorder);
         EXPECT_EQ(horseColumn(install, QStringLiteral("2000104"), QStringLiteral("ROTE")), number(weeks));
     }
@@ -477,7 +477,7 @@ TEST(HorseReaderFile, ReportsAMissingFileAfterEmptyingTheTables)
                                 .bytes());
         QFile::remove(install.folders().workFolder() + QStringLiteral("kol_uma.kd2"));
 
-        ReaderRecorder recorder;
+        RecordingObserver recorder;
         const ReadResult result = ReadHorseFile(install.database(), install.folders().workFolder(), format, recorder);
 
         EXPECT_FALSE(result.fileFound);
@@ -499,7 +499,7 @@ TEST(HorseReaderFile, ReadsTheFileOfTheFormatAndReplacesThePreviousDay)
                             .run(1, runOf(QStringLiteral("042002030801"), QStringLiteral("20020406")))
                             .bytes());
     // A KD2 file of another day stays beside the KD3 file; only the KD3 one is read.
-    ReaderRecorder recorder;
+    RecordingObserver recorder;
     const ReadResult result =
         readHorses(install, HorseRecord(QStringLiteral("0000002")).bytes(), recorder, RecordFormat::KD3);
 
@@ -514,7 +514,7 @@ TEST(HorseReaderFile, FindsAFileNamedInCapitals)
 {
     TempInstall install;
     writeHorseFile(install, HorseRecord(QStringLiteral("0000001")).bytes(), QStringLiteral("KOL_UMA.KD2"));
-    ReaderRecorder recorder;
+    RecordingObserver recorder;
     const ReadResult result =
         ReadHorseFile(install.database(), install.folders().workFolder(), RecordFormat::KD2, recorder);
     EXPECT_TRUE(result.fileFound);
@@ -530,7 +530,7 @@ TEST(HorseReaderFile, TheFirstRecordOfAHorseWins)
     const HorseRecord other = HorseRecord(QStringLiteral("0000002"), QStringLiteral("サンバン"));
 
     TempInstall install;
-    ReaderRecorder recorder;
+    RecordingObserver recorder;
     const ReadResult result = readHorses(install, joined({first, repeated, other}), recorder);
 
     EXPECT_EQ(result.records, 3);
@@ -552,7 +552,7 @@ TEST(HorseReaderFile, ProgressAndEventsOncePerRecord)
         bytes += HorseRecord(QStringLiteral("000000%1").arg(horse)).bytes();
 
     TempInstall install;
-    ReaderRecorder recorder;
+    RecordingObserver recorder;
     const ReadResult result = readHorses(install, bytes, recorder);
 
     EXPECT_EQ(result.records, 4);
@@ -569,7 +569,7 @@ TEST(HorseReaderFile, ATruncatedFileStopsAtTheLastWholeRecord)
         bytes += HorseRecord(QStringLiteral("0000003")).bytes().left(extra);
 
         TempInstall install;
-        ReaderRecorder recorder;
+        RecordingObserver recorder;
         const ReadResult result = readHorses(install, bytes, recorder);
 
         EXPECT_EQ(result.records, 2);

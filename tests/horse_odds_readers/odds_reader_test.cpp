@@ -16,7 +16,7 @@ using tarbek::import::ReadResult;
 using tarbek::import::RecordFormat;
 using tarbek::test::countRows;
 using tarbek::test::firstValue;
-using tarbek::test::ReaderRecorder;
+using tarbek::test::RecordingObserver;
 using tarbek::test::TempInstall;
 
 namespace {
@@ -68,7 +68,7 @@ private:
     RecordWriter m_writer;
 };
 
-ReadResult readOdds(TempInstall& install, const QByteArray& bytes, ReaderRecorder& recorder,
+ReadResult readOdds(TempInstall& install, const QByteArray& bytes, RecordingObserver& recorder,
                     RecordFormat format = RecordFormat::KD2)
 {
     install.writeWorkFile(format == RecordFormat::KD2 ? QStringLiteral("KOL_ODS.kd2") : QStringLiteral("KOL_ODS.kd3"),
@@ -78,7 +78,7 @@ ReadResult readOdds(TempInstall& install, const QByteArray& bytes, ReaderRecorde
 
 ReadResult readOdds(TempInstall& install, const QByteArray& bytes)
 {
-    ReaderRecorder recorder;
+    RecordingObserver recorder;
     return readOdds(install, bytes, recorder);
 }
 
@@ -296,7 +296,7 @@ TEST(OddsReaderFile, AMissingFileEmptiesTheTablesWithoutAMessage)
         install.writeWorkFile(format == RecordFormat::KD2 ? QStringLiteral("KOL_ODS.kd3")
                                                           : QStringLiteral("KOL_ODS.kd2"),
                               OddsRecord(8).win(1, QStringLiteral("00054")).bytes());
-        ReaderRecorder recorder;
+        RecordingObserver recorder;
         const ReadResult result = ReadOddsFile(install.database(), install.folders().workFolder(), format, recorder);
 
         EXPECT_FALSE(result.fileFound);
@@ -311,7 +311,7 @@ TEST(OddsReaderFile, FindsAFileNamedInAnotherCase)
 {
     TempInstall install;
     install.writeWorkFile(QStringLiteral("kol_ods.KD3"), OddsRecord(8).win(1, QStringLiteral("00054")).bytes());
-    ReaderRecorder recorder;
+    RecordingObserver recorder;
     const ReadResult result =
         ReadOddsFile(install.database(), install.folders().workFolder(), RecordFormat::KD3, recorder);
     EXPECT_TRUE(result.fileFound);
@@ -326,7 +326,7 @@ TEST(OddsReaderFile, ATruncatedFileStopsAtTheLastWholeRecord)
             OddsRecord(8, QStringLiteral("042002030801")).win(1, QStringLiteral("00054")).bytes() +
             OddsRecord(8, QStringLiteral("042002030802")).win(1, QStringLiteral("00054")).bytes().left(extra);
         TempInstall install;
-        ReaderRecorder recorder;
+        RecordingObserver recorder;
         const ReadResult result = readOdds(install, bytes, recorder);
 
         EXPECT_EQ(result.records, 1);
@@ -345,7 +345,7 @@ TEST(OddsReaderFile, ProgressAndEventsOncePerRecord)
     for (int race = 1; race <= 4; ++race)
         bytes += OddsRecord(8, QStringLiteral("0420020308%1").arg(race, 2, 10, QLatin1Char('0'))).bytes();
     TempInstall install;
-    ReaderRecorder recorder;
+    RecordingObserver recorder;
     const ReadResult result = readOdds(install, bytes, recorder);
 
     EXPECT_EQ(result.records, 4);

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "db/database.h"
-#include "db/snapshot.h"
-#include "import/import_observer.h"
+#include "support/recording_observer.h"
 
 #include <QList>
 #include <QString>
@@ -17,43 +15,3 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
-namespace tarbek::test {
-
-// Remembers everything a reader tells the screen.
-class ReaderRecorder : public import::ImportObserver {
-public:
-    struct Message {
-        QString text;
-        QString title;
-        import::MessageIcon icon;
-    };
-
-    void setPanelText(const QString& text) override { panelTexts.append(text); }
-    void setProgress(int percent) override { progress.append(percent); }
-    void showMessage(const QString& text, const QString& title, import::MessageIcon icon) override
-    {
-        messages.append({text, title, icon});
-    }
-    void processEvents() override { ++eventRounds; }
-
-    QStringList panelTexts;
-    QList<int> progress;
-    QList<Message> messages;
-    int eventRounds = 0;
-};
-
-// The first column of the first row of a query; a null value when there is no row.
-inline QVariant firstValue(db::Database& database, const QString& sql, const QVariantList& values = {})
-{
-    const db::Snapshot result = database.query(sql, values);
-    if (result.isEmpty())
-        return {};
-    return result.row(0).value(0);
-}
-
-inline qint64 countRows(db::Database& database, const QString& table)
-{
-    return firstValue(database, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toLongLong();
-}
-
-} // namespace tarbek::test

@@ -16,8 +16,8 @@ using tarbek::import::ReadResult;
 using tarbek::import::RecordFormat;
 using tarbek::test::padded;
 using tarbek::test::RecordingObserver;
-using tarbek::test::rowCount;
-using tarbek::test::scalar;
+using tarbek::test::countRows;
+using tarbek::test::firstValue;
 using tarbek::test::Stored;
 using tarbek::test::storedValue;
 using tarbek::test::TempInstall;
@@ -51,7 +51,7 @@ ReadResult readFile(TempInstall& install, RecordFormat format, const QByteArray&
 
 QVariant raceColumn(TempInstall& install, const QString& raceCode, const QString& column)
 {
-    return scalar(install.database(), QStringLiteral("SELECT \"%1\" FROM W_DEN1 WHERE RACECD = ?").arg(column),
+    return firstValue(install.database(), QStringLiteral("SELECT \"%1\" FROM W_DEN1 WHERE RACECD = ?").arg(column),
                   {raceCode});
 }
 
@@ -203,7 +203,7 @@ TEST(RaceCardReader, KeepsTheRaceCodePartsAsTextAndTheDateAsNumbers)
     EXPECT_EQ(raceColumn(install, kRaceCode, QStringLiteral("RACE")).toString(), QStringLiteral("11"));
     EXPECT_EQ(raceColumn(install, kRaceCode, QStringLiteral("basyo")).toString(), QStringLiteral("東京"));
     // The meeting selection looks races up by bare numbers.
-    EXPECT_EQ(scalar(install.database(), QStringLiteral("SELECT RACECD FROM W_DEN1 WHERE ne = ? AND ga = ? AND hi = ?"),
+    EXPECT_EQ(firstValue(install.database(), QStringLiteral("SELECT RACECD FROM W_DEN1 WHERE ne = ? AND ga = ? AND hi = ?"),
                      {2002, 4, 6})
                   .toString(),
               kRaceCode);
@@ -287,7 +287,7 @@ TEST_P(RaceCardFormat, ListsVenuesInFileOrderWithTheirMeetingCodes)
     EXPECT_TRUE(result.fileFound);
     EXPECT_EQ(result.records, 4);
     EXPECT_EQ(observer.eventRounds, 4);
-    EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_DEN1")), 4);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("W_DEN1")), 4);
 
     const tarbek::db::Snapshot venues =
         install.database().query(QStringLiteral("SELECT kno, kaisaiti, kai, RACECD FROM T_kaisaiti ORDER BY kno"));
@@ -315,12 +315,12 @@ TEST_P(RaceCardFormat, ReplacesTheTablesOfThePreviousImport)
     readFile(install, format, raceRecord(format, QStringLiteral("042002030801"), QStringLiteral("20020406")).bytes());
     readFile(install, format, raceRecord(format, QStringLiteral("052002030101"), QStringLiteral("20020413")).bytes());
 
-    EXPECT_EQ(scalar(install.database(), QStringLiteral("SELECT group_concat(RACECD) FROM W_DEN1")).toString(),
+    EXPECT_EQ(firstValue(install.database(), QStringLiteral("SELECT group_concat(RACECD) FROM W_DEN1")).toString(),
               QStringLiteral("052002030101"));
     EXPECT_EQ(
-        scalar(install.database(), QStringLiteral("SELECT group_concat(kaisaiti || kno) FROM T_kaisaiti")).toString(),
+        firstValue(install.database(), QStringLiteral("SELECT group_concat(kaisaiti || kno) FROM T_kaisaiti")).toString(),
         QStringLiteral("中山1"));
-    EXPECT_EQ(scalar(install.database(), QStringLiteral("SELECT group_concat(kaisaibi) FROM T_kaisaibiM")).toString(),
+    EXPECT_EQ(firstValue(install.database(), QStringLiteral("SELECT group_concat(kaisaibi) FROM T_kaisaibiM")).toString(),
               QStringLiteral("20020413"));
 }
 
@@ -329,7 +329,7 @@ TEST_P(RaceCardFormat, MissingFileEmptiesTheTablesAndSaysSo)
     const RecordFormat format = GetParam();
     TempInstall install;
     readFile(install, format, raceRecord(format, kRaceCode).bytes());
-    ASSERT_EQ(rowCount(install.database(), QStringLiteral("W_DEN1")), 1);
+    ASSERT_EQ(countRows(install.database(), QStringLiteral("W_DEN1")), 1);
     ASSERT_TRUE(QFile::remove(install.folders().workFolder() + fileName(format)));
 
     RecordingObserver observer;
@@ -343,9 +343,9 @@ TEST_P(RaceCardFormat, MissingFileEmptiesTheTablesAndSaysSo)
                                              : QStringLiteral("出馬表（kol_den1.kd3）が見つかりません。"));
     EXPECT_EQ(observer.messages[0].title, QStringLiteral("確認メッセージ"));
     EXPECT_EQ(observer.messages[0].icon, MessageIcon::Information);
-    EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_DEN1")), 0);
-    EXPECT_EQ(rowCount(install.database(), QStringLiteral("T_kaisaiti")), 0);
-    EXPECT_EQ(rowCount(install.database(), QStringLiteral("T_kaisaibiM")), 0);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("W_DEN1")), 0);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("T_kaisaiti")), 0);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("T_kaisaibiM")), 0);
 }
 
 TEST_P(RaceCardFormat, StopsAtTheLastWholeRecord)
@@ -359,14 +359,14 @@ TEST_P(RaceCardFormat, StopsAtTheLastWholeRecord)
     const ReadResult result = readFile(install, format, file);
 
     EXPECT_EQ(result.records, 2);
-    EXPECT_EQ(scalar(install.database(), QStringLiteral("SELECT group_concat(RACE) FROM W_DEN1")).toString(),
+    EXPECT_EQ(firstValue(install.database(), QStringLiteral("SELECT group_concat(RACE) FROM W_DEN1")).toString(),
               QStringLiteral("01,02"));
 
     // Shorter than one record: nothing is read.
     const ReadResult tooShort = readFile(install, format, file.left(100));
     EXPECT_TRUE(tooShort.fileFound);
     EXPECT_EQ(tooShort.records, 0);
-    EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_DEN1")), 0);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("W_DEN1")), 0);
 }
 
 TEST_P(RaceCardFormat, FindsTheFileWhateverTheCaseOfItsName)
@@ -378,7 +378,7 @@ TEST_P(RaceCardFormat, FindsTheFileWhateverTheCaseOfItsName)
     const ReadResult result = ReadRaceCardFile(install.database(), install.folders().workFolder(), format, observer);
     EXPECT_TRUE(result.fileFound);
     EXPECT_TRUE(observer.messages.isEmpty());
-    EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_DEN1")), 1);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("W_DEN1")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RaceCardFormat, ::testing::Values(RecordFormat::KD2, RecordFormat::KD3),
@@ -401,7 +401,7 @@ TEST(RaceCardReader, Kd2KeepsTheFirstRecordOfARaceAndKd3TheLast)
                     .bytes();
         readFile(install, format, file);
 
-        EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_DEN1")), 1);
+        EXPECT_EQ(countRows(install.database(), QStringLiteral("W_DEN1")), 1);
         const QString name = raceColumn(install, kRaceCode, QStringLiteral("TOKU15")).toString();
         const qint64 distance = raceColumn(install, kRaceCode, QStringLiteral("kyori")).toLongLong();
         if (format == RecordFormat::KD2) {

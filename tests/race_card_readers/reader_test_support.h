@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/recording_observer.h"
 #include "common/cp932.h"
 #include "db/database.h"
 #include "db/snapshot.h"
@@ -29,43 +30,6 @@ inline void PrintTo(RecordFormat format, std::ostream* os)
 } // namespace tarbek::import
 
 namespace tarbek::test {
-
-// Remembers everything a reader tells the screen.
-class RecordingObserver : public import::ImportObserver {
-public:
-    struct Message {
-        QString text;
-        QString title;
-        import::MessageIcon icon;
-    };
-
-    void setPanelText(const QString& text) override { panelTexts.append(text); }
-    void setProgress(int percent) override { progress.append(percent); }
-    void showMessage(const QString& text, const QString& title, import::MessageIcon icon) override
-    {
-        messages.append({text, title, icon});
-    }
-    void processEvents() override { ++eventRounds; }
-
-    QStringList panelTexts;
-    QList<int> progress;
-    QList<Message> messages;
-    int eventRounds = 0;
-};
-
-// The first column of the first row of a query; a null value when there is no row.
-inline QVariant scalar(db::Database& database, const QString& sql, const QVariantList& values = {})
-{
-    const db::Snapshot result = database.query(sql, values);
-    if (result.isEmpty())
-        return {};
-    return result.row(0).value(0);
-}
-
-inline qint64 rowCount(db::Database& database, const QString& table)
-{
-    return scalar(database, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toLongLong();
-}
 
 // The text as a record holds it: blanks up to the field length in bytes.
 inline QString padded(const QString& text, int length)

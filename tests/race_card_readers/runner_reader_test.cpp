@@ -16,8 +16,8 @@ using tarbek::import::ReadRunnerFile;
 using tarbek::import::RecordFormat;
 using tarbek::test::padded;
 using tarbek::test::RecordingObserver;
-using tarbek::test::rowCount;
-using tarbek::test::scalar;
+using tarbek::test::countRows;
+using tarbek::test::firstValue;
 using tarbek::test::Stored;
 using tarbek::test::storedValue;
 using tarbek::test::TempInstall;
@@ -60,14 +60,14 @@ ReadResult readFile(TempInstall& install, RecordFormat format, const QByteArray&
 
 QVariant runnerColumn(TempInstall& install, const QString& column, const QString& horseCode = kHorseCode)
 {
-    return scalar(install.database(),
+    return firstValue(install.database(),
                   QStringLiteral("SELECT \"%1\" FROM W_DEN2 WHERE RACECD = ? AND UMACD = ?").arg(column),
                   {kRaceCode, horseCode});
 }
 
 QVariant trainingColumn(TempInstall& install, const QString& column, const QString& horseCode = kHorseCode)
 {
-    return scalar(install.database(),
+    return firstValue(install.database(),
                   QStringLiteral("SELECT \"%1\" FROM W_SEI2調教 WHERE RACECD = ? AND UMACD = ?").arg(column),
                   {kRaceCode, horseCode});
 }
@@ -155,7 +155,7 @@ TEST_P(RunnerFields, AreReadFromTheirDocumentedPlaces)
         SCOPED_TRACE(std::string(field.table) + "." + field.column);
         const QVariant expected =
             storedValue(kd2 ? field.kd2 : field.kd3, QString::fromUtf16(field.value), field.length);
-        const QVariant stored = scalar(install.database(),
+        const QVariant stored = firstValue(install.database(),
                                        QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE RACECD = ? AND UMACD = ?")
                                            .arg(QString::fromUtf8(field.column), QString::fromUtf8(field.table)),
                                        {kRaceCode, kHorseCode});
@@ -338,8 +338,8 @@ TEST_P(RunnerFormat, KeepsOneRowPerRunnerInBothTables)
     const ReadResult result = readFile(install, format, file);
 
     EXPECT_EQ(result.records, 3);
-    EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_DEN2")), 2);
-    EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_SEI2調教")), 2);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("W_DEN2")), 2);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("W_SEI2調教")), 2);
     const QString name = runnerColumn(install, QStringLiteral("KBAMEI")).toString();
     const QString partner = trainingColumn(install, QStringLiteral("TKA")).toString();
     if (format == RecordFormat::KD2) {
@@ -350,7 +350,7 @@ TEST_P(RunnerFormat, KeepsOneRowPerRunnerInBothTables)
         EXPECT_EQ(partner, QStringLiteral("二回目"));
     }
     // The horse number reaches the number column, as the index computation selects by it.
-    EXPECT_EQ(scalar(install.database(), QStringLiteral("SELECT count(*) FROM W_DEN2 WHERE umaban = ?"), {5}).toInt(),
+    EXPECT_EQ(firstValue(install.database(), QStringLiteral("SELECT count(*) FROM W_DEN2 WHERE umaban = ?"), {5}).toInt(),
               2);
 }
 
@@ -359,7 +359,7 @@ TEST_P(RunnerFormat, MissingFileEmptiesBothTablesAndSaysSo)
     const RecordFormat format = GetParam();
     TempInstall install;
     readFile(install, format, runnerRecord(format).bytes());
-    ASSERT_EQ(rowCount(install.database(), QStringLiteral("W_DEN2")), 1);
+    ASSERT_EQ(countRows(install.database(), QStringLiteral("W_DEN2")), 1);
     ASSERT_TRUE(QFile::remove(install.folders().workFolder() + fileName(format)));
 
     RecordingObserver observer;
@@ -372,8 +372,8 @@ TEST_P(RunnerFormat, MissingFileEmptiesBothTablesAndSaysSo)
                                              : QStringLiteral("出馬表（kol_den2.kd3）が見つかりません。"));
     EXPECT_EQ(observer.messages[0].title, QStringLiteral("確認メッセージ"));
     EXPECT_EQ(observer.messages[0].icon, MessageIcon::Information);
-    EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_DEN2")), 0);
-    EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_SEI2調教")), 0);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("W_DEN2")), 0);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("W_SEI2調教")), 0);
 }
 
 TEST_P(RunnerFormat, ShowsCountAndProgressOfWholeRecords)
@@ -409,7 +409,7 @@ TEST_P(RunnerFormat, ShowsCountAndProgressOfWholeRecords)
         EXPECT_EQ(observer.eventRounds, c.panelTexts.size());
         EXPECT_EQ(observer.panelTexts, c.panelTexts);
         EXPECT_EQ(observer.progress, c.progress);
-        EXPECT_EQ(rowCount(install.database(), QStringLiteral("W_DEN2")), c.panelTexts.size());
+        EXPECT_EQ(countRows(install.database(), QStringLiteral("W_DEN2")), c.panelTexts.size());
     }
 }
 

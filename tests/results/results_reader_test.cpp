@@ -61,7 +61,7 @@ protected:
     QString fileName() const { return results::resultsFileName(GetParam()); }
 
     test::TempInstall install;
-    test::ReaderRecorder recorder;
+    test::RecordingObserver recorder;
 };
 
 // Every bet type at its documented place: the first entry and a later one,
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ResultsReaderTest, ::testing::Values(RecordFor
 TEST(ResultsLayout, ThirdTrifectaEntryOfKd3)
 {
     test::TempInstall install;
-    test::ReaderRecorder recorder;
+    test::RecordingObserver recorder;
     RecordWriter writer = resultsRecord(RecordFormat::KD3, {});
     writer.put(2505, 6, QStringLiteral("0304  ")).put(2511, 9, QStringLiteral("000098765"));
     install.writeWorkFile(QStringLiteral("KOL_SEI1.KD3"), writer.bytes());
@@ -230,7 +230,7 @@ protected:
     }
 
     test::TempInstall install;
-    test::ReaderRecorder recorder;
+    test::RecordingObserver recorder;
 };
 
 TEST_F(ResultsRegistrationTest, ListsMatchTheirPatternsWithoutRegardToCase)
