@@ -54,5 +54,9 @@ int runRank(CommandContext& context);
 int runDemo(CommandContext& context);
 int runResults(CommandContext& context);
 int runExport(CommandContext& context);
+int runLogin(CommandContext& context);
+int runOdds(CommandContext& context);
+int runPayouts(CommandContext& context);
+int runAddress(CommandContext& context);
 
 } // namespace tarbek::cli

@@ -17,6 +17,10 @@ const QList<Command>& commands()
         {"demo", "demo [yyyymmdd] [--kd2]",
          "見本の開催日（合成データ）の出馬表・予想オッズファイルを競馬道データに書き出します（KD2 形式: --kd2）", runDemo},
         {"card", "card VENUE RACE [--tsv]", "レースの出馬表・展開・買い目・払戻を表示します", runCard},
+        {"address", "address [URL]", "IPAT情報サービスのアドレス（設定 [IPAT] Address）を表示／設定します", runAddress},
+        {"login", "login [INET-ID]", "IPAT情報サービスにログインし、ログイン情報を設定に保存します", runLogin},
+        {"odds", "odds [--yes]", "開催日の全レースの単勝オッズを取得します（失敗後も続行: --yes）", runOdds},
+        {"payouts", "payouts [--yes]", "開催日の各開催の払戻を取得します（失敗後も続行: --yes）", runPayouts},
     };
     return table;
 }

@@ -5,6 +5,7 @@
 #include "common/cp932.h"
 #include "db/database.h"
 #include "db/snapshot.h"
+#include "online/odds_page_builder.h"
 #include "online/payout_page_builder.h"
 #include "support/http_test_server.h"
 #include "support/temp_install.h"
@@ -87,16 +88,7 @@ protected:
     Recorder m_recorder;
 };
 
-QString oddsPage(int runners, const QString& extra = {})
-{
-    QString html = QStringLiteral("<p>") + extra +
-                   QStringLiteral("</p><p>出走頭数：%1頭</p><table><tr><th>複勝</th></tr>").arg(runners);
-    for (int i = 1; i <= runners; ++i)
-        html += QStringLiteral("<tr><td>1</td><td>%1</td><td>馬</td><td>%2</td><td>1</td><td>-</td><td>2</td></tr>")
-                    .arg(i)
-                    .arg(i == 2 ? QStringLiteral("取消") : QString::number(i + 0.5));
-    return html + QStringLiteral("</table>");
-}
+using testing_pages::oddsPage;
 
 TEST_F(DownloadTest, WinOddsEveryRaceThenOnlyThoseNotFinal)
 {

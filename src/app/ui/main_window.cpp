@@ -294,9 +294,11 @@ bool MainWindow::event(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Unload handler: the INET-ID is kept; the position only by "終了(&Q)".
+    // Unload handler: the INET-ID is kept and the online client lets go of its
+    // connection; the position is saved only by "終了(&Q)".
     m_settings.setValue(QStringLiteral("ID"), QStringLiteral("ID"),
                         findChild<QLineEdit*>(QStringLiteral("TextID"))->text());
+    emit unloading();
     event->accept();
 }
 

@@ -55,6 +55,8 @@ public:
 signals:
     // Emitted after the activation reload has run.
     void refreshed();
+    // Emitted by the unload handler when the window closes.
+    void unloading();
 
 protected:
     bool event(QEvent* event) override;

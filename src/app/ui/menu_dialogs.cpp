@@ -6,6 +6,7 @@
 #include "app/ui/show_form.h"
 #include "display/ui/race_display.h"
 #include "import/ui/import_dialog.h"
+#include "online/ui/online_buttons.h"
 #include "output/ui/export_dialog.h"
 #include "rating/ui/recompute.h"
 #include "results/ui/results_dialog.h"
@@ -32,6 +33,7 @@ void connectMenuDialogs(MainWindow& window, UserSettings& settings)
         ShowForm(dialog, settings, owner.state().TwipsPerPixel);
     };
     rating::ui::connectRecompute(window);
+    online::ui::connectOnlineButtons(window, settings);
 }
 
 } // namespace tarbek::app::ui

@@ -177,6 +177,12 @@ void RaceDisplay::clickRace(int index)
     showPayoutGrid();
 }
 
+void RaceDisplay::redrawRace()
+{
+    if (m_CurRno > 0)
+        clickRace(m_CurRno - 1);
+}
+
 void RaceDisplay::drawHeader()
 {
     const RaceHeader header = Read_DEN1(m_state.database, m_CurRacecd, m_CurRno);

@@ -38,6 +38,9 @@ public:
     void clickVenue(int index);
     void clickRace(int index);
     void clickCard(int column, int row);
+    // Draws the race on screen again (after a download stored its odds or
+    // payouts); nothing when no race is shown.
+    void redrawRace();
 
     const QString& CurKaisaibi() const { return m_CurKaisaibi; }
     const QString& CurBasyo() const { return m_CurBasyo; }

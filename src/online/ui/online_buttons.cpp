@@ -1,0 +1,170 @@
+#include "online/ui/online_buttons.h"
+
+#include "app/app_state.h"
+#include "app/settings.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messenger.h"
+#include "display/ui/race_display.h"
+#include "online/downloads.h"
+#include "online/ipat_client.h"
+#include "online/ipat_login.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace tarbek::online::ui {
+
+namespace {
+
+using import::MessageIcon;
+
+template <typename Widget>
+Widget* control(app::ui::MainWindow& window, const char* name)
+{
+    auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
+    Q_ASSERT(widget);
+    return widget;
+}
+
+// Blocks the window's other actions while an online action runs: pending
+// events are processed between (and during) requests, and a second download,
+// an import or a recompute started from there would share the client or the
+// database connection with the running one.
+class ActionsBlocked {
+public:
+    ActionsBlocked(const QList<QWidget*>& actions, bool& busy) : m_actions(actions), m_busy(busy)
+    {
+        m_busy = true;
+        for (QWidget* action : m_actions)
+            action->setEnabled(false);
+    }
+    ~ActionsBlocked()
+    {
+        for (QWidget* action : m_actions)
+            action->setEnabled(true);
+        m_busy = false;
+    }
+    ActionsBlocked(const ActionsBlocked&) = delete;
+    ActionsBlocked& operator=(const ActionsBlocked&) = delete;
+
+private:
+    const QList<QWidget*>& m_actions;
+    bool& m_busy;
+};
+
+} // namespace
+
+OnlineButtons::OnlineButtons(app::ui::MainWindow& window, app::UserSettings& settings)
+    : QObject(&window),
+      m_window(window),
+      m_settings(settings),
+      m_client(std::make_unique<IpatClient>()),
+      m_inetId(control<QLineEdit>(window, "TextID")),
+      m_token(control<QLineEdit>(window, "TextZID")),
+      m_status(control<QLabel>(window, "lblStatus")),
+      m_cancel(control<QPushButton>(window, "CmdCancel"))
+{
+    auto* loginButton = control<QPushButton>(window, "Command5");
+    auto* oddsButton = control<QPushButton>(window, "Command6");
+    auto* payoutButton = control<QPushButton>(window, "Cmdmodoshi");
+    m_actions = {loginButton, oddsButton, payoutButton, window.menuBar(),
+                 control<QPushButton>(window, "Command7")};
+    connect(loginButton, &QPushButton::clicked, this, &OnlineButtons::login);
+    connect(oddsButton, &QPushButton::clicked, this, &OnlineButtons::downloadWinOdds);
+    connect(payoutButton, &QPushButton::clicked, this, &OnlineButtons::downloadPayouts);
+    connect(m_cancel, &QPushButton::clicked, this, &OnlineButtons::cancel);
+    connect(&window, &app::ui::MainWindow::unloading, this, &OnlineButtons::unload);
+}
+
+OnlineButtons::~OnlineButtons() = default;
+
+void OnlineButtons::login()
+{
+    if (m_busy)
+        return;
+    ActionsBlocked blocked(m_actions, m_busy);
+    m_status->clear();
+    const LoginOutcome outcome = online::login(*m_client, m_settings.ipatAddress(), m_inetId->text());
+    switch (outcome.kind) {
+    case LoginOutcome::Kind::Success:
+        // The token goes only to the hidden box and the owner-only settings.
+        m_token->setText(outcome.token);
+        m_settings.setValue(QStringLiteral("ID"), QStringLiteral("ZID"), outcome.token);
+        m_status->setText(outcome.message);
+        break;
+    case LoginOutcome::Kind::TransportError:
+        m_status->setText(outcome.message);
+        break;
+    default:
+        if (!m_unloading)
+            m_window.messenger().inform(&m_window, outcome.message, outcome.title, MessageIcon::Error);
+        break;
+    }
+}
+
+void OnlineButtons::downloadWinOdds()
+{
+    runDownload(&online::downloadWinOdds);
+}
+
+void OnlineButtons::downloadPayouts()
+{
+    runDownload(&online::downloadPayouts);
+}
+
+template <typename Download>
+void OnlineButtons::runDownload(Download download)
+{
+    if (m_busy)
+        return;
+    ActionsBlocked blocked(m_actions, m_busy);
+    m_gblnCancelFlag = 0;
+    m_cancel->show();
+    struct HideCancel {
+        QPushButton* button;
+        ~HideCancel() { button->hide(); }
+    } hideCancel{m_cancel};
+
+    DownloadHooks hooks;
+    hooks.setStatus = [this](const QString& text) { m_status->setText(text); };
+    hooks.showMessage = [this](const QString& text, const QString& title, MessageIcon icon) {
+        if (!m_unloading)
+            m_window.messenger().inform(&m_window, text, title, icon);
+    };
+    hooks.askContinue = [this](const QString& question, const QString& title) {
+        return !m_unloading && m_window.messenger().ask(&m_window, question, title, MessageIcon::Question);
+    };
+    hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    hooks.cancelled = [this] { return m_gblnCancelFlag == -1; };
+
+    display::ui::RaceDisplay& display = m_window.display();
+    const DownloadContext context{*m_client, m_settings.ipatAddress(), m_window.state().database,
+                                  display.CurKaisaibi(), m_token->text()};
+    download(context, hooks);
+    // The card and the payout grid of the race on screen show what was stored.
+    if (!m_unloading)
+        display.redrawRace();
+}
+
+void OnlineButtons::cancel()
+{
+    m_gblnCancelFlag = -1;
+    m_status->clear();
+}
+
+void OnlineButtons::unload()
+{
+    m_unloading = true;
+    m_gblnCancelFlag = -1;
+    m_client->reset();
+}
+
+OnlineButtons& connectOnlineButtons(app::ui::MainWindow& window, app::UserSettings& settings)
+{
+    return *new OnlineButtons(window, settings);
+}
+
+} // namespace tarbek::online::ui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tarbek::app {
+class UserSettings;
+}
+namespace tarbek::app::ui {
+class MainWindow;
+}
+
+namespace tarbek::online {
+class IpatClient;
+enum class DownloadEnd;
+} // namespace tarbek::online
+
+namespace tarbek::online::ui {
+
+// The online controls of the main window: "ログイン" (Command5), "単勝"
+// (Command6), "払戻" (Cmdmodoshi) and "キャンセル" (CmdCancel), with the HTTP
+// client they share. Progress goes to the status label lblStatus, messages
+// and questions through the window's messenger.
+class OnlineButtons : public QObject {
+    Q_OBJECT
+
+public:
+    OnlineButtons(app::ui::MainWindow& window, app::UserSettings& settings);
+    ~OnlineButtons() override;
+
+    void login();
+    void downloadWinOdds();
+    void downloadPayouts();
+    void cancel();
+
+    // -1 once "キャンセル" was pressed during the running download, else 0.
+    qint16 gblnCancelFlag() const { return m_gblnCancelFlag; }
+    IpatClient& Http1() { return *m_client; }
+
+private:
+    template <typename Download>
+    void runDownload(Download download);
+    // The unload of the main window: no question or message any more, and
+    // the connection is dropped.
+    void unload();
+
+    app::ui::MainWindow& m_window;
+    app::UserSettings& m_settings;
+    std::unique_ptr<IpatClient> m_client;
+    QLineEdit* m_inetId;
+    QLineEdit* m_token;
+    QLabel* m_status;
+    QPushButton* m_cancel;
+    QList<QWidget*> m_actions; // blocked while an action runs
+    qint16 m_gblnCancelFlag = 0;
+    bool m_busy = false;
+    bool m_unloading = false;
+};
+
+// Creates the online controls' handler as a child of the window.
+OnlineButtons& connectOnlineButtons(app::ui::MainWindow& window, app::UserSettings& settings);
+
+} // namespace tarbek::online::ui

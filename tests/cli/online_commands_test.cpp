@@ -1,0 +1,139 @@
+#include "app/settings.h"
+#include "common/cp932.h"
+#include "db/database.h"
+#include "db/snapshot.h"
+#include "online/odds_page_builder.h"
+#include "online/payout_page_builder.h"
+#include "support/cli_runner.h"
+#include "support/http_test_server.h"
+#include "support/temp_install.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tarbek;
+using namespace tarbek::online::testing_pages;
+using tarbek::test::runCli;
+
+namespace {
+
+const QString kVenue = QString::fromUtf16(u"東京");
+const QString kPrefix = QStringLiteral("2026121305");
+
+// An installation with one meeting of three races on 2026-12-13, the user's
+// settings in a folder of their own and the service address pointing at a
+// local test server.
+class OnlineCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+        settings().setValue("IPAT", "Address", m_server.url());
+
+        db::Database& db = m_install.database();
+        db.execute(QStringLiteral("INSERT INTO T_kaisaibiM (seq, kaisaibi) VALUES (1, '20261213')"));
+        db.execute(QStringLiteral("INSERT INTO T_kaisaiti (kno, kaisaiti, kai, RACECD) VALUES (1, ?, '52631', ?)"),
+                   {kVenue, kPrefix});
+        for (int race = 1; race <= 3; ++race) {
+            db.execute(QStringLiteral("INSERT INTO W_DEN1 (RACECD, basyo, RACE, ne, ga, hi, TOSU) "
+                                      "VALUES (?, ?, ?, 2026, 12, 13, 6)"),
+                       {kPrefix + QStringLiteral("0%1").arg(race), kVenue, QStringLiteral("0%1").arg(race)});
+        }
+    }
+
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", m_previousConfig); }
+
+    app::UserSettings settings() const { return app::UserSettings(m_config.path()); }
+    test::CliRun run(const QStringList& arguments) { return runCli(m_install.path(), arguments); }
+    void serve(const QString& page) { m_server.enqueue(common::encodeCp932(page)); }
+    int count(const QString& sql)
+    {
+        const db::Snapshot rows = m_install.database().query(sql);
+        return rows.value(0, rows.columns().first()).toInt();
+    }
+
+    QTemporaryDir m_config;
+    QByteArray m_previousConfig;
+    test::TempInstall m_install;
+    test::HttpTestServer m_server;
+};
+
+TEST_F(OnlineCommands, LoginStoresTheTokenWithoutPrintingIt)
+{
+    serve(loginPage("S3CRET"));
+    const auto login = run({"login", "AB12"});
+    ASSERT_EQ(login.status, 0) << login.err.toStdString();
+    EXPECT_EQ(m_server.requests().at(0).body, "g=Mnu02&i=AB12");
+    EXPECT_EQ(login.err.trimmed(), QString::fromUtf16(u"ログインが成功しました。"));
+    EXPECT_FALSE(login.out.contains("S3CRET"));
+    EXPECT_EQ(settings().loginToken(), "S3CRET");
+    EXPECT_EQ(settings().inetId(), "AB12");
+
+    // The next login uses the kept INET-ID; a refusal keeps the token.
+    serve(QString::fromUtf16(u"<p>接続エラー</p>"));
+    const auto refused = run({"login"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(m_server.requests().at(1).body, "g=Mnu02&i=AB12");
+    EXPECT_TRUE(refused.err.contains(QString::fromUtf16(u"接続エラー: 現在はサービスを提供しておりません。")));
+    EXPECT_EQ(settings().loginToken(), "S3CRET");
+}
+
+TEST_F(OnlineCommands, OddsStopAtAFailedRaceUnlessToldToGoOn)
+{
+    settings().setValue("ID", "ZID", "TOKEN");
+    serve(QString::fromUtf16(u"<p>出走頭数：9頭</p>"));
+    const auto stopped = run({"odds"});
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(m_server.requests().size(), 1);
+    EXPECT_EQ(m_server.requests().at(0).body, "g=Ota01&s=5263110&w=TOKEN&j=52631Ota01");
+    EXPECT_TRUE(stopped.err.contains(QString::fromUtf16(u"ｴﾗｰ, 番号: 1004")));
+    EXPECT_TRUE(stopped.err.contains(QString::fromUtf16(u"取得続行確認: 東京 1Ｒの取得に失敗しました。")));
+
+    serve(QString::fromUtf16(u"<p>出走頭数：9頭</p>"));
+    serve(oddsPage(6, QString::fromUtf16(u"確定")));
+    serve(oddsPage(6));
+    const auto goneOn = run({"odds", "--yes"});
+    EXPECT_EQ(goneOn.status, 0) << goneOn.err.toStdString();
+    EXPECT_EQ(m_server.requests().size(), 4);
+    EXPECT_TRUE(goneOn.err.contains(QString::fromUtf16(u"東京3Ｒ完了\n")));
+    EXPECT_TRUE(goneOn.err.endsWith(QString::fromUtf16(u"完了: 単勝オッズの取得が完了しました。\n")));
+    EXPECT_EQ(count("SELECT count(*) FROM K_odds WHERE kaisu = 1"), 12);
+    EXPECT_EQ(count("SELECT count(*) FROM W_DEN1 WHERE oddstan = 1"), 1);
+}
+
+TEST_F(OnlineCommands, PayoutsEndOnAServiceMarker)
+{
+    serve(QStringLiteral("<h1>Internal Server Error</h1>"));
+    const auto stopped = run({"payouts"});
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_TRUE(stopped.err.contains(QString::fromUtf16(u"サービス停止中: IPAT情報サービスは停止しています。")));
+
+    serve(pageHtml(pageLines({raceBlock(1), raceBlock(2), raceBlock(3)})));
+    const auto done = run({"payouts"});
+    EXPECT_EQ(done.status, 0) << done.err.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM K_seiseki"), 3);
+}
+
+TEST_F(OnlineCommands, AddressIsCheckedBeforeItIsStoredAndRequired)
+{
+    const QString local = settings().ipatAddress();
+    EXPECT_EQ(run({"address"}).out.trimmed(), local);
+    const auto plain = run({"address", "http://example.com/p/s"});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_TRUE(plain.err.contains("https"));
+    EXPECT_EQ(settings().ipatAddress(), local);
+
+    ASSERT_EQ(run({"address", "https://ipat.example.jp/p/s"}).status, 0);
+    EXPECT_EQ(settings().ipatAddress(), "https://ipat.example.jp/p/s");
+
+    settings().setValue("IPAT", "Address", QString());
+    const auto missing = run({"odds"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains(QString::fromUtf16(u"ｴﾗｰ, 番号: 1001")));
+    EXPECT_TRUE(missing.err.contains(settings().filePath()));
+    EXPECT_TRUE(m_server.requests().isEmpty());
+}
+
+} // namespace

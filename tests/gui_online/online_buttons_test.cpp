@@ -1,0 +1,253 @@
+#include "app/settings.h"
+#include "app/ui/desktop.h"
+#include "app/ui/main_window.h"
+#include "common/cp932.h"
+#include "db/snapshot.h"
+#include "demo/demo_day.h"
+#include "display/race_card.h"
+#include "display/ui/race_display.h"
+#include "import/day_import.h"
+#include "online/odds_page_builder.h"
+#include "online/payout_page_builder.h"
+#include "support/http_test_server.h"
+#include "support/recording_messenger.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tarbek;
+using namespace tarbek::online::testing_pages;
+
+namespace {
+
+// Records, with every message, whether the cancel button was on screen.
+class WatchingMessenger : public test::RecordingMessenger {
+public:
+    void inform(QWidget* parent, const QString& text, const QString& title, app::ui::MessageIcon icon) override
+    {
+        RecordingMessenger::inform(parent, text, title, icon);
+        cancelShownAtMessage.append(cancel && cancel->isVisible());
+    }
+
+    QPushButton* cancel = nullptr;
+    QList<bool> cancelShownAtMessage;
+};
+
+QStringList columnTexts(const QTableWidget& table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (const QTableWidgetItem* item = table.item(row, column - 1))
+            texts.append(item->text().trimmed());
+    }
+    return texts;
+}
+
+QStringList allTexts(const QTableWidget& table)
+{
+    QStringList texts;
+    for (int column = 1; column <= table.columnCount(); ++column)
+        texts += columnTexts(table, column);
+    return texts;
+}
+
+// The main window over an imported day of one meeting with three races, and
+// the settings pointing the online client at a local test server.
+class OnlineButtonsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        demo::DemoDayOptions options;
+        options.venues = 1;
+        options.racesPerVenue = 3;
+        options.maxRunners = 8;
+        options.seed = 11;
+        const demo::DemoDay day = demo::generateDemoDay(options);
+
+        m_settings.setValue("IPAT", "Address", m_server.url());
+        int status = -1;
+        m_session = app::ui::startDesktop(m_install.path(), m_settings, m_messenger, &status);
+        ASSERT_TRUE(m_session);
+        demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3),
+                                m_session->state.folders.dataFolder(), day.madeAt);
+        import::SilentObserver silent;
+        ASSERT_EQ(import::importRaceDay(m_session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
+                                        import::RecordFormat::KD3, silent),
+                  import::ImportOutcome::Imported);
+        window().refreshOnActivation();
+        m_messenger.cancel = find<QPushButton>("CmdCancel");
+        m_messenger.messages.clear();
+        QTest::mouseClick(find<QPushButton>("OptRace_0"), Qt::LeftButton);
+    }
+
+    app::ui::MainWindow& window() { return *m_session->window; }
+    template <typename Widget>
+    Widget* find(const char* name)
+    {
+        return window().findChild<Widget*>(QString::fromLatin1(name));
+    }
+    void click(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+    void serve(const QString& page) { m_server.enqueue(common::encodeCp932(page)); }
+    QString status() { return find<QLabel>("lblStatus")->text(); }
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto& message : m_messenger.messages)
+            texts.append(message.title + u'|' + message.text);
+        return texts;
+    }
+    QVariant value(const QString& sql)
+    {
+        db::Snapshot rows = m_session->state.database.query(sql);
+        return rows.isEmpty() ? QVariant() : rows.value(0, rows.columns().first());
+    }
+
+    test::HttpTestServer m_server;
+    QTemporaryDir m_install;
+    QTemporaryDir m_config;
+    app::UserSettings m_settings{m_config.path()};
+    WatchingMessenger m_messenger;
+    std::unique_ptr<app::ui::DesktopSession> m_session;
+};
+
+TEST_F(OnlineButtonsTest, LoginStoresTheTokenAndAFailedLoginKeepsIt)
+{
+    auto* inetId = find<QLineEdit>("TextID");
+    EXPECT_EQ(inetId->text(), "0");
+    inetId->clear();
+    QTest::keyClicks(inetId, "AB12&x");
+    serve(loginPage("T0K&3N"));
+    click("Command5");
+
+    ASSERT_EQ(m_server.requests().size(), 1);
+    EXPECT_EQ(m_server.requests().at(0).body, "g=Mnu02&i=AB12%26x");
+    EXPECT_EQ(find<QLineEdit>("TextZID")->text(), "T0K&3N");
+    EXPECT_FALSE(find<QLineEdit>("TextZID")->isVisible());
+    EXPECT_EQ(app::UserSettings(m_config.path()).loginToken(), "T0K&3N");
+    EXPECT_EQ(status(), QString::fromUtf16(u"ログインが成功しました。"));
+    EXPECT_TRUE(m_messenger.messages.isEmpty());
+
+    serve(QString::fromUtf16(u"<p>認証エラー</p>") + loginPage("OTHER"));
+    click("Command5");
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf16(
+                              u"ログインエラー|ＩＮＥＴ－ＩＤを確かめて、もう一度ログインしてください。")});
+    EXPECT_EQ(m_messenger.messages.at(0).icon, app::ui::MessageIcon::Error);
+    EXPECT_EQ(find<QLineEdit>("TextZID")->text(), "T0K&3N");
+    EXPECT_EQ(app::UserSettings(m_config.path()).loginToken(), "T0K&3N");
+    EXPECT_TRUE(status().isEmpty());
+}
+
+TEST_F(OnlineButtonsTest, WinOddsAreFetchedPerRaceAndShownOnTheCard)
+{
+    auto* card = find<QTableWidget>("Spread1V2");
+    EXPECT_FALSE(columnTexts(*card, display::card_column::LiveOdds).contains("3.5"));
+    find<QLineEdit>("TextZID")->setText("TOKEN");
+    serve(oddsPage(6, QString::fromUtf16(u"確定")));
+    serve(oddsPage(6));
+    serve(oddsPage(6));
+    click("Command6");
+
+    // One meeting of three races: three pages, then races 4 to 12 are absent.
+    ASSERT_EQ(m_server.requests().size(), 3);
+    const QByteArray code = value("SELECT kai FROM T_kaisaiti").toString().toLatin1();
+    EXPECT_EQ(m_server.requests().at(0).body, "g=Ota01&s=" + code + "10&w=TOKEN&j=" + code + "Ota01");
+    EXPECT_EQ(m_server.requests().at(2).body, "g=Ota01&s=" + code + "30&w=TOKEN&j=" + code + "Ota01");
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf16(u"完了|単勝オッズの取得が完了しました。")});
+    EXPECT_EQ(m_messenger.cancelShownAtMessage, QList<bool>{true});
+    EXPECT_FALSE(find<QPushButton>("CmdCancel")->isVisible());
+    EXPECT_TRUE(find<QPushButton>("Command6")->isEnabled());
+    EXPECT_TRUE(window().menuBar()->isEnabled());
+    EXPECT_TRUE(status().isEmpty());
+
+    // The race on screen is drawn again with the downloaded odds.
+    const QStringList odds = columnTexts(*card, display::card_column::LiveOdds);
+    EXPECT_TRUE(odds.contains("3.5")) << odds.join(' ').toStdString();
+    EXPECT_TRUE(odds.contains("0.0")) << "the scratched runner";
+    EXPECT_EQ(value("SELECT count(*) FROM W_DEN1 WHERE oddstan = 1").toInt(), 1);
+}
+
+TEST_F(OnlineButtonsTest, CancelDuringARequestEndsAfterThatRace)
+{
+    serve(oddsPage(6));
+    serve(oddsPage(6));
+    // Pressed while the first page is on its way.
+    QTimer::singleShot(0, [this] {
+        ASSERT_TRUE(find<QPushButton>("CmdCancel")->isVisible());
+        EXPECT_FALSE(find<QPushButton>("Command6")->isEnabled());
+        click("CmdCancel");
+    });
+    click("Command6");
+
+    EXPECT_EQ(m_server.requests().size(), 1);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf16(u"キャンセル|情報の取得をキャンセルしました。")});
+    EXPECT_EQ(m_messenger.messages.at(0).icon, app::ui::MessageIcon::Information);
+    EXPECT_FALSE(find<QPushButton>("CmdCancel")->isVisible());
+    EXPECT_TRUE(status().isEmpty());
+    EXPECT_EQ(value("SELECT count(*) FROM K_odds WHERE kaisu = 1").toInt(), 6) << "the finished race stays";
+}
+
+TEST_F(OnlineButtonsTest, PayoutsAreStoredAndShownInTheResultPanel)
+{
+    serve(pageHtml(pageLines({raceBlock(1), raceBlock(2), raceBlock(3)})));
+    click("Cmdmodoshi");
+
+    ASSERT_EQ(m_server.requests().size(), 1);
+    EXPECT_TRUE(m_server.requests().at(0).body.startsWith("g=Har01&s="));
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf16(u"完了|払戻情報の取得が完了しました。")});
+    EXPECT_EQ(value("SELECT count(*) FROM K_seiseki").toInt(), 3);
+    EXPECT_FALSE(find<QPushButton>("CmdCancel")->isVisible());
+
+    QStringList payouts = allTexts(*find<QTableWidget>("Spread3V2"));
+    EXPECT_TRUE(payouts.join(' ').remove(u',').contains("1230")) << payouts.join(' ').toStdString();
+}
+
+TEST_F(OnlineButtonsTest, AFailedRaceAsksWhetherToGoOn)
+{
+    m_messenger.answers = {false};
+    serve(QString::fromUtf16(u"<p>出走頭数：9頭</p>"));
+    click("Command6");
+
+    ASSERT_EQ(m_messenger.messages.size(), 1);
+    EXPECT_TRUE(m_messenger.messages.at(0).question);
+    EXPECT_EQ(m_messenger.messages.at(0).title, QString::fromUtf16(u"取得続行確認"));
+    EXPECT_TRUE(m_messenger.messages.at(0).text.endsWith(
+        QString::fromUtf16(u" 1Ｒの取得に失敗しました。次のレースの取得を続けます。よろしいですか？")));
+    EXPECT_EQ(m_server.requests().size(), 1);
+    EXPECT_TRUE(status().isEmpty());
+    EXPECT_FALSE(find<QPushButton>("CmdCancel")->isVisible());
+}
+
+TEST_F(OnlineButtonsTest, WithoutAnAddressTheStatusNamesTheSetting)
+{
+    m_settings.setValue("IPAT", "Address", QString());
+    click("Command5");
+    EXPECT_TRUE(status().startsWith(QString::fromUtf16(u"ｴﾗｰ, 番号: "))) << status().toStdString();
+    EXPECT_TRUE(status().contains("Address"));
+    click("Cmdmodoshi");
+    EXPECT_TRUE(status().contains("Address"));
+    EXPECT_TRUE(m_messenger.messages.isEmpty());
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_FALSE(find<QPushButton>("CmdCancel")->isVisible());
+}
+
+TEST_F(OnlineButtonsTest, ClosingTheWindowDuringADownloadAsksNothing)
+{
+    m_server.enqueue({200, "text/html", {}, true});
+    QTimer::singleShot(0, [this] { window().close(); });
+    click("Command6");
+
+    // The request in flight is dropped and no further race is asked for.
+    EXPECT_LE(m_server.requests().size(), 1);
+    EXPECT_TRUE(m_messenger.messages.isEmpty());
+    EXPECT_FALSE(find<QPushButton>("CmdCancel")->isVisible());
+}
+
+} // namespace
