@@ -1,7 +1,7 @@
 // Times the import of a full synthetic race day from its KD3 archives: 3 venues
 // × 12 races × 18 runners, every horse with five past runs, forecast win and
 // pair odds, made by the demo generator. The whole import (importRaceDay:
-// extraction, emptying the odds tables, compaction, the four readers and the
+// extraction, emptying the day's tables, compaction, the four readers and the
 // index computation) runs several times; the median is printed with its
 // steps, beside a floor measured in the same run: the same rows inserted with
 // prepared statements in one transaction into an empty database, without
@@ -214,7 +214,7 @@ int main(int argc, char** argv)
         const QString work = state.folders.workFolder();
         const QString odds = demo::forecastOddsArchiveName(day.date, import::RecordFormat::KD3);
         std::map<std::string, std::vector<double>> steps;
-        const char* const order[] = {"clear + extract", "empty odds tables", "compaction",
+        const char* const order[] = {"clear + extract", "empty day tables", "compaction",
                                      "reopen",          "race cards",        "runners",
                                      "horses",          "forecast odds",     "index computation"};
         const auto step = [&](const char* name, const std::function<void()>& task) {
@@ -227,10 +227,7 @@ int main(int argc, char** argv)
                     !import::ExtractArchive(state.folders.dataFolder() + odds, work).ok())
                     throw std::runtime_error("the extraction failed");
             });
-            step(order[1], [&] {
-                for (const char* table : {"K_odds", "K_odds3Uma", "K_oddsUma", "K_oddsUmaYoso", "K_oddsUmaTan"})
-                    state.database.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-            });
+            step(order[1], [&] { import::EmptyDayTables(state.database); });
             step(order[2], [&] { db::CompactRaceDatabase(state.database, state.folders.tempDbPath()); });
             step(order[3], [&] { db::openRaceDatabase(state.database, state.folders.dbPath()); });
             step(order[4], [&] { import::ReadRaceCardFile(state.database, work, import::RecordFormat::KD3, silent); });
@@ -238,20 +235,6 @@ int main(int argc, char** argv)
             step(order[6], [&] { import::ReadHorseFile(state.database, work, import::RecordFormat::KD3, silent); });
             step(order[7], [&] { import::ReadOddsFile(state.database, work, import::RecordFormat::KD3, silent); });
             step(order[8], [&] { rating::MakeRanking(state.database, rating::RankingMode::Import, false, silent); });
-        }
-
-        // The compaction copies the previous day's rows, which the readers
-        // delete right after it; without them it has little to copy.
-        std::vector<double> emptyCompaction;
-        for (int run = 0; run < kRuns; ++run) {
-            const QString copy = folder.filePath(QStringLiteral("day%1.mdb").arg(run));
-            QFile::copy(state.folders.dbPath(), copy);
-            db::Database database;
-            database.open(copy);
-            for (const char16_t* table : kTables)
-                database.execute(QStringLiteral("DELETE FROM ") + quoted(QString::fromUtf16(table)));
-            emptyCompaction.push_back(
-                milliseconds([&] { db::CompactRaceDatabase(database, folder.filePath(QStringLiteral("tmp.mdb"))); }));
         }
 
         const double importMs = median(whole);
@@ -266,7 +249,6 @@ int main(int argc, char** argv)
         }
         std::printf("  %-26s        %7.1f ms (%.1f ms without the index computation)\n", "sum of the steps", stepTotal,
                     stepTotal - median(steps[order[8]]));
-        std::printf("  (compaction with the day's tables emptied first: median %.1f ms)\n", median(emptyCompaction));
         std::printf("floor (prepared inserts of the same %lld rows, one transaction, empty database): median %.1f ms "
                     "(min %.1f), processor time %.1f ms\n",
                     static_cast<long long>(rows), floorMs, *std::min_element(floor.begin(), floor.end()),

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "db/compaction.h"
+#include "db/database.h"
 #include "db/schema.h"
 #include "import/archive_extractor.h"
 #include "import/archive_listing.h"
@@ -29,11 +30,35 @@ public:
 
 const char16_t* const kOddsTables[] = {u"K_odds", u"K_odds3Uma", u"K_oddsUma", u"K_oddsUmaYoso", u"K_oddsUmaTan"};
 
+// The tables the four readers fill. Each reader empties its own tables
+// whether or not its file is there, so emptying them before the compaction
+// changes nothing in the end, and the compaction need not copy the previous
+// day's rows only to have them deleted.
+const char16_t* const kReaderTables[] = {u"T_kaisaiti", u"T_kaisaibiM", u"W_DEN1", u"W_DEN2",
+                                         u"W_SEI2調教", u"W_UMA",       u"W_SEI2"};
+
 } // namespace
 
 bool importRunning()
 {
     return g_importRunning;
+}
+
+void EmptyDayTables(db::Database& database)
+{
+    // Debian's SQLite overwrites every freed page with zeros; the compaction
+    // that follows leaves the freed pages behind anyway, so that would be a
+    // second write of the whole day for nothing.
+    database.execute(QStringLiteral("PRAGMA secure_delete = OFF"));
+    {
+        db::Database::Transaction transaction(database);
+        for (const char16_t* table : kOddsTables)
+            database.execute(QStringLiteral("DELETE FROM ") + QString::fromUtf16(table));
+        for (const char16_t* table : kReaderTables)
+            database.execute(QStringLiteral("DELETE FROM ") + QString::fromUtf16(table));
+        transaction.commit();
+    }
+    database.execute(QStringLiteral("PRAGMA secure_delete = ON"));
 }
 
 std::optional<ImportMessage> checkSelection(const QString& dataFolder, const QString& archive, RecordFormat format)
@@ -90,8 +115,7 @@ ImportOutcome importRaceDay(app::AppState& state, const QString& archive, Record
         return ImportOutcome::OddsExtractionFailed;
     }
 
-    for (const char16_t* table : kOddsTables)
-        state.database.execute(QStringLiteral("DELETE FROM ") + QString::fromUtf16(table));
+    EmptyDayTables(state.database);
     db::CompactRaceDatabase(state.database, folders.tempDbPath());
     db::openRaceDatabase(state.database, folders.dbPath());
     observer.processEvents();

@@ -10,6 +10,9 @@
 namespace tarbek::app {
 struct AppState;
 }
+namespace tarbek::db {
+class Database;
+}
 
 namespace tarbek::import {
 
@@ -36,7 +39,7 @@ enum class ImportOutcome {
 };
 
 // The import of one race day after the user said yes: the work folder is
-// emptied, both archives are unpacked, the odds tables are emptied, the
+// emptied, both archives are unpacked, the odds and day tables are emptied, the
 // database is compacted and reopened, the four readers run in their order and
 // RefreshPending is set. Failures are shown through the observer and end the
 // import; a missing record file is reported by its reader and the import goes
@@ -46,5 +49,9 @@ ImportOutcome importRaceDay(app::AppState& state, const QString& archive, Record
 
 // True while an import runs.
 bool importRunning();
+
+// Empties, in one transaction, the odds tables and the tables the four
+// readers fill: the step before the compaction.
+void EmptyDayTables(db::Database& database);
 
 } // namespace tarbek::import

@@ -71,9 +71,9 @@ class HorseWriter {
 public:
     explicit HorseWriter(db::Database& database) : m_database(database)
     {
-        m_pastRunSql = insertStatement(QStringLiteral("W_SEI2"),
-                                       layoutColumns(pastRunFields()) +
-                                           QStringList{QStringLiteral("UMACD"), QStringLiteral("JKIGO")});
+        m_pastRunInsert = &m_database.prepared(insertStatement(
+            QStringLiteral("W_SEI2"),
+            layoutColumns(pastRunFields()) + QStringList{QStringLiteral("UMACD"), QStringLiteral("JKIGO")}));
         m_timeDifferenceIndex = layoutColumns(pastRunFields()).indexOf(QStringLiteral("timesa"));
     }
 
@@ -124,7 +124,7 @@ public:
                 horse.append(*figures.perRun[run]);
             }
         }
-        m_database.execute(horseInsertStatement(present), horse);
+        db::bindAndExec(horseInsert(present), horse);
         return true;
     }
 
@@ -134,10 +134,10 @@ private:
         return record.sliced(pastRunBlockStart(block) - 1, kPastRunBlockLength);
     }
 
-    const QString& horseInsertStatement(unsigned presentFigures)
+    QSqlQuery& horseInsert(unsigned presentFigures)
     {
-        QString& sql = m_horseSql[presentFigures];
-        if (sql.isEmpty()) {
+        QSqlQuery*& statement = m_horseInserts[presentFigures];
+        if (!statement) {
             QStringList columns = layoutColumns(horseFields());
             columns << QStringLiteral("ROTE") << QStringLiteral("SPSISU0") << QStringLiteral("前走タイム差")
                     << QStringLiteral("kyakusitsu");
@@ -145,9 +145,9 @@ private:
                 if (presentFigures & (1u << run))
                     columns << QStringLiteral("SPSISU%1").arg(run + 1);
             }
-            sql = insertStatement(QStringLiteral("W_UMA"), columns);
+            statement = &m_database.prepared(insertStatement(QStringLiteral("W_UMA"), columns));
         }
-        return sql;
+        return *statement;
     }
 
     void addPastRun(QByteArrayView run, const QString& horseCode)
@@ -156,15 +156,17 @@ private:
         values[m_timeDifferenceIndex] = storedTimeDifference(textAt(run, m_timeDifference));
         values.append(horseCode);
         values.append(classLabel(textAt(run, m_grade), textAt(run, m_raceClass)));
-        m_database.execute(m_pastRunSql, values);
+        db::bindAndExec(*m_pastRunInsert, values);
     }
 
     db::Database& m_database;
     QSet<QString> m_horses;   // UMACD
     QSet<QString> m_pastRuns; // RACECD and UMACD
-    QString m_pastRunSql;
+    // Prepared once and held for the whole file, so that a row costs no
+    // lookup of its statement by its (long) text.
+    QSqlQuery* m_pastRunInsert = nullptr;
     qsizetype m_timeDifferenceIndex = 0;
-    std::array<QString, 1u << kPastRunBlockCount> m_horseSql;
+    std::array<QSqlQuery*, 1u << kPastRunBlockCount> m_horseInserts{};
 
     const FieldPlace& m_horseCode = horseFieldPlace("UMACD");
     const FieldPlace& m_raceCode = pastRunFieldPlace("RACECD");

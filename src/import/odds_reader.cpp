@@ -43,7 +43,13 @@ QString twoDigits(int number)
 // the PKey index row by row, and each row is one prepared insert.
 class OddsWriter {
 public:
-    explicit OddsWriter(db::Database& database) : m_database(database) {}
+    explicit OddsWriter(db::Database& database)
+        : m_winInsert(database.prepared(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, "
+                                                       "odds) VALUES (?, ?, ?, ?, ?, ?, ?)"))),
+          m_pairInsert(database.prepared(QStringLiteral("INSERT INTO K_oddsUmaYoso (RACECD, ymd, basyo, rno, umaban1, "
+                                                        "umaban2, kaisu, odds) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
+    {
+    }
 
     void add(QByteArrayView record)
     {
@@ -58,9 +64,7 @@ public:
                 forecastWinOdds(fieldText(record, kWinOddsArea.slotStart(number), kWinOddsArea.fieldLength));
             if (!odds || !isNew(m_winKeys, venue, race + QString::number(number)))
                 continue;
-            m_database.execute(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) "
-                                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                               {raceCode, date, venue, raceNumber, number, kForecastWinKaisu, *odds});
+            db::bindAndExec(m_winInsert, {raceCode, date, venue, raceNumber, number, kForecastWinKaisu, *odds});
         }
 
         const PairArea area = pairAreaFor(toNumber(textAt(record, kOddsRunnerCount)));
@@ -75,10 +79,8 @@ public:
             const QString second = twoDigits(pairs[slot - 1].second);
             if (!isNew(m_pairKeys, venue, race + first + second))
                 continue;
-            m_database.execute(
-                QStringLiteral("INSERT INTO K_oddsUmaYoso (RACECD, ymd, basyo, rno, umaban1, umaban2, kaisu, odds) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {raceCode, date, venue, raceNumber, first, second, kForecastPairKaisu, *odds});
+            db::bindAndExec(m_pairInsert,
+                            {raceCode, date, venue, raceNumber, first, second, kForecastPairKaisu, *odds});
         }
     }
 
@@ -95,7 +97,8 @@ private:
         return true;
     }
 
-    db::Database& m_database;
+    QSqlQuery& m_winInsert;
+    QSqlQuery& m_pairInsert;
     QSet<QString> m_winKeys;
     QSet<QString> m_pairKeys;
 };

@@ -418,6 +418,11 @@ TEST_F(CliImport, SecondImportReplacesTheFirstDay)
         database.execute(
             "INSERT INTO K_odds3Uma (ymd, basyo, Rno, jiku1, jiku2, umaban, odds) VALUES (?, ?, ?, ?, ?, ?, ?)",
             {"20240601", QString::fromUtf16(u"東京"), 11, 1, 2, 3, 120.5});
+        // What the import must not touch: registered payouts and the user's marks.
+        database.execute("INSERT INTO K_seiseki (ymd, basyo, rno, tanhaito1) VALUES (?, ?, ?, ?)",
+                         {"20240601", QString::fromUtf16(u"東京"), 11, 1230});
+        database.execute("INSERT INTO MY_data (区分, CODE, 名前, ランク) VALUES (?, ?, ?, ?)",
+                         {1, "2019104321", QString::fromUtf16(u"テスト"), 2});
     }
 
     const test::CliRun second = cli({"import", "kd3_hb240602.LZH"});
@@ -432,6 +437,8 @@ TEST_F(CliImport, SecondImportReplacesTheFirstDay)
     EXPECT_EQ(count("K_odds"), day.runnerCount());
     EXPECT_EQ(read("SELECT count(*) AS n FROM K_odds WHERE ymd <> '20240602' OR kaisu <> 0").value("n").toInt(), 0);
     EXPECT_EQ(count("K_odds3Uma"), 0);
+    EXPECT_EQ(count("K_seiseki"), 1);
+    EXPECT_EQ(count("MY_data"), 1);
 }
 
 } // namespace
