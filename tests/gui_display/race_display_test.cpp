@@ -7,6 +7,7 @@
 #include "import/day_import.h"
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
+#include "support_gui/demo_desktop.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -57,19 +58,9 @@ protected:
         options.racesPerVenue = 4;
         options.maxRunners = 10;
         options.seed = 7;
-        const demo::DemoDay day = demo::generateDemoDay(options);
-        m_day = day.date.toString("yyyyMMdd");
-
-        int status = -1;
-        m_session = app::ui::startDesktop(m_install.path(), m_settings, m_messenger, &status);
+        m_day = options.date.toString("yyyyMMdd");
+        m_session = test::startDesktopWithDemoDay(m_install.path(), m_settings, m_messenger, options);
         ASSERT_TRUE(m_session);
-        demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3),
-                                m_session->state.folders.dataFolder(), day.madeAt);
-        import::SilentObserver silent;
-        ASSERT_EQ(import::importRaceDay(m_session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
-                                        import::RecordFormat::KD3, silent),
-                  import::ImportOutcome::Imported);
-        window().refreshOnActivation();
         m_card = window().findChild<QTableWidget*>("Spread1V2");
     }
 

@@ -3,14 +3,13 @@
 #include "app/ui/main_window.h"
 #include "common/cp932.h"
 #include "db/snapshot.h"
-#include "demo/demo_day.h"
 #include "display/race_card.h"
 #include "display/ui/race_display.h"
-#include "import/day_import.h"
 #include "online/odds_page_builder.h"
 #include "online/payout_page_builder.h"
 #include "support/http_test_server.h"
 #include "support/recording_messenger.h"
+#include "support_gui/demo_desktop.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -70,19 +69,9 @@ protected:
         options.racesPerVenue = 3;
         options.maxRunners = 8;
         options.seed = 11;
-        const demo::DemoDay day = demo::generateDemoDay(options);
-
         m_settings.setValue("IPAT", "Address", m_server.url());
-        int status = -1;
-        m_session = app::ui::startDesktop(m_install.path(), m_settings, m_messenger, &status);
+        m_session = test::startDesktopWithDemoDay(m_install.path(), m_settings, m_messenger, options);
         ASSERT_TRUE(m_session);
-        demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3),
-                                m_session->state.folders.dataFolder(), day.madeAt);
-        import::SilentObserver silent;
-        ASSERT_EQ(import::importRaceDay(m_session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
-                                        import::RecordFormat::KD3, silent),
-                  import::ImportOutcome::Imported);
-        window().refreshOnActivation();
         m_messenger.cancel = find<QPushButton>("CmdCancel");
         m_messenger.messages.clear();
         QTest::mouseClick(find<QPushButton>("OptRace_0"), Qt::LeftButton);

@@ -1,0 +1,35 @@
+#include "support_gui/demo_desktop.h"
+
+#include "app/ui/main_window.h"
+#include "import/day_import.h"
+
+#include <gtest/gtest.h>
+
+namespace tarbek::test {
+
+std::unique_ptr<app::ui::DesktopSession> startDesktopWithDemoDay(const QString& installFolder,
+                                                                 app::UserSettings& settings,
+                                                                 app::ui::Messenger& messenger,
+                                                                 const demo::DemoDayOptions& options)
+{
+    const demo::DemoDay day = demo::generateDemoDay(options);
+    int status = -1;
+    auto session = app::ui::startDesktop(installFolder, settings, messenger, &status);
+    if (!session) {
+        ADD_FAILURE() << "the desktop did not start (status " << status << ")";
+        return nullptr;
+    }
+    demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3), session->state.folders.dataFolder(),
+                            day.madeAt);
+    import::SilentObserver silent;
+    const auto outcome = import::importRaceDay(
+        session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3, silent);
+    if (outcome != import::ImportOutcome::Imported) {
+        ADD_FAILURE() << "the demo day was not imported";
+        return nullptr;
+    }
+    session->window->refreshOnActivation();
+    return session;
+}
+
+} // namespace tarbek::test

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/ui/desktop.h"
+#include "demo/demo_day.h"
+
+#include <memory>
+
+namespace tarbek::test {
+
+// The desktop program started in installFolder with a synthetic day of the
+// given shape imported and shown (the activation reload has run). Returns no
+// session, after a test failure, when the start or the import failed.
+std::unique_ptr<app::ui::DesktopSession> startDesktopWithDemoDay(const QString& installFolder,
+                                                                 app::UserSettings& settings,
+                                                                 app::ui::Messenger& messenger,
+                                                                 const demo::DemoDayOptions& options);
+
+} // namespace tarbek::test
