@@ -4,7 +4,6 @@
 #include "demo/demo_day.h"
 #include "display/race_card.h"
 #include "display/ui/race_display.h"
-#include "import/day_import.h"
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
 #include "support_gui/demo_desktop.h"
