@@ -7,6 +7,7 @@
 #include "display/ui/race_display.h"
 #include "online/odds_page_builder.h"
 #include "online/payout_page_builder.h"
+#include "support/artifacts.h"
 #include "support/http_test_server.h"
 #include "support/recording_messenger.h"
 #include "support_gui/demo_desktop.h"
@@ -161,6 +162,7 @@ TEST_F(OnlineButtonsTest, WinOddsAreFetchedPerRaceAndShownOnTheCard)
     EXPECT_TRUE(odds.contains("3.5")) << odds.join(' ').toStdString();
     EXPECT_TRUE(odds.contains("0.0")) << "the scratched runner";
     EXPECT_EQ(value("SELECT count(*) FROM W_DEN1 WHERE oddstan = 1").toInt(), 1);
+    test::saveScreenshot(window(), "main_window_live_odds");
 }
 
 TEST_F(OnlineButtonsTest, CancelDuringARequestEndsAfterThatRace)

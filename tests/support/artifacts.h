@@ -6,9 +6,9 @@ class QWidget;
 
 namespace tarbek::test {
 
-// Saves a picture of a widget as PNG into the folder for review artefacts
-// (TARBEK_TEST_ARTIFACTS, set by the test runner). Returns the file written,
-// or an empty text when no folder is set.
+// Saves a picture of a widget as PNG into the folder for review artefacts:
+// TARBEK_TEST_ARTIFACTS when set, else artifacts/ in the build folder.
+// Returns the file written, or an empty text when no folder is set.
 QString saveScreenshot(QWidget& widget, const QString& name);
 
 } // namespace tarbek::test

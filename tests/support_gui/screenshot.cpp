@@ -7,7 +7,7 @@ namespace tarbek::test {
 
 QString saveScreenshot(QWidget& widget, const QString& name)
 {
-    const QString folder = qEnvironmentVariable("TARBEK_TEST_ARTIFACTS");
+    const QString folder = qEnvironmentVariable("TARBEK_TEST_ARTIFACTS", QStringLiteral(TARBEK_TEST_ARTIFACTS_DIR));
     if (folder.isEmpty())
         return {};
     QDir().mkpath(folder);
