@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/listed_archive.h"
 #include "cli/text_observer.h"
 
 #include "import/archive_listing.h"
@@ -36,23 +37,14 @@ int runImport(CommandContext& context)
     // The archive as the dialog lists it: found in either list, any case.
     const import::RaceCardArchives archives = import::listRaceCardArchives(state.folders.dataFolder());
     const QString wanted = arguments.first();
-    QString archive;
-    import::RecordFormat format = import::RecordFormat::KD3;
-    for (const QString& name : archives.kd3) {
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            archive = name;
-    }
-    for (const QString& name : archives.kd2) {
-        if (archive.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0) {
-            archive = name;
-            format = import::RecordFormat::KD2;
-        }
-    }
-    if (archive.isEmpty()) {
+    const auto listed = findListedArchive(archives.kd2, archives.kd3, wanted);
+    if (!listed) {
         context.err() << "tarbek-cli: no race-card archive named " << wanted << " in " << state.folders.dataFolder()
                       << "\n";
         return 1;
     }
+    const QString archive = listed->name;
+    const import::RecordFormat format = listed->format;
     TextObserver observer(context.err());
     if (const auto refusal = import::checkSelection(state.folders.dataFolder(), archive, format)) {
         observer.showMessage(refusal->text, refusal->title, refusal->icon);

@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/listed_archive.h"
 #include "cli/text_observer.h"
 
 #include "display/race_buttons.h"
@@ -18,23 +19,14 @@ int runResults(CommandContext& context)
     // The archive as the dialog lists it: found in either list, any case.
     const results::ResultsArchives archives = results::listResultsArchives(state.folders.dataFolder());
     const QString wanted = arguments.first();
-    QString archive;
-    import::RecordFormat format = import::RecordFormat::KD3;
-    for (const QString& name : archives.kd3) {
-        if (archive.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0)
-            archive = name;
-    }
-    for (const QString& name : archives.kd2) {
-        if (archive.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0) {
-            archive = name;
-            format = import::RecordFormat::KD2;
-        }
-    }
-    if (archive.isEmpty()) {
+    const auto listed = findListedArchive(archives.kd2, archives.kd3, wanted);
+    if (!listed) {
         context.err() << "tarbek-cli: no results archive named " << wanted << " in " << state.folders.dataFolder()
                       << "\n";
         return 1;
     }
+    const QString archive = listed->name;
+    const import::RecordFormat format = listed->format;
     TextObserver observer(context.err());
     context.err() << archive << " (" << import::formatName(format) << ")\n";
     if (results::registerResults(state, archive, format, observer) != results::RegistrationOutcome::Registered)
