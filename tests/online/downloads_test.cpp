@@ -126,6 +126,15 @@ TEST_F(DownloadTest, WinOddsEveryRaceThenOnlyThoseNotFinal)
     EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("東京1Ｒ　確定オッズを取得済み")));
 }
 
+TEST_F(DownloadTest, WinOddsWhenEveryRaceIsFinalSendNoRequest)
+{
+    m_install.database().execute(QStringLiteral("UPDATE W_DEN1 SET oddstan = 1"));
+    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::Completed);
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_EQ(m_recorder.messages, QStringList{QStringLiteral("完了|単勝オッズの取得が完了しました。")});
+    EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("東京12Ｒ　確定オッズを取得済み")));
+}
+
 TEST_F(DownloadTest, WinOddsFailureAsksAndMarkersEnd)
 {
     serve(oddsPage(5).replace(QStringLiteral("出走頭数：5"), QStringLiteral("出走頭数：9")));
