@@ -1,5 +1,6 @@
 #include "display/card_clicks.h"
 
+#include "common/trim.h"
 #include "display/card_colours.h"
 #include "display/race_card.h"
 
@@ -34,7 +35,7 @@ void toggleNameColumn(GridData& card, const RankLookup& rankOf)
 
     for (int row = 2; row <= card.rowCount(); ++row) {
         Cell& cell = card.cell(card_column::Name, row);
-        cell.text = trimBlanks(card.cell(nameColumn, row).text);
+        cell.text = common::trimHalfWidth(card.cell(nameColumn, row).text);
         const QString code = card.cell(codeColumn, row).text;
         const int rank = code.isEmpty() ? 0 : rankOf(kind, code);
         cell.background = rankColour(rank).value_or(kCardGrey);

@@ -1,6 +1,7 @@
 #include "display/race_card.h"
 
 #include "codes/code_tables.h"
+#include "common/trim.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "display/card_colours.h"
@@ -152,7 +153,7 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
     setColours(umaban, bracketColours(runner.text(QStringLiteral("WAKBAN"))));
 
     Cell& name = card.cell(col::Name, row);
-    name.text = trimBlanks(runner.text(QStringLiteral("KBAMEI")));
+    name.text = common::trimHalfWidth(runner.text(QStringLiteral("KBAMEI")));
     colourByRank(name, ranks, 1, runner.text(QStringLiteral("UMACD")));
 
     const QVariant kinryo = runner[QStringLiteral("kinryo")];
@@ -160,15 +161,15 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
         card.cell(4, row).text = formatNumber(readNumber(kinryo) / 10, QStringLiteral("#0.0"));
 
     Cell& jockey = card.cell(col::Jockey, row);
-    jockey.text = trimBlanks(runner.text(QStringLiteral("BKISYU")));
+    jockey.text = common::trimHalfWidth(runner.text(QStringLiteral("BKISYU")));
     colourByRank(jockey, ranks, 2, runner.text(QStringLiteral("BKISYCD")));
 
     Cell& trainer = card.cell(col::Trainer, row);
-    trainer.text = trimBlanks(runner.text(QStringLiteral("BKYUSYA")));
+    trainer.text = common::trimHalfWidth(runner.text(QStringLiteral("BKYUSYA")));
     colourByRank(trainer, ranks, 3, runner.text(QStringLiteral("BKYUSCD")));
 
     Cell& age = card.cell(7, row);
-    age.text = trimBlanks(runner.text(QStringLiteral("NENREI")));
+    age.text = common::trimHalfWidth(runner.text(QStringLiteral("NENREI")));
     if (const auto colours = sexColours(runner.text(QStringLiteral("SEIBET"))))
         setColours(age, *colours);
 
@@ -221,26 +222,15 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
         card.cell(28 + n, row).text = formatValue(count, QStringLiteral("#"));
     }
 
-    card.cell(col::HorseCode, row).text = trimBlanks(runner.text(QStringLiteral("UMACD")));
-    card.cell(col::HorseName, row).text = trimBlanks(runner.text(QStringLiteral("KBAMEI")));
-    card.cell(col::SireName, row).text = trimBlanks(NullToStr(runner[QStringLiteral("Fname")]));
-    card.cell(col::JockeyCode, row).text = trimBlanks(runner.text(QStringLiteral("BKISYCD")));
-    card.cell(col::TrainerCode, row).text = trimBlanks(runner.text(QStringLiteral("BKYUSCD")));
-    card.cell(col::SireCode, row).text = trimBlanks(runner.text(QStringLiteral("SYUBOCD")));
+    card.cell(col::HorseCode, row).text = common::trimHalfWidth(runner.text(QStringLiteral("UMACD")));
+    card.cell(col::HorseName, row).text = common::trimHalfWidth(runner.text(QStringLiteral("KBAMEI")));
+    card.cell(col::SireName, row).text = common::trimHalfWidth(NullToStr(runner[QStringLiteral("Fname")]));
+    card.cell(col::JockeyCode, row).text = common::trimHalfWidth(runner.text(QStringLiteral("BKISYCD")));
+    card.cell(col::TrainerCode, row).text = common::trimHalfWidth(runner.text(QStringLiteral("BKYUSCD")));
+    card.cell(col::SireCode, row).text = common::trimHalfWidth(runner.text(QStringLiteral("SYUBOCD")));
 }
 
 } // namespace
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
 
 GridData emptyRaceCard()
 {

@@ -68,8 +68,5 @@ float GetTanOdds(db::Database& database, const QString& date, const QString& ven
 // query; a runner missing from it has none.
 QHash<int, float> liveWinOddsOfRace(db::Database& database, const QString& date, const QString& venue, int raceNumber);
 
-// Trims half-width blanks at both ends; a full-width space is kept, so a name
-// column shown through NullToStr keeps its one character.
-QString trimBlanks(const QString& text);
 
 } // namespace tarbek::display

@@ -1,6 +1,7 @@
 #include "display/runner_detail.h"
 
 #include "codes/code_tables.h"
+#include "common/trim.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "display/number_format.h"
@@ -15,18 +16,6 @@ const Colour kValueBackground(0xFFFFE1u);
 
 // Shown in the dirt column of a record that has no dirt figure.
 const QString kNoDirtFigure = QStringLiteral("－");
-
-// Half-width blanks only: names keep their full-width padding inside.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == u' ')
-        ++start;
-    while (end > start && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(start, end - start);
-}
 
 // The horse's W_UMA row, or Null for every column when it has none.
 class HorseRow {
@@ -101,12 +90,12 @@ GridData profileGrid(const HorseRow& horse)
         tenThousands(horse.value("SYOKIN")),
         tenThousands(horse.value("SSYOKIN")),
         tenThousands(horse.value("HUKASYO")),
-        trimBlanks(horse.text("Fname")),
-        trimBlanks(horse.text("MNAME")),
-        trimBlanks(horse.text("MFNAME")),
-        trimBlanks(horse.text("MMNAME")),
-        trimBlanks(horse.text("banusi")),
-        trimBlanks(horse.text("SEISAN")),
+        common::trimHalfWidth(horse.text("Fname")),
+        common::trimHalfWidth(horse.text("MNAME")),
+        common::trimHalfWidth(horse.text("MFNAME")),
+        common::trimHalfWidth(horse.text("MMNAME")),
+        common::trimHalfWidth(horse.text("banusi")),
+        common::trimHalfWidth(horse.text("SEISAN")),
     };
     const QStringList labels = {
         QStringLiteral("年齢/性別"), QStringLiteral("生年月日"), QStringLiteral("毛色"),   QStringLiteral("本賞金"),
@@ -150,7 +139,7 @@ GridData recordGrid(const HorseRow& horse)
 UmaProfile ShowUmaProfile(db::Database& database, const QString& umacd)
 {
     const HorseRow horse(database, umacd);
-    return {trimBlanks(horse.text("KBAMEI")), profileGrid(horse), recordGrid(horse)};
+    return {common::trimHalfWidth(horse.text("KBAMEI")), profileGrid(horse), recordGrid(horse)};
 }
 
 QString ChgSei(const QString& recordText)

@@ -1,6 +1,7 @@
 #include "display/training_records.h"
 
 #include "codes/code_tables.h"
+#include "common/trim.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "display/null_to_str.h"
@@ -17,18 +18,6 @@ const char* const kHeaders[kColumns] = {
     "前回", "騎乗者", "月日", "場所", "コース", "馬場", "８Ｆ", "７Ｆ",     "６Ｆ",
     "５Ｆ", "４Ｆ",   "３Ｆ", "１Ｆ", "位置",   "脚色", "矢印", "調教例外",
 };
-
-// Half-width blanks only, as the service pads its texts.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == u' ')
-        ++start;
-    while (end > start && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(start, end - start);
-}
 
 // Workout n (1 to 3) into row n + 1. The columns of workout 1 have no suffix,
 // those of workouts 2 and 3 end in the digit.
@@ -54,7 +43,7 @@ void writeWorkout(GridData& grid, const db::Snapshot& training, int workout)
     grid.cell(15, row).text = text("TKASIRO");
     grid.cell(16, row).text = codes::GetCodeName(QStringLiteral("CHOKYOU"), text("TKYAJIR"));
     const QVariant extra = value("TKZF");
-    grid.cell(17, row).text = extra.isNull() ? NullToStr(extra) : trimBlanks(extra.toString());
+    grid.cell(17, row).text = extra.isNull() ? NullToStr(extra) : common::trimHalfWidth(extra.toString());
 }
 
 QString workoutCount(const QVariant& count)
@@ -89,7 +78,7 @@ GridData Sp_Set_1(db::Database& database, const QString& raceCode, const QString
         grid.cell(17, row).text = note;
     };
     setSummary(5, QStringLiteral("コース"), workoutCount(training.value(QStringLiteral("調教本数コース"))),
-               QStringLiteral("併せ"), trimBlanks(training.value(QStringLiteral("TKA")).toString()));
+               QStringLiteral("併せ"), common::trimHalfWidth(training.value(QStringLiteral("TKA")).toString()));
     setSummary(6, QStringLiteral("坂路"), workoutCount(training.value(QStringLiteral("調教本数坂路"))),
                QStringLiteral("短評"), NullToStr(training.value(QStringLiteral("調教短評"))));
     setSummary(7, QStringLiteral("プール"), workoutCount(training.value(QStringLiteral("調教本数プール"))),

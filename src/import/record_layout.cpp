@@ -15,17 +15,6 @@ QString fieldText(QByteArrayView record, int start, int length)
     return common::decodeCp932(record.sliced(from, std::min<qsizetype>(length, record.size() - from)));
 }
 
-QString trimHalfWidth(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 qint64 toNumber(const QString& text)
 {
     const QString trimmed = text.trimmed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/trim.h"
 #include "import/record_format.h"
 
 #include <QByteArrayView>
@@ -48,8 +49,7 @@ struct FieldSpec {
 // the end of the record reads as the bytes that are there.
 QString fieldText(QByteArrayView record, int start, int length);
 
-// Half-width spaces removed at both ends; full-width spaces stay.
-QString trimHalfWidth(const QString& text);
+using common::trimHalfWidth;
 
 // A whole number read from text the way the service's files need: surrounding
 // blanks ignored, an optional sign, digits; anything else (a damaged field)

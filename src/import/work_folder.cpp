@@ -1,5 +1,7 @@
 #include "import/work_folder.h"
 
+#include "common/trim.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -27,18 +29,6 @@ qint16 errorNumber(int error)
     default:
         return kFileAccessError;
     }
-}
-
-// Removes blanks at both ends, as the folder texts were trimmed before.
-QString trimBlanks(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == u' ')
-        ++from;
-    while (to > from && text.at(to - 1) == u' ')
-        --to;
-    return text.mid(from, to - from);
 }
 
 // On a system without drive letters the drive test becomes a test for an
@@ -81,7 +71,7 @@ qint16 listPlainFiles(const QString& folder, QStringList* names)
 
 qint16 ClearWorkFolder(const QString& folder)
 {
-    const QString path = trimBlanks(folder);
+    const QString path = common::trimHalfWidth(folder);
     if (!isAbsoluteFolder(path))
         return kWorkFolderNotAbsolute;
     QStringList names;
@@ -101,10 +91,10 @@ qint16 ClearWorkFolder(const QString& folder)
 
 qint16 DeleteFolderFile(const QString& folder, const QString& fileName)
 {
-    const QString path = trimBlanks(folder);
+    const QString path = common::trimHalfWidth(folder);
     if (!isAbsoluteFolder(path))
         return kWorkFolderNotAbsolute;
-    return DeleteFileForced(withSlash(path) + trimBlanks(fileName));
+    return DeleteFileForced(withSlash(path) + common::trimHalfWidth(fileName));
 }
 
 qint16 DeleteFileForced(const QString& path)

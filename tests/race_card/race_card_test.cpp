@@ -487,11 +487,4 @@ TEST_F(RaceCard, LiveWinOddsAreTheDownloadedOddsOnly)
     EXPECT_FLOAT_EQ(race.value(5), GetTanOdds(database(), kDate, kVenue, 11, 5));
 }
 
-TEST(TrimBlanks, KeepsFullWidthSpaces)
-{
-    EXPECT_EQ(trimBlanks(QStringLiteral("  馬 名  ")), QStringLiteral("馬 名"));
-    EXPECT_EQ(trimBlanks(QStringLiteral("\u3000")), QStringLiteral("\u3000"));
-    EXPECT_EQ(trimBlanks(QStringLiteral("   ")), QString());
-}
-
 } // namespace
