@@ -119,33 +119,37 @@ const Cp932Tables& tables()
 QString decodeCp932(QByteArrayView bytes)
 {
     const Cp932Tables& table = tables();
-    QString text;
-    text.reserve(bytes.size());
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
+    // One character per byte at most; written in place and cut to length,
+    // because the readers decode some hundred thousand fields a day.
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype length = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned char byte = data[i];
         if (byte < 0x80) {
-            text.append(QChar(byte));
+            out[length++] = byte;
             continue;
         }
         if (isLeadByte(byte)) {
             if (i + 1 < size) {
                 const char16_t unit = table.pair(byte, data[i + 1]);
                 if (unit != kInvalid) {
-                    text.append(QChar(unit));
+                    out[length++] = unit;
                     ++i;
                     continue;
                 }
             }
             // A lead byte without a valid trail: only the lead byte is lost,
             // the next byte is read on its own.
-            text.append(QChar(kReplacement));
+            out[length++] = kReplacement;
             continue;
         }
         const char16_t unit = table.single(byte);
-        text.append(QChar(unit != kInvalid ? unit : kReplacement));
+        out[length++] = unit != kInvalid ? unit : kReplacement;
     }
+    text.truncate(length);
     return text;
 }
 

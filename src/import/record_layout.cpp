@@ -5,14 +5,46 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tarbek::import {
 
-QString fieldText(QByteArrayView record, int start, int length)
+namespace {
+
+// The bytes of a 1-based range, cut at the end of the record.
+QByteArrayView fieldBytes(QByteArrayView record, int start, int length)
 {
     const qsizetype from = start - 1;
     if (from < 0 || length <= 0 || from >= record.size())
         return {};
-    return common::decodeCp932(record.sliced(from, std::min<qsizetype>(length, record.size() - from)));
+    return record.sliced(from, std::min<qsizetype>(length, record.size() - from));
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// toNumber of a field without decoding it first: most number fields are
+// plain ASCII, and a day has a few hundred thousand of them. ASCII blanks and
+// digits read the same in CP932 and as text, so the result is the same.
+qint64 fieldNumber(QByteArrayView bytes)
+{
+    if (!isAscii(bytes))
+        return toNumber(common::decodeCp932(bytes));
+    const QByteArrayView trimmed = bytes.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+QString fieldText(QByteArrayView record, int start, int length)
+{
+    return common::decodeCp932(fieldBytes(record, start, length));
 }
 
 qint64 toNumber(const QString& text)
@@ -27,16 +59,15 @@ qint64 toNumber(const QString& text)
 
 QVariant fieldValue(QByteArrayView record, const FieldPlace& place)
 {
-    const QString text = fieldText(record, place.start, place.length);
     switch (place.conversion) {
     case Conversion::Absent:
         return {};
     case Conversion::Text:
-        return text;
+        return fieldText(record, place.start, place.length);
     case Conversion::Trimmed:
-        return trimHalfWidth(text);
+        return trimHalfWidth(fieldText(record, place.start, place.length));
     case Conversion::Number:
-        return toNumber(text);
+        return fieldNumber(fieldBytes(record, place.start, place.length));
     }
     return {};
 }

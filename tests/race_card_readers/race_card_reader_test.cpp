@@ -233,7 +233,10 @@ TEST_P(RaceCardNumber, StoresTheNumberOrZero)
 INSTANTIATE_TEST_SUITE_P(Numbers, RaceCardNumber,
                          ::testing::Values(NumberCase{"digits", "2400", 2400}, NumberCase{"blank", "    ", 0},
                                            NumberCase{"padded", " 800", 800}, NumberCase{"letters", "12a4", 0},
-                                           NumberCase{"invalid_cp932", "\xff\xff\x81\x20", 0}));
+                                           NumberCase{"invalid_cp932", "\xff\xff\x81\x20", 0},
+                                           NumberCase{"signed", "-12 ", -12}, NumberCase{"plus", "+7  ", 7},
+                                           NumberCase{"tabs", "\t12\t", 12},
+                                           NumberCase{"full_width_blank", "\x81\x40" "12", 12}));
 
 struct MeetingCodeCase {
     const char16_t* venue;
