@@ -28,6 +28,7 @@ class OnlineCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
         m_previousConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         settings().setValue("IPAT", "Address", m_server.url());
@@ -43,7 +44,13 @@ protected:
         }
     }
 
-    void TearDown() override { qputenv("XDG_CONFIG_HOME", m_previousConfig); }
+    void TearDown() override
+    {
+        if (m_hadConfig)
+            qputenv("XDG_CONFIG_HOME", m_previousConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
 
     app::UserSettings settings() const { return app::UserSettings(m_config.path()); }
     test::CliRun run(const QStringList& arguments) { return runCli(m_install.path(), arguments); }
@@ -55,6 +62,7 @@ protected:
     }
 
     QTemporaryDir m_config;
+    bool m_hadConfig = false;
     QByteArray m_previousConfig;
     test::TempInstall m_install;
     test::HttpTestServer m_server;
