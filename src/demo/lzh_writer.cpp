@@ -1,5 +1,7 @@
 #include "demo/lzh_writer.h"
 
+#include "common/crc16.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -353,7 +355,7 @@ PackedMember pack(const LzhMember& member)
         }
     }
     packed.originalLength = member.declaredLength.value_or(static_cast<quint32>(file ? member.data.size() : 0));
-    packed.crc = lzhCrc16(file ? QByteArrayView(member.data) : QByteArrayView());
+    packed.crc = common::lzhCrc16(file ? QByteArrayView(member.data) : QByteArrayView());
     if (member.corruptCrc)
         packed.crc ^= 0x5A5A;
     return packed;
@@ -450,7 +452,7 @@ QByteArray level2Header(const LzhMember& member, const PackedMember& packed)
     if (header.size() > 0xFFFF)
         throw std::invalid_argument("level 2 header too long");
     putLe16(header, 0, static_cast<quint32>(header.size()));
-    putLe16(header, headerCrcAt, lzhCrc16(header));
+    putLe16(header, headerCrcAt, common::lzhCrc16(header));
     return header;
 }
 
@@ -499,23 +501,6 @@ std::vector<quint8> limitedHuffmanLengths(std::vector<quint64> counts, int maxLe
                 count = (count + 1) / 2;
         }
     }
-}
-
-quint16 lzhCrc16(QByteArrayView data, quint16 crc)
-{
-    static const std::array<quint16, 256> table = [] {
-        std::array<quint16, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 value = i;
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value & 1) ? (value >> 1) ^ 0xA001 : value >> 1;
-            t[i] = static_cast<quint16>(value);
-        }
-        return t;
-    }();
-    for (char c : data)
-        crc = static_cast<quint16>((crc >> 8) ^ table[(crc ^ static_cast<uchar>(c)) & 0xFF]);
-    return crc;
 }
 
 QByteArray encodeLh5(QByteArrayView data)

@@ -72,7 +72,4 @@ QByteArray encodeLh5(QByteArrayView data);
 // symbols every length is 0.
 std::vector<quint8> limitedHuffmanLengths(std::vector<quint64> counts, int maxLength);
 
-// CRC-16 as LZH headers hold it (polynomial 0xA001, reflected, start 0).
-quint16 lzhCrc16(QByteArrayView data, quint16 crc = 0);
-
 } // namespace tarbek::demo

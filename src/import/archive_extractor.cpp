@@ -1,6 +1,7 @@
 #include "import/archive_extractor.h"
 
 #include "common/cp932.h"
+#include "common/crc16.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <lhasa.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,23 +37,6 @@ ExtractResult failure(ExtractError error, const QString& member = {}, const QStr
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-quint16 crc16(quint16 crc, const uchar* data, size_t size)
-{
-    static const std::array<quint16, 256> table = [] {
-        std::array<quint16, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 value = i;
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value & 1) ? (value >> 1) ^ 0xA001 : value >> 1;
-            t[i] = static_cast<quint16>(value);
-        }
-        return t;
-    }();
-    for (size_t i = 0; i < size; ++i)
-        crc = static_cast<quint16>((crc >> 8) ^ table[(crc ^ data[i]) & 0xFF]);
-    return crc;
 }
 
 // The service's names are ASCII. Anything else is read as CP932 when it is
@@ -383,7 +366,7 @@ std::optional<ExtractResult> stageMember(LHAReader* reader, const LHAFileHeader*
         if (decoded > header->length || decoded > maxBytes)
             return fail(ExtractError::TooLarge,
                         QStringLiteral("more data than the %1 bytes declared").arg(header->length));
-        crc = crc16(crc, reinterpret_cast<const uchar*>(buffer.data()), count);
+        crc = common::lzhCrc16(QByteArrayView(buffer.data(), count), crc);
         if (!writeAll(out.get(), buffer.data(), count))
             return fail(ExtractError::WriteFailed, systemError(errno));
     }

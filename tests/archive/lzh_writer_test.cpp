@@ -1,5 +1,6 @@
 #include "demo/lzh_writer.h"
 
+#include "common/crc16.h"
 #include "lhasa_probe.h"
 #include "sample_data.h"
 
@@ -11,7 +12,7 @@
 #include <cmath>
 
 using tarbek::demo::encodeLh5;
-using tarbek::demo::lzhCrc16;
+using tarbek::common::lzhCrc16;
 using tarbek::demo::LzhHeaderLevel;
 using tarbek::demo::LzhMember;
 using tarbek::demo::LzhMethod;
