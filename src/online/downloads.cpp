@@ -67,6 +67,13 @@ public:
         return DownloadEnd::StoppedByMarker;
     }
 
+    DownloadEnd endCompleted(const QString& doneText) const
+    {
+        message(doneText, text::doneTitle, MessageIcon::Information);
+        status({});
+        return DownloadEnd::Completed;
+    }
+
     DownloadEnd endByCancel() const
     {
         message(text::cancelled, text::cancelledTitle, MessageIcon::Information);
@@ -89,11 +96,13 @@ public:
     const DownloadHooks& m_hooks;
 };
 
-// Only ASCII blanks count: a Null code reads as a full-width space and is
-// still requested.
-bool isBlank(const QString& text)
+// The day's meetings with a code to request. Only ASCII blanks count as no
+// code: a Null code reads as a full-width space and is still requested.
+QList<IpatMeeting> meetingsToRequest(db::Database& database)
 {
-    return QString(text).remove(QLatin1Char(' ')).isEmpty();
+    QList<IpatMeeting> meetings = GetKaisaichiIpat(database);
+    meetings.removeIf([](const IpatMeeting& meeting) { return QString(meeting.code).remove(u' ').isEmpty(); });
+    return meetings;
 }
 
 } // namespace
@@ -103,10 +112,7 @@ DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks&
     Download download(context, hooks);
     if (!download.start())
         return DownloadEnd::NoAddress;
-    const QList<IpatMeeting> meetings = GetKaisaichiIpat(context.database);
-    for (const IpatMeeting& meeting : meetings) {
-        if (isBlank(meeting.code))
-            continue;
+    for (const IpatMeeting& meeting : meetingsToRequest(context.database)) {
         for (int race = 1; race <= 12; ++race) {
             const QString raceName = meeting.venue + QString::number(race);
             try {
@@ -137,9 +143,7 @@ DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks&
                 return download.endByCancel();
         }
     }
-    download.message(text::oddsDone, text::doneTitle, MessageIcon::Information);
-    download.status({});
-    return DownloadEnd::Completed;
+    return download.endCompleted(text::oddsDone);
 }
 
 DownloadEnd downloadPayouts(const DownloadContext& context, const DownloadHooks& hooks)
@@ -147,10 +151,7 @@ DownloadEnd downloadPayouts(const DownloadContext& context, const DownloadHooks&
     Download download(context, hooks);
     if (!download.start())
         return DownloadEnd::NoAddress;
-    const QList<IpatMeeting> meetings = GetKaisaichiIpat(context.database);
-    for (const IpatMeeting& meeting : meetings) {
-        if (isBlank(meeting.code))
-            continue;
+    for (const IpatMeeting& meeting : meetingsToRequest(context.database)) {
         try {
             const QString page = context.client.request(payoutRequest(meeting.code, context.token));
             download.events();
@@ -176,9 +177,7 @@ DownloadEnd downloadPayouts(const DownloadContext& context, const DownloadHooks&
         if (download.cancelled())
             return download.endByCancel();
     }
-    download.message(text::payoutsDone, text::doneTitle, MessageIcon::Information);
-    download.status({});
-    return DownloadEnd::Completed;
+    return download.endCompleted(text::payoutsDone);
 }
 
 } // namespace tarbek::online
