@@ -16,7 +16,7 @@
 #include "import/archive_extractor.h"
 #include "import/day_import.h"
 #include "import/horse_reader.h"
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 #include "import/odds_reader.h"
 #include "import/race_card_reader.h"
 #include "import/runner_reader.h"
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
             QFileInfo(state.folders.dataFolder() + archives[0]).size(), qPrintable(archives[1]),
             QFileInfo(state.folders.dataFolder() + archives[1]).size(), generation);
 
-        import::SilentObserver silent;
+        common::SilentProgressObserver silent;
         const auto importDay = [&] {
             if (import::importRaceDay(state, archive, import::RecordFormat::KD3, silent) !=
                 import::ImportOutcome::Imported)

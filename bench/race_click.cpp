@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     const demo::DemoDay day = demo::generateDemoDay(options);
     demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3), session->state.folders.dataFolder(),
                             day.madeAt);
-    import::SilentObserver silent;
+    common::SilentProgressObserver silent;
     if (import::importRaceDay(session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
                               import::RecordFormat::KD3, silent)
         != import::ImportOutcome::Imported)

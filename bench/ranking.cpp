@@ -4,7 +4,7 @@
 
 #include "db/database.h"
 #include "db/schema.h"
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 #include "rating/make_ranking.h"
 
 #include <QCoreApplication>
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     db::openRaceDatabase(database, folder.filePath(QStringLiteral("tbekPro.mdb")));
     fillDay(database);
 
-    import::SilentObserver silent;
+    common::SilentProgressObserver silent;
     std::vector<double> milliseconds;
     std::vector<double> cpuMilliseconds;
     for (int run = 0; run < kRuns; ++run) {

@@ -43,7 +43,7 @@ int runDownload(CommandContext& context, const char* usage,
         if (!text.isEmpty())
             err << text << Qt::endl;
     };
-    hooks.showMessage = [&err](const QString& text, const QString& title, import::MessageIcon) {
+    hooks.showMessage = [&err](const QString& text, const QString& title, common::MessageIcon) {
         err << title << ": " << text << Qt::endl;
     };
     hooks.askContinue = [&err, goOn](const QString& question, const QString& title) {

@@ -1,6 +1,6 @@
 #include "cli/command.h"
 
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 #include "rating/lookup_tables.h"
 #include "rating/make_ranking.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 // Prints the computation's progress texts as lines. The completion message
 // that the main window shows in a box is left out: the command's status says it.
-class RankProgressPrinter : public import::ImportObserver {
+class RankProgressPrinter : public common::ProgressObserver {
 public:
     explicit RankProgressPrinter(QTextStream& stream) : m_stream(stream) {}
 
@@ -25,7 +25,7 @@ public:
         m_stream.flush();
     }
     void setProgress(int) override {}
-    void showMessage(const QString&, const QString&, import::MessageIcon) override {}
+    void showMessage(const QString&, const QString&, common::MessageIcon) override {}
     void processEvents() override {}
 
 private:

@@ -59,11 +59,11 @@ int runExport(CommandContext& context)
     }
     TextObserver observer(context.err());
     if (!output::writeRaceCardText(state.database, output)) {
-        observer.showMessage(output::exportErrorText(), output::exportErrorTitle(), import::MessageIcon::Error);
+        observer.showMessage(output::exportErrorText(), output::exportErrorTitle(), common::MessageIcon::Error);
         return 1;
     }
     context.out() << output << "\n";
-    observer.showMessage(output::exportDoneText(), output::exportDoneTitle(), import::MessageIcon::Information);
+    observer.showMessage(output::exportDoneText(), output::exportDoneTitle(), common::MessageIcon::Information);
     return 0;
 }
 

@@ -39,7 +39,7 @@ void TextObserver::setProgress(int percent)
     m_stream.flush();
 }
 
-void TextObserver::showMessage(const QString& text, const QString& title, import::MessageIcon)
+void TextObserver::showMessage(const QString& text, const QString& title, common::MessageIcon)
 {
     ++m_messages;
     m_stream << title << ": " << QString(text).replace(u'\n', u' ').trimmed() << "\n";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 
 #include <QTextStream>
 
@@ -8,13 +8,13 @@ namespace tarbek::cli {
 
 // Shows an import's panel texts, progress and messages as lines on a stream.
 // Progress is printed in steps of ten so that a log stays short.
-class TextObserver : public import::ImportObserver {
+class TextObserver : public common::ProgressObserver {
 public:
     explicit TextObserver(QTextStream& stream) : m_stream(stream) {}
 
     void setPanelText(const QString& text) override;
     void setProgress(int percent) override;
-    void showMessage(const QString& text, const QString& title, import::MessageIcon icon) override;
+    void showMessage(const QString& text, const QString& title, common::MessageIcon icon) override;
     void processEvents() override {}
 
     int messagesShown() const { return m_messages; }

@@ -70,12 +70,12 @@ std::optional<ImportMessage> checkSelection(const QString& dataFolder, const QSt
     if (archive.mid(2, 6) < QLatin1String("020101")) {
         return ImportMessage{
             QString::fromUtf16(u"選択したデータには対応していません。2002年以降のデータに対応しています。"),
-            QString::fromUtf16(u"確認"), MessageIcon::Information};
+            QString::fromUtf16(u"確認"), common::MessageIcon::Information};
     }
     const QString odds = oddsArchiveName(archive, format);
     if (archiveNameIgnoringCase(dataFolder, odds).isEmpty()) {
         return ImportMessage{QString::fromUtf16(u"「予想オッズファイル(") + odds + QString::fromUtf16(u")」が見つかりません。"),
-                             QString::fromUtf16(u"注意"), MessageIcon::Error};
+                             QString::fromUtf16(u"注意"), common::MessageIcon::Error};
     }
     return std::nullopt;
 }
@@ -84,11 +84,11 @@ ImportMessage confirmationQuestion(const QString& archive)
 {
     return ImportMessage{archive + QString::fromUtf16(u"　データの表示を行います。") + u'\n'
                              + QString::fromUtf16(u"よろしいですか？") + u'\n',
-                         QString::fromUtf16(u"データ表示確認"), MessageIcon::Question};
+                         QString::fromUtf16(u"データ表示確認"), common::MessageIcon::Question};
 }
 
 ImportOutcome importRaceDay(app::AppState& state, const QString& archive, RecordFormat format,
-                            ImportObserver& observer)
+                            common::ProgressObserver& observer)
 {
     if (g_importRunning)
         return ImportOutcome::AlreadyRunning;
@@ -102,7 +102,7 @@ ImportOutcome importRaceDay(app::AppState& state, const QString& archive, Record
     const QString raceCardPath = folders.dataFolder() + archive;
     if (!ExtractArchive(raceCardPath, workFolder).ok()) {
         observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
-                             MessageIcon::Information);
+                             common::MessageIcon::Information);
         return ImportOutcome::RaceCardExtractionFailed;
     }
     // The odds archive is found without regard to case, like the race cards.
@@ -111,7 +111,7 @@ ImportOutcome importRaceDay(app::AppState& state, const QString& archive, Record
         oddsArchive = oddsArchiveName(archive, format);
     if (!ExtractArchive(folders.dataFolder() + oddsArchive, workFolder).ok()) {
         observer.showMessage(QString::fromUtf16(u"オッズファイルの解凍に失敗しました。"),
-                             QString::fromUtf16(u"確認メッセージ"), MessageIcon::Information);
+                             QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information);
         return ImportOutcome::OddsExtractionFailed;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 #include "import/record_format.h"
 
 #include <QString>
@@ -20,7 +20,7 @@ namespace tarbek::import {
 struct ImportMessage {
     QString text;
     QString title;
-    MessageIcon icon;
+    common::MessageIcon icon;
 };
 
 // Checks a click on an archive of the list before anything is asked: the
@@ -45,7 +45,7 @@ enum class ImportOutcome {
 // import; a missing record file is reported by its reader and the import goes
 // on. Only one import runs at a time in a process.
 ImportOutcome importRaceDay(app::AppState& state, const QString& archive, RecordFormat format,
-                            ImportObserver& observer);
+                            common::ProgressObserver& observer);
 
 // True while an import runs.
 bool importRunning();

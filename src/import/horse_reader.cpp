@@ -188,7 +188,7 @@ QString horseFileName(RecordFormat format)
 }
 
 ReadResult ReadHorseFile(db::Database& database, const QString& workFolder, RecordFormat format,
-                         ImportObserver& observer)
+                         common::ProgressObserver& observer)
 {
     ReadResult result;
     observer.setProgress(0);
@@ -204,7 +204,7 @@ ReadResult ReadHorseFile(db::Database& database, const QString& workFolder, Reco
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         transaction.commit();
         observer.showMessage(QStringLiteral("出馬表（%1）が見つかりません。").arg(name),
-                             QStringLiteral("確認メッセージ"), MessageIcon::Information);
+                             QStringLiteral("確認メッセージ"), common::MessageIcon::Information);
         return result;
     }
     result.fileFound = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 #include "import/read_result.h"
 #include "import/record_format.h"
 
@@ -21,6 +21,6 @@ QString horseFileName(RecordFormat format);
 // through the observer. The weeks since the last run count up to the file's
 // modification time.
 ReadResult ReadHorseFile(db::Database& database, const QString& workFolder, RecordFormat format,
-                         ImportObserver& observer);
+                         common::ProgressObserver& observer);
 
 } // namespace tarbek::import

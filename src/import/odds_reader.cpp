@@ -111,7 +111,7 @@ QString oddsFileName(RecordFormat format)
 }
 
 ReadResult ReadOddsFile(db::Database& database, const QString& workFolder, RecordFormat format,
-                        ImportObserver& observer)
+                        common::ProgressObserver& observer)
 {
     ReadResult result;
     // Emptying the tables and reading the file are one transaction: one

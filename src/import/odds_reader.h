@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 #include "import/read_result.h"
 #include "import/record_format.h"
 
@@ -22,6 +22,6 @@ QString oddsFileName(RecordFormat format);
 // itself, so a missing file shows no message: the tables stay empty and
 // fileFound is false. The rankings are computed by the caller afterwards.
 ReadResult ReadOddsFile(db::Database& database, const QString& workFolder, RecordFormat format,
-                        ImportObserver& observer);
+                        common::ProgressObserver& observer);
 
 } // namespace tarbek::import

@@ -36,7 +36,7 @@ QString meetingCode(const QString& venueName, const QString& yearDigits, const Q
 }
 
 ReadResult ReadRaceCardFile(db::Database& database, const QString& workFolder, RecordFormat format,
-                            ImportObserver& observer)
+                            common::ProgressObserver& observer)
 {
     ReadResult result;
     db::Database::Transaction transaction(database);
@@ -49,7 +49,7 @@ ReadResult ReadRaceCardFile(db::Database& database, const QString& workFolder, R
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         transaction.commit();
         observer.showMessage(QStringLiteral("出馬表（%1）が見つかりません。").arg(raceCardFileName(format)),
-                             QStringLiteral("確認メッセージ"), MessageIcon::Information);
+                             QStringLiteral("確認メッセージ"), common::MessageIcon::Information);
         return result;
     }
     result.fileFound = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 #include "import/read_result.h"
 #include "import/record_format.h"
 
@@ -18,7 +18,7 @@ namespace tarbek::import {
 // date of the first record into T_kaisaibiM. The three tables are emptied
 // first. A race code met twice keeps the first record in KD2, the last in KD3.
 ReadResult ReadRaceCardFile(db::Database& database, const QString& workFolder, RecordFormat format,
-                            ImportObserver& observer);
+                            common::ProgressObserver& observer);
 
 // The meeting code sent to the IPAT service: the one-character venue key of
 // the venue name, the two year digits, the meeting number without leading

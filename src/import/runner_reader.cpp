@@ -47,7 +47,7 @@ int progressPercent(qint64 done, qint64 expected)
 } // namespace
 
 ReadResult ReadRunnerFile(db::Database& database, const QString& workFolder, RecordFormat format,
-                          ImportObserver& observer)
+                          common::ProgressObserver& observer)
 {
     ReadResult result;
     db::Database::Transaction transaction(database);
@@ -60,7 +60,7 @@ ReadResult ReadRunnerFile(db::Database& database, const QString& workFolder, Rec
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         transaction.commit();
         observer.showMessage(QStringLiteral("出馬表（%1）が見つかりません。").arg(runnerFileName(format)),
-                             QStringLiteral("確認メッセージ"), MessageIcon::Information);
+                             QStringLiteral("確認メッセージ"), common::MessageIcon::Information);
         return result;
     }
     result.fileFound = true;

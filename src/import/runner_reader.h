@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 #include "import/read_result.h"
 #include "import/record_format.h"
 
@@ -18,6 +18,6 @@ namespace tarbek::import {
 // first. A runner met twice keeps the first record in KD2, the last in KD3.
 // Progress shows as "n/N" in the panel and n ÷ N × 100 on the bar.
 ReadResult ReadRunnerFile(db::Database& database, const QString& workFolder, RecordFormat format,
-                          ImportObserver& observer);
+                          common::ProgressObserver& observer);
 
 } // namespace tarbek::import

@@ -12,7 +12,7 @@
 namespace tarbek::online {
 namespace {
 
-using import::MessageIcon;
+using common::MessageIcon;
 
 // A failure inside one race or meeting, turned into the status text.
 OnlineError errorOf(const std::exception& error)
@@ -33,7 +33,7 @@ public:
         if (m_hooks.setStatus)
             m_hooks.setStatus(text);
     }
-    void message(const QString& text, const QString& title, MessageIcon icon) const
+    void message(const QString& text, const QString& title, common::MessageIcon icon) const
     {
         if (m_hooks.showMessage)
             m_hooks.showMessage(text, title, icon);
@@ -63,20 +63,20 @@ public:
 
     DownloadEnd endByMarker(PageVerdict verdict) const
     {
-        message(verdictMessage(verdict), verdictTitle(verdict), MessageIcon::Error);
+        message(verdictMessage(verdict), verdictTitle(verdict), common::MessageIcon::Error);
         return DownloadEnd::StoppedByMarker;
     }
 
     DownloadEnd endCompleted(const QString& doneText) const
     {
-        message(doneText, text::doneTitle, MessageIcon::Information);
+        message(doneText, text::doneTitle, common::MessageIcon::Information);
         status({});
         return DownloadEnd::Completed;
     }
 
     DownloadEnd endByCancel() const
     {
-        message(text::cancelled, text::cancelledTitle, MessageIcon::Information);
+        message(text::cancelled, text::cancelledTitle, common::MessageIcon::Information);
         status({});
         return DownloadEnd::Cancelled;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ class IpatClient;
 // How a download talks to the window that started it.
 struct DownloadHooks {
     std::function<void(const QString&)> setStatus;
-    std::function<void(const QString& text, const QString& title, import::MessageIcon icon)> showMessage;
+    std::function<void(const QString& text, const QString& title, common::MessageIcon icon)> showMessage;
     // Yes (true) or No to the question whether to go on after a failure.
     std::function<bool(const QString& question, const QString& title)> askContinue;
     // Lets the window process pending events (repaint, a click on cancel).

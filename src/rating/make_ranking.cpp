@@ -15,7 +15,7 @@ namespace tarbek::rating {
 
 namespace {
 
-using import::MessageIcon;
+using common::MessageIcon;
 
 bool g_running = false;
 
@@ -152,7 +152,7 @@ const QString kPopularityKind = QStringLiteral("N");
 
 class RankingRun {
 public:
-    RankingRun(db::Database& database, RankingMode mode, bool applyAdditions, import::ImportObserver& progress)
+    RankingRun(db::Database& database, RankingMode mode, bool applyAdditions, common::ProgressObserver& progress)
         : m_database(database), m_mode(mode), m_applyAdditions(applyAdditions), m_progress(progress)
     {
     }
@@ -175,7 +175,7 @@ public:
 
         if (m_mode == RankingMode::Recompute) {
             m_progress.showMessage(QString::fromUtf16(u"指数の再計算が完了しました。") + u'\n',
-                                   QString::fromUtf16(u"終了確認"), MessageIcon::Information);
+                                   QString::fromUtf16(u"終了確認"), common::MessageIcon::Information);
             m_progress.setPanelText(QString());
         }
     }
@@ -429,7 +429,7 @@ private:
     db::Database& m_database;
     RankingMode m_mode;
     bool m_applyAdditions;
-    import::ImportObserver& m_progress;
+    common::ProgressObserver& m_progress;
     LookupCache m_lookups;
     std::vector<Runner> m_runners;
     QStringList m_raceCodes;
@@ -446,7 +446,7 @@ private:
 
 } // namespace
 
-bool MakeRanking(db::Database& database, RankingMode mode, bool applyAdditions, import::ImportObserver& progress)
+bool MakeRanking(db::Database& database, RankingMode mode, bool applyAdditions, common::ProgressObserver& progress)
 {
     if (g_running)
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 
 namespace tarbek::db {
 class Database;
@@ -20,7 +20,7 @@ enum class RankingMode { Import = 1, Recompute = 2 };
 // goes to showMessage and the text is cleared at the end. The work is one
 // savepoint: an error leaves the figures of the previous run. Throws
 // db::DbError; a call while a computation runs does nothing and returns false.
-bool MakeRanking(db::Database& database, RankingMode mode, bool applyAdditions, import::ImportObserver& progress);
+bool MakeRanking(db::Database& database, RankingMode mode, bool applyAdditions, common::ProgressObserver& progress);
 
 // True while MakeRanking runs (it yields to the event loop while it works).
 bool rankingRunning();

@@ -54,7 +54,7 @@ void storeRace(db::Table& table, QByteArrayView record, RecordFormat format)
 } // namespace
 
 import::ReadResult readResultsFile(db::Database& database, const QString& workFolder, RecordFormat format,
-                                   import::ImportObserver& observer)
+                                   common::ProgressObserver& observer)
 {
     import::ReadResult result;
     observer.setProgress(0);
@@ -63,7 +63,7 @@ import::ReadResult readResultsFile(db::Database& database, const QString& workFo
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         observer.showMessage(QString::fromUtf16(u"成績（") + fileName + QString::fromUtf16(u"）が見つかりません。"),
-                             QString::fromUtf16(u"確認メッセージ"), import::MessageIcon::Information);
+                             QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information);
         return result;
     }
     result.fileFound = true;
@@ -90,13 +90,13 @@ import::ReadResult readResultsFile(db::Database& database, const QString& workFo
     return result;
 }
 
-import::ReadResult ReadKOL_sei1(db::Database& database, const QString& workFolder, import::ImportObserver& observer)
+import::ReadResult ReadKOL_sei1(db::Database& database, const QString& workFolder, common::ProgressObserver& observer)
 {
     return readResultsFile(database, workFolder, RecordFormat::KD2, observer);
 }
 
 import::ReadResult ReadKOL_sei1_KD3(db::Database& database, const QString& workFolder,
-                                    import::ImportObserver& observer)
+                                    common::ProgressObserver& observer)
 {
     return readResultsFile(database, workFolder, RecordFormat::KD3, observer);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 #include "import/read_result.h"
 #include "import/record_format.h"
 
@@ -16,12 +16,12 @@ namespace tarbek::results {
 // K_seiseki, one row per race keyed by (ymd, basyo, rno): an existing row is
 // edited in place, a new race is added, races of other days stay. A missing
 // file is reported through the observer; a short last record ends the file.
-import::ReadResult ReadKOL_sei1(db::Database& database, const QString& workFolder, import::ImportObserver& observer);
+import::ReadResult ReadKOL_sei1(db::Database& database, const QString& workFolder, common::ProgressObserver& observer);
 import::ReadResult ReadKOL_sei1_KD3(db::Database& database, const QString& workFolder,
-                                    import::ImportObserver& observer);
+                                    common::ProgressObserver& observer);
 
 // Both readers behind one call.
 import::ReadResult readResultsFile(db::Database& database, const QString& workFolder, import::RecordFormat format,
-                                   import::ImportObserver& observer);
+                                   common::ProgressObserver& observer);
 
 } // namespace tarbek::results

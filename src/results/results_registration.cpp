@@ -32,18 +32,18 @@ import::ImportMessage registrationQuestion(const QString& archive)
 {
     return import::ImportMessage{archive + QString::fromUtf16(u"　データの登録を行います。") + u'\n'
                                      + QString::fromUtf16(u"よろしいですか？") + u'\n',
-                                 QString::fromUtf16(u"データ登録確認"), import::MessageIcon::Question};
+                                 QString::fromUtf16(u"データ登録確認"), common::MessageIcon::Question};
 }
 
 RegistrationOutcome registerResults(app::AppState& state, const QString& archive, import::RecordFormat format,
-                                    import::ImportObserver& observer)
+                                    common::ProgressObserver& observer)
 {
     const QString workFolder = state.folders.workFolder();
     import::ClearWorkFolder(workFolder);
     observer.processEvents();
     if (!import::ExtractArchive(state.folders.dataFolder() + archive, workFolder).ok()) {
         observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
-                             import::MessageIcon::Information);
+                             common::MessageIcon::Information);
         return RegistrationOutcome::ExtractionFailed;
     }
 
@@ -54,7 +54,7 @@ RegistrationOutcome registerResults(app::AppState& state, const QString& archive
 
     state.RefreshPending = true;
     observer.showMessage(QString::fromUtf16(u"データ登録が完了しました。") + u'\n', QString::fromUtf16(u"終了確認"),
-                         import::MessageIcon::Information);
+                         common::MessageIcon::Information);
     return RegistrationOutcome::Registered;
 }
 

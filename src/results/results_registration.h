@@ -1,7 +1,7 @@
 #pragma once
 
 #include "import/day_import.h"
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 #include "import/record_format.h"
 
 #include <QString>
@@ -35,6 +35,6 @@ enum class RegistrationOutcome {
 // K_seiseki, RefreshPending set and the completion message shown. A missing
 // results file is reported by the reader and the registration still completes.
 RegistrationOutcome registerResults(app::AppState& state, const QString& archive, import::RecordFormat format,
-                                    import::ImportObserver& observer);
+                                    common::ProgressObserver& observer);
 
 } // namespace tarbek::results

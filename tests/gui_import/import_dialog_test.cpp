@@ -150,7 +150,7 @@ TEST_F(ImportDialogTest, YesImportsTheClickedDayAndClosesTheDialog)
     EXPECT_EQ(text(question.text),
               text(QString::fromUtf16(u"KD3_HB240525.lzh　データの表示を行います。\nよろしいですか？\n")));
     EXPECT_EQ(text(question.title), text(QString::fromUtf16(u"データ表示確認")));
-    EXPECT_EQ(question.icon, MessageIcon::Question);
+    EXPECT_EQ(question.icon, common::MessageIcon::Question);
 
     const demo::DemoDay day = smallDay(QDate(2024, 5, 25));
     db::Database& database = m_install.database();
@@ -188,11 +188,11 @@ TEST_F(ImportDialogTest, KD2RefusalsShowTheirMessageAndAskNothing)
         const char* archive;
         const char16_t* message;
         const char16_t* title;
-        MessageIcon icon;
+        common::MessageIcon icon;
     } cases[] = {
         {"hb011229.LZH", u"選択したデータには対応していません。2002年以降のデータに対応しています。", u"確認",
-         MessageIcon::Information},
-        {"hb240602.LZH", u"「予想オッズファイル(j240602.LZH)」が見つかりません。", u"注意", MessageIcon::Error},
+         common::MessageIcon::Information},
+        {"hb240602.LZH", u"「予想オッズファイル(j240602.LZH)」が見つかりません。", u"注意", common::MessageIcon::Error},
     };
     auto dialog = openDialog();
     QTableWidget& kd2 = list(*dialog, "Spread1");

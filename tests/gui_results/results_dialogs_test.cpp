@@ -144,7 +144,7 @@ TEST_F(ExportDialogTest, UnwritableFolderReportsTheErrorAndCloses)
     ASSERT_EQ(messenger.messages.size(), 1);
     EXPECT_EQ(messenger.messages[0].text, QString::fromUtf16(u"ファイル出力でエラーが発生しました。"));
     EXPECT_EQ(messenger.messages[0].title, QString::fromUtf16(u"エラー"));
-    EXPECT_EQ(messenger.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messenger.messages[0].icon, common::MessageIcon::Error);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using tarbek::demo::RecordWriter;
-using tarbek::import::MessageIcon;
+using tarbek::common::MessageIcon;
 using tarbek::import::ReadHorseFile;
 using tarbek::import::ReadResult;
 using tarbek::import::RecordFormat;

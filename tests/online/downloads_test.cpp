@@ -15,7 +15,7 @@
 namespace tarbek::online {
 namespace {
 
-using import::MessageIcon;
+using common::MessageIcon;
 using namespace std::chrono_literals;
 
 const QString kDate = QStringLiteral("20261213");
@@ -39,7 +39,7 @@ struct Recorder {
     DownloadHooks hooks()
     {
         return {[this](const QString& text) { statuses.append(text); },
-                [this](const QString& text, const QString& title, MessageIcon) {
+                [this](const QString& text, const QString& title, common::MessageIcon) {
                     messages.append(title + QLatin1Char('|') + text);
                 },
                 [this](const QString& question, const QString&) {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using tarbek::demo::RecordWriter;
-using tarbek::import::MessageIcon;
+using tarbek::common::MessageIcon;
 using tarbek::import::ReadRaceCardFile;
 using tarbek::import::ReadResult;
 using tarbek::import::RecordFormat;

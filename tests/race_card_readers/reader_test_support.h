@@ -4,7 +4,7 @@
 #include "common/cp932.h"
 #include "db/database.h"
 #include "db/snapshot.h"
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 #include "import/record_format.h"
 
 #include <QList>

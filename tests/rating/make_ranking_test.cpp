@@ -265,7 +265,7 @@ TEST_F(MakeRankingTest, RecomputeModeEndsWithTheCompletionMessageEvenWithoutOdds
     ASSERT_EQ(m_recorder.messages.size(), 1);
     EXPECT_EQ(m_recorder.messages[0].text, u16(u"指数の再計算が完了しました。\n"));
     EXPECT_EQ(m_recorder.messages[0].title, u16(u"終了確認"));
-    EXPECT_EQ(m_recorder.messages[0].icon, import::MessageIcon::Information);
+    EXPECT_EQ(m_recorder.messages[0].icon, common::MessageIcon::Information);
 }
 
 TEST_F(MakeRankingTest, AFailedRunLeavesTheEarlierFiguresAndASecondRunIsRefusedWhileOneRuns)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 
 #include <QList>
 #include <QString>
@@ -9,17 +9,17 @@
 namespace tarbek::test {
 
 // Records what the computation shows: texts, progress values and messages.
-class RankingRecorder : public import::ImportObserver {
+class RankingRecorder : public common::ProgressObserver {
 public:
     struct Message {
         QString text;
         QString title;
-        import::MessageIcon icon;
+        common::MessageIcon icon;
     };
 
     void setPanelText(const QString& text) override { texts << text; }
     void setProgress(int percent) override { progress << percent; }
-    void showMessage(const QString& text, const QString& title, import::MessageIcon icon) override
+    void showMessage(const QString& text, const QString& title, common::MessageIcon icon) override
     {
         messages.append({text, title, icon});
     }

@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/snapshot.h"
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 
 #include <QList>
 #include <QStringList>
@@ -10,17 +10,17 @@
 namespace tarbek::test {
 
 // Remembers everything a reader tells the screen.
-class RecordingObserver : public import::ImportObserver {
+class RecordingObserver : public common::ProgressObserver {
 public:
     struct Message {
         QString text;
         QString title;
-        import::MessageIcon icon;
+        common::MessageIcon icon;
     };
 
     void setPanelText(const QString& text) override { panelTexts.append(text); }
     void setProgress(int percent) override { progress.append(percent); }
-    void showMessage(const QString& text, const QString& title, import::MessageIcon icon) override
+    void showMessage(const QString& text, const QString& title, common::MessageIcon icon) override
     {
         messages.append({text, title, icon});
     }

@@ -21,7 +21,7 @@ std::unique_ptr<app::ui::DesktopSession> startDesktopWithDemoDay(const QString& 
     }
     demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3), session->state.folders.dataFolder(),
                             day.madeAt);
-    import::SilentObserver silent;
+    common::SilentProgressObserver silent;
     const auto outcome = import::importRaceDay(
         session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3, silent);
     if (outcome != import::ImportOutcome::Imported) {

@@ -36,7 +36,7 @@ public:
     {
         std::fprintf(stderr, "tarbek: %s\n", text.toLocal8Bit().constData());
         MessageBoxMessenger messenger;
-        messenger.inform(nullptr, text, QString::fromUtf16(u"エラー"), MessageIcon::Error);
+        messenger.inform(nullptr, text, QString::fromUtf16(u"エラー"), common::MessageIcon::Error);
         QCoreApplication::exit(1);
     }
 };
@@ -59,7 +59,7 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
     auto session = std::make_unique<DesktopSession>(installationFolder);
     if (!session->lock.tryAcquire()) {
         messenger.inform(nullptr, QString::fromUtf16(u"タルベクProは複数起動できません"), QString::fromUtf16(u"禁止"),
-                         MessageIcon::None);
+                         common::MessageIcon::None);
         *exitStatus = 1;
         return nullptr;
     }
@@ -68,14 +68,14 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
 
     const QString folderError = session->state.folders.ensureWorkingFolders();
     if (!folderError.isEmpty()) {
-        messenger.inform(nullptr, folderError, QString::fromUtf16(u"エラー"), MessageIcon::Error);
+        messenger.inform(nullptr, folderError, QString::fromUtf16(u"エラー"), common::MessageIcon::Error);
         *exitStatus = 1;
         return nullptr;
     }
     try {
         session->window = std::make_unique<MainWindow>(session->state, settings, messenger);
     } catch (const std::exception& error) {
-        messenger.inform(nullptr, QString::fromUtf8(error.what()), QString::fromUtf16(u"エラー"), MessageIcon::Error);
+        messenger.inform(nullptr, QString::fromUtf8(error.what()), QString::fromUtf16(u"エラー"), common::MessageIcon::Error);
         *exitStatus = 1;
         return nullptr;
     }

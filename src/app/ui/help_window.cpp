@@ -37,7 +37,7 @@ HelpWindow* HelpWindow::showContents(const QString& indexPath, Messenger& messen
     static QPointer<HelpWindow> window;
     if (!QFileInfo::exists(indexPath)) {
         messenger.inform(owner, QString::fromUtf16(u"ヘルプファイルが見つかりません。") + u'\n' + indexPath,
-                         QString::fromUtf16(u"注意"), MessageIcon::Information);
+                         QString::fromUtf16(u"注意"), common::MessageIcon::Information);
         return nullptr;
     }
     if (!window) {

@@ -278,7 +278,7 @@ void MainWindow::refreshOnActivation()
     emit refreshed();
     if (m_display->CurKaisaibi().isEmpty())
         m_messenger.inform(this, QString::fromUtf16(u"出馬表読込を行ってください。"), QString::fromUtf16(u"注意"),
-                           MessageIcon::Information);
+                           common::MessageIcon::Information);
 }
 
 bool MainWindow::event(QEvent* event)

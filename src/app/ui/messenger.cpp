@@ -6,18 +6,18 @@ namespace tarbek::app::ui {
 
 namespace {
 
-QMessageBox::Icon boxIcon(MessageIcon icon)
+QMessageBox::Icon boxIcon(common::MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::None:
+    case common::MessageIcon::None:
         return QMessageBox::NoIcon;
-    case MessageIcon::Information:
+    case common::MessageIcon::Information:
         return QMessageBox::Information;
-    case MessageIcon::Question:
+    case common::MessageIcon::Question:
         return QMessageBox::Question;
-    case MessageIcon::Warning:
+    case common::MessageIcon::Warning:
         return QMessageBox::Warning;
-    case MessageIcon::Error:
+    case common::MessageIcon::Error:
         return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
@@ -25,13 +25,13 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
 
 } // namespace
 
-void MessageBoxMessenger::inform(QWidget* parent, const QString& text, const QString& title, MessageIcon icon)
+void MessageBoxMessenger::inform(QWidget* parent, const QString& text, const QString& title, common::MessageIcon icon)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-bool MessageBoxMessenger::ask(QWidget* parent, const QString& text, const QString& title, MessageIcon icon)
+bool MessageBoxMessenger::ask(QWidget* parent, const QString& text, const QString& title, common::MessageIcon icon)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);

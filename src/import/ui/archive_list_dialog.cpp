@@ -167,7 +167,7 @@ void ArchiveListDialog::setProgress(int percent)
     m_progress->setValue(std::clamp(percent, 0, 100));
 }
 
-void ArchiveListDialog::showMessage(const QString& text, const QString& title, MessageIcon icon)
+void ArchiveListDialog::showMessage(const QString& text, const QString& title, common::MessageIcon icon)
 {
     m_messenger.inform(this, text, title, icon);
 }

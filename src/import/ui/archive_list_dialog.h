@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/import_observer.h"
+#include "common/progress_observer.h"
 #include "import/record_format.h"
 
 #include <QDialog>
@@ -22,7 +22,7 @@ namespace tarbek::import::ui {
 // with the archives of the data folder in two lists (KD2 left, KD3 right), a
 // help text between them, a panel with a progress bar for the running work
 // and the menu "戻る(&M)", which does nothing while that work runs.
-class ArchiveListDialog : public QDialog, protected ImportObserver {
+class ArchiveListDialog : public QDialog, protected common::ProgressObserver {
     Q_OBJECT
 
 public:
@@ -51,7 +51,7 @@ protected:
 
     void setPanelText(const QString& text) override;
     void setProgress(int percent) override;
-    void showMessage(const QString& text, const QString& title, MessageIcon icon) override;
+    void showMessage(const QString& text, const QString& title, common::MessageIcon icon) override;
     void processEvents() override;
 
 private:

@@ -19,7 +19,7 @@ namespace tarbek::online::ui {
 
 namespace {
 
-using import::MessageIcon;
+using common::MessageIcon;
 
 template <typename Widget>
 Widget* control(app::ui::MainWindow& window, const char* name)
@@ -100,7 +100,7 @@ void OnlineButtons::login()
         break;
     default:
         if (!m_unloading)
-            m_window.messenger().inform(&m_window, outcome.message, outcome.title, MessageIcon::Error);
+            m_window.messenger().inform(&m_window, outcome.message, outcome.title, common::MessageIcon::Error);
         break;
     }
 }
@@ -130,12 +130,12 @@ void OnlineButtons::runDownload(Download download)
 
     DownloadHooks hooks;
     hooks.setStatus = [this](const QString& text) { m_status->setText(text); };
-    hooks.showMessage = [this](const QString& text, const QString& title, MessageIcon icon) {
+    hooks.showMessage = [this](const QString& text, const QString& title, common::MessageIcon icon) {
         if (!m_unloading)
             m_window.messenger().inform(&m_window, text, title, icon);
     };
     hooks.askContinue = [this](const QString& question, const QString& title) {
-        return !m_unloading && m_window.messenger().ask(&m_window, question, title, MessageIcon::Question);
+        return !m_unloading && m_window.messenger().ask(&m_window, question, title, common::MessageIcon::Question);
     };
     hooks.processEvents = [] { QCoreApplication::processEvents(); };
     hooks.cancelled = [this] { return m_gblnCancelFlag == -1; };

@@ -81,9 +81,9 @@ void ExportDialog::run()
 {
     const QString path = exportFilePath(m_appFolder, m_CurKaisaibi);
     if (writeRaceCardText(m_database, path))
-        m_messenger.inform(this, exportDoneText(), exportDoneTitle(), import::MessageIcon::Information);
+        m_messenger.inform(this, exportDoneText(), exportDoneTitle(), common::MessageIcon::Information);
     else
-        m_messenger.inform(this, exportErrorText(), exportErrorTitle(), import::MessageIcon::Error);
+        m_messenger.inform(this, exportErrorText(), exportErrorTitle(), common::MessageIcon::Error);
     accept();
 }
 

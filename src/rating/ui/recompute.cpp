@@ -17,7 +17,7 @@ namespace {
 // Progress of a recompute in the status bar. Pending events are processed so
 // that the window repaints, but user input waits: a click during the run
 // could otherwise start a second one or an import on the same connection.
-class StatusBarProgress : public import::ImportObserver {
+class StatusBarProgress : public common::ProgressObserver {
 public:
     StatusBarProgress(QLabel& status, app::ui::Messenger& messenger, QWidget& window)
         : m_status(status), m_messenger(messenger), m_window(window)
@@ -26,7 +26,7 @@ public:
 
     void setPanelText(const QString& text) override { m_status.setText(text); }
     void setProgress(int) override {}
-    void showMessage(const QString& text, const QString& title, import::MessageIcon icon) override
+    void showMessage(const QString& text, const QString& title, common::MessageIcon icon) override
     {
         m_messenger.inform(&m_window, text, title, icon);
     }

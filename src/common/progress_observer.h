@@ -2,17 +2,18 @@
 
 #include <QString>
 
-namespace tarbek::import {
+namespace tarbek::common {
 
 enum class MessageIcon { None, Information, Question, Warning, Error };
 
-// How a reader talks to the screen that started it: the panel text, the
-// progress bar (0–100), a message, and a chance for the window to repaint.
-// The import dialog implements it with widgets, the command line with text
-// lines, tests with a recorder.
-class ImportObserver {
+// How long work (an import, a results registration, the index computation, a
+// download) talks to the screen that started it: the panel or status text,
+// the progress bar (0–100), a message, and a chance for the window to repaint.
+// Dialogs implement it with widgets, the command line with text lines, tests
+// with a recorder.
+class ProgressObserver {
 public:
-    virtual ~ImportObserver() = default;
+    virtual ~ProgressObserver() = default;
     virtual void setPanelText(const QString& text) = 0;
     virtual void setProgress(int percent) = 0;
     virtual void showMessage(const QString& text, const QString& title, MessageIcon icon) = 0;
@@ -21,7 +22,7 @@ public:
 };
 
 // An observer that ignores everything.
-class SilentObserver : public ImportObserver {
+class SilentProgressObserver : public ProgressObserver {
 public:
     void setPanelText(const QString&) override {}
     void setProgress(int) override {}
@@ -29,4 +30,4 @@ public:
     void processEvents() override {}
 };
 
-} // namespace tarbek::import
+} // namespace tarbek::common
