@@ -1,13 +1,14 @@
 // Times the import of a full synthetic race day from its KD3 archives: 3 venues
 // × 12 races × 18 runners, every horse with five past runs, forecast win and
 // pair odds, made by the demo generator. The whole import (importRaceDay:
-// extraction, emptying the day's tables, compaction, the four readers and the
-// index computation) runs several times; the median is printed with its
+// extraction, compaction, then in one transaction emptying the day's tables,
+// the four readers and the index computation) runs several times; the median is printed with its
 // steps, beside a floor measured in the same run: the same rows inserted with
 // prepared statements in one transaction into an empty database, without
 // extraction or parsing. An optional argument sets the number of runs.
 
 #include "app/app_state.h"
+#include "common/progress_observer.h"
 #include "db/compaction.h"
 #include "db/database.h"
 #include "db/schema.h"
@@ -16,7 +17,6 @@
 #include "import/archive_extractor.h"
 #include "import/day_import.h"
 #include "import/horse_reader.h"
-#include "common/progress_observer.h"
 #include "import/odds_reader.h"
 #include "import/race_card_reader.h"
 #include "import/runner_reader.h"
@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -214,9 +215,9 @@ int main(int argc, char** argv)
         const QString work = state.folders.workFolder();
         const QString odds = demo::forecastOddsArchiveName(day.date, import::RecordFormat::KD3);
         std::map<std::string, std::vector<double>> steps;
-        const char* const order[] = {"clear + extract", "empty day tables", "compaction",
-                                     "reopen",          "race cards",        "runners",
-                                     "horses",          "forecast odds",     "index computation"};
+        const char* const order[] = {"clear + extract",   "compaction", "reopen", "empty day tables",
+                                     "race cards",        "runners",    "horses", "forecast odds",
+                                     "index computation", "commit"};
         const auto step = [&](const char* name, const std::function<void()>& task) {
             steps[name].push_back(milliseconds(task));
         };
@@ -227,14 +228,20 @@ int main(int argc, char** argv)
                     !import::ExtractArchive(state.folders.dataFolder() + odds, work).ok())
                     throw std::runtime_error("the extraction failed");
             });
-            step(order[1], [&] { import::EmptyDayTables(state.database); });
-            step(order[2], [&] { db::CompactRaceDatabase(state.database, state.folders.tempDbPath()); });
-            step(order[3], [&] { db::openRaceDatabase(state.database, state.folders.dbPath()); });
+            step(order[1], [&] { db::CompactRaceDatabase(state.database, state.folders.tempDbPath()); });
+            step(order[2], [&] { db::openRaceDatabase(state.database, state.folders.dbPath()); });
+            // The import's one transaction, from emptying the day to its commit.
+            std::optional<db::Database::Transaction> newDay;
+            step(order[3], [&] {
+                newDay.emplace(state.database);
+                import::EmptyDayTables(state.database);
+            });
             step(order[4], [&] { import::ReadRaceCardFile(state.database, work, import::RecordFormat::KD3, silent); });
             step(order[5], [&] { import::ReadRunnerFile(state.database, work, import::RecordFormat::KD3, silent); });
             step(order[6], [&] { import::ReadHorseFile(state.database, work, import::RecordFormat::KD3, silent); });
             step(order[7], [&] { import::ReadOddsFile(state.database, work, import::RecordFormat::KD3, silent); });
             step(order[8], [&] { rating::MakeRanking(state.database, rating::RankingMode::Import, false, silent); });
+            step(order[9], [&] { newDay->commit(); });
         }
 
         const double importMs = median(whole);
@@ -247,8 +254,7 @@ int main(int argc, char** argv)
             stepTotal += median(steps[name]);
             std::printf("  %-26s median %7.1f ms\n", name, median(steps[name]));
         }
-        std::printf("  %-26s        %7.1f ms (%.1f ms without the index computation)\n", "sum of the steps", stepTotal,
-                    stepTotal - median(steps[order[8]]));
+        std::printf("  %-26s        %7.1f ms\n", "sum of the steps", stepTotal);
         std::printf("floor (prepared inserts of the same %lld rows, one transaction, empty database): median %.1f ms "
                     "(min %.1f), processor time %.1f ms\n",
                     static_cast<long long>(rows), floorMs, *std::min_element(floor.begin(), floor.end()),

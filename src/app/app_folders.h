@@ -21,6 +21,10 @@ public:
     // folders are left as they are. Returns an empty text, or the error.
     QString ensureWorkingFolders() const;
 
+    // Removes what a killed run may have left in the installation folder: the
+    // compaction's temporary database and a half-created database.
+    void removeLeftovers() const;
+
 private:
     QString m_appFolder;
 };

@@ -1,10 +1,16 @@
 #include "app/settings.h"
 
+#include "db/file_permissions.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace tarbek::app {
 
@@ -12,16 +18,13 @@ namespace {
 
 constexpr auto kApplication = "tpro";
 
-void restrictToOwner(const QString& filePath)
+// How old a temporary settings file must be before a start removes it: a
+// younger one may belong to another copy of the program writing just now.
+constexpr qint64 kLeftoverAgeSeconds = 60;
+
+QString temporaryPattern(const QString& filePath)
 {
-    const QString folder = QFileInfo(filePath).absolutePath();
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!QFile::exists(filePath)) {
-        QFile file(filePath);
-        file.open(QIODevice::WriteOnly);
-    }
-    QFile::setPermissions(filePath, QFile::ReadOwner | QFile::WriteOwner);
+    return QFileInfo(filePath).fileName() + QStringLiteral(".*");
 }
 
 } // namespace
@@ -31,7 +34,8 @@ UserSettings::UserSettings(const QString& configFolder)
     QString folder = configFolder;
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    m_filePath = folder + u'/' + QLatin1String(kApplication) + u'/' + QLatin1String(kApplication) + QStringLiteral(".ini");
+    m_filePath =
+        folder + u'/' + QLatin1String(kApplication) + u'/' + QLatin1String(kApplication) + QStringLiteral(".ini");
 }
 
 QString UserSettings::value(const QString& section, const QString& key, const QString& defaultValue) const
@@ -44,15 +48,51 @@ QString UserSettings::value(const QString& section, const QString& key, const QS
 
 void UserSettings::setValue(const QString& section, const QString& key, const QString& value)
 {
-    // The folder is owner-only before the first byte is written, and the file
-    // is set back to owner-only after QSettings has replaced it.
-    restrictToOwner(m_filePath);
+    // The folder is owner-only before the first byte is written.
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // The new settings are written into an owner-only copy beside the file,
+    // flushed to disk and renamed over it: a kill at any moment leaves the old
+    // file or the new one, never an empty or half-written one.
+    QTemporaryFile copy(m_filePath + QStringLiteral(".XXXXXX"));
+    copy.setAutoRemove(true);
+    if (!copy.open())
+        throw SettingsError(QStringLiteral("設定ファイルを書き込めません: %1").arg(copy.errorString()).toStdString());
+    QFile current(m_filePath);
+    if (current.open(QIODevice::ReadOnly)) {
+        if (copy.write(current.readAll()) < 0)
+            throw SettingsError(
+                QStringLiteral("設定ファイルを書き込めません: %1").arg(copy.errorString()).toStdString());
+    }
+    copy.close();
     {
-        QSettings store(m_filePath, QSettings::IniFormat);
+        QSettings store(copy.fileName(), QSettings::IniFormat);
         store.setValue(section + u'/' + key, value);
         store.sync();
+        if (store.status() != QSettings::NoError)
+            throw SettingsError(QStringLiteral("設定ファイルを書き込めません: %1").arg(m_filePath).toStdString());
     }
-    QFile::setPermissions(m_filePath, QFile::ReadOwner | QFile::WriteOwner);
+    db::makeOwnerOnly(copy.fileName());
+    // rename(2) replaces the old file in one step.
+    if (!db::syncFile(copy.fileName()) ||
+        std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(m_filePath).constData()) != 0)
+        throw SettingsError(QStringLiteral("設定ファイルを書き込めません: %1").arg(m_filePath).toStdString());
+    copy.setAutoRemove(false);
+    db::syncFolder(folder);
+}
+
+void UserSettings::removeLeftovers() const
+{
+    const QFileInfo file(m_filePath);
+    const QDir folder = file.absoluteDir();
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-kLeftoverAgeSeconds);
+    for (const QFileInfo& leftover :
+         folder.entryInfoList({temporaryPattern(m_filePath)}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (leftover.lastModified().toUTC() < settled)
+            QFile::remove(leftover.absoluteFilePath());
+    }
 }
 
 } // namespace tarbek::app

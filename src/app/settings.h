@@ -2,7 +2,15 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 namespace tarbek::app {
+
+// The settings file could not be written; the previous file is unchanged.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The per-user settings of the application "tpro": text values by section and
 // key. The file holds the IPAT login token, so it and its folder are kept
@@ -13,7 +21,11 @@ public:
     explicit UserSettings(const QString& configFolder = {});
 
     QString value(const QString& section, const QString& key, const QString& defaultValue) const;
+    // Replaces the file in one step (throws SettingsError, leaving the
+    // previous file, when it cannot).
     void setValue(const QString& section, const QString& key, const QString& value);
+    // Removes temporary copies that a killed write left beside the file.
+    void removeLeftovers() const;
     QString filePath() const { return m_filePath; }
 
     // The keys this program uses, with their defaults.

@@ -2,7 +2,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarbek::app {
 
@@ -18,18 +24,38 @@ QString SingleInstanceLock::lockPathFor(const QString& installationFolder)
     return runtime + QStringLiteral("/tarbek-") + hash + QStringLiteral(".lock");
 }
 
-SingleInstanceLock::SingleInstanceLock(const QString& installationFolder)
-    : m_lockPath(lockPathFor(installationFolder))
+SingleInstanceLock::SingleInstanceLock(const QString& installationFolder) : m_lockPath(lockPathFor(installationFolder))
 {
+}
+
+SingleInstanceLock::~SingleInstanceLock()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor); // lets go of the lock
 }
 
 bool SingleInstanceLock::tryAcquire()
 {
-    m_lock = std::make_unique<QLockFile>(m_lockPath);
-    // Only a lock whose process has gone is stale; a running copy never is,
-    // however long it runs.
-    m_lock->setStaleLockTime(0);
-    return m_lock->tryLock(0);
+    if (m_descriptor >= 0)
+        return true;
+    const int descriptor =
+        ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0)
+        return false;
+    // flock belongs to this open file: a second open of the same file, in
+    // this process or another, cannot take it while this one holds it.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return false;
+    }
+    // The holder's process number, for a person looking at the file; the lock
+    // holds without it.
+    const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+    if (::ftruncate(descriptor, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::write(descriptor, pid.constData(), static_cast<size_t>(pid.size()));
+    }
+    m_descriptor = descriptor;
+    return true;
 }
 
 } // namespace tarbek::app

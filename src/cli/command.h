@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "app/single_instance.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -22,6 +23,11 @@ public:
     // Creates the working folders and the database where missing and opens it.
     // Throws std::runtime_error with a message naming the path and the reason.
     app::AppState& openState();
+    // Takes the installation's lock for the rest of the command, as the
+    // desktop holds it while it runs: commands that replace the day's data
+    // never run under an open window. Throws std::runtime_error when the
+    // desktop (or another such command) holds it.
+    void holdInstallation();
     const app::AppFolders& folders() const { return m_state->folders; }
 
 private:
@@ -29,6 +35,7 @@ private:
     QStringList m_arguments;
     QTextStream& m_out;
     QTextStream& m_err;
+    std::unique_ptr<app::SingleInstanceLock> m_lock;
     bool m_opened = false;
 };
 

@@ -1,5 +1,6 @@
 #include "cli/command.h"
 
+#include "app/settings.h"
 #include "db/schema.h"
 
 #include <stdexcept>
@@ -7,9 +8,7 @@
 namespace tarbek::cli {
 
 CommandContext::CommandContext(QString installationFolder, QStringList arguments, QTextStream& out, QTextStream& err)
-    : m_state(std::make_unique<app::AppState>(installationFolder)),
-      m_arguments(std::move(arguments)),
-      m_out(out),
+    : m_state(std::make_unique<app::AppState>(installationFolder)), m_arguments(std::move(arguments)), m_out(out),
       m_err(err)
 {
 }
@@ -21,9 +20,26 @@ app::AppState& CommandContext::openState()
     const QString folderError = m_state->folders.ensureWorkingFolders();
     if (!folderError.isEmpty())
         throw std::runtime_error(folderError.toStdString());
+    m_state->folders.removeLeftovers();
+    app::UserSettings().removeLeftovers();
     db::openRaceDatabase(m_state->database, m_state->folders.dbPath());
     m_opened = true;
     return *m_state;
+}
+
+void CommandContext::holdInstallation()
+{
+    if (m_lock)
+        return;
+    auto lock = std::make_unique<app::SingleInstanceLock>(m_state->folders.appFolder());
+    if (!lock->tryAcquire()) {
+        throw std::runtime_error(
+            QString::fromUtf16(
+                u"タルベクが %1 で起動中のため実行できません。ウィンドウを閉じてから、もう一度実行してください。")
+                .arg(m_state->folders.appFolder())
+                .toStdString());
+    }
+    m_lock = std::move(lock);
 }
 
 } // namespace tarbek::cli

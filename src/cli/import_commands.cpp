@@ -28,6 +28,7 @@ int runList(CommandContext& context)
 int runImport(CommandContext& context)
 {
     QStringList arguments = context.arguments();
+    context.holdInstallation();
     app::AppState& state = context.openState();
     state.applyAdditions = arguments.removeAll(QStringLiteral("--additions")) > 0;
     if (arguments.size() != 1) {

@@ -15,6 +15,7 @@ int runResults(CommandContext& context)
         context.err() << "usage: tarbek-cli [--folder DIR] results NAME\n";
         return 2;
     }
+    context.holdInstallation();
     app::AppState& state = context.openState();
     // The archive as the dialog lists it: found in either list, any case.
     const results::ResultsArchives archives = results::listResultsArchives(state.folders.dataFolder());

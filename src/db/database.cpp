@@ -23,6 +23,9 @@ QString nextConnectionName()
     throw DbError(QStringLiteral("%1: %2").arg(what, error.text()).toStdString());
 }
 
+// How long a statement waits for a lock held by another connection.
+constexpr int kBusyTimeoutMs = 5000;
+
 } // namespace
 
 QString normalizedName(const QString& name)
@@ -58,18 +61,24 @@ void Database::open(const QString& path)
     }
     m_path = path;
     try {
+        // Another process (the desktop beside a tarbek-cli run) may hold the
+        // file for a moment: wait for it instead of failing.
+        execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
         execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
         // Fails early with a clear error when the file is not an SQLite database.
         query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DbError& error) {
         close();
-        throw DbError(QStringLiteral("データベースを開けません: %1 (%2)").arg(path, QString::fromUtf8(error.what())).toStdString());
+        throw DbError(QStringLiteral("データベースを開けません: %1 (%2)")
+                          .arg(path, QString::fromUtf8(error.what()))
+                          .toStdString());
     }
 }
 
 void Database::close()
 {
     m_statements.clear();
+    m_transactionDepth = 0;
     if (m_connection.isValid()) {
         m_connection.close();
         m_connection = QSqlDatabase();
@@ -159,17 +168,37 @@ QStringList Database::tableNames() const
     return m_connection.tables(QSql::AllTables);
 }
 
-Database::Transaction::Transaction(Database& database) : m_database(database)
+Database::Transaction::Transaction(Database& database) : m_database(database), m_depth(database.m_transactionDepth + 1)
 {
-    m_database.execute(QStringLiteral("BEGIN"));
+    // The outermost transaction takes the write lock at once: a deferred one
+    // that reads first could not wait for another writer without deadlock,
+    // and SQLite would fail it at once with "database is locked". Inner ones
+    // are savepoints, so a reader that groups its own writes can also run
+    // inside the one transaction of a whole import.
+    m_database.execute(m_depth == 1 ? QStringLiteral("BEGIN IMMEDIATE")
+                                    : QStringLiteral("SAVEPOINT ") + savepointName());
+    m_database.m_transactionDepth = m_depth;
+}
+
+QString Database::Transaction::savepointName() const
+{
+    return QStringLiteral("tarbek_%1").arg(m_depth);
 }
 
 Database::Transaction::~Transaction()
 {
-    if (!m_active || !m_database.isOpen())
+    if (!m_active)
+        return;
+    m_database.m_transactionDepth = m_depth - 1;
+    if (!m_database.isOpen())
         return;
     try {
-        m_database.execute(QStringLiteral("ROLLBACK"));
+        if (m_depth == 1) {
+            m_database.execute(QStringLiteral("ROLLBACK"));
+        } else {
+            m_database.execute(QStringLiteral("ROLLBACK TO ") + savepointName());
+            m_database.execute(QStringLiteral("RELEASE ") + savepointName());
+        }
     } catch (const DbError&) {
         // Nothing more can be done while unwinding; the engine has rolled back.
     }
@@ -179,8 +208,9 @@ void Database::Transaction::commit()
 {
     if (!m_active)
         return;
-    m_database.execute(QStringLiteral("COMMIT"));
+    m_database.execute(m_depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepointName());
     m_active = false;
+    m_database.m_transactionDepth = m_depth - 1;
 }
 
 } // namespace tarbek::db

@@ -50,7 +50,11 @@ public:
     // A direct, indexed view of one table for seek, add and edit.
     Table openTable(const QString& tableName);
 
-    // Groups bulk work: commits on commit(), rolls back when left without it.
+    // Groups work that must be stored whole or not at all: commits on
+    // commit(), rolls back when left without it. Transactions nest: an inner
+    // one is a savepoint of the outer, and nothing is stored before the
+    // outermost commits. The outermost one waits for, then holds, the write
+    // lock of the file. Throws DbError.
     class Transaction {
     public:
         explicit Transaction(Database& database);
@@ -60,9 +64,15 @@ public:
         Transaction& operator=(const Transaction&) = delete;
 
     private:
+        QString savepointName() const;
+
         Database& m_database;
+        int m_depth;
         bool m_active = true;
     };
+
+    // True while a transaction of this connection is open.
+    bool inTransaction() const { return m_transactionDepth > 0; }
 
     // A statement prepared on this connection, kept for reuse by its text.
     QSqlQuery& prepared(const QString& sql);
@@ -76,6 +86,7 @@ private:
     QString m_path;
     QSqlDatabase m_connection;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    int m_transactionDepth = 0;
 };
 
 // Executes a query prepared by Database::prepared with the given values bound.

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/file_permissions.h"
+#include "db/schema_version.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,9 +58,9 @@ void loadLookupTable(Database& database, const QString& table, const QString& re
     QStringList quotedColumns;
     for (const QString& column : columns)
         quotedColumns.append(u'"' + column.trimmed() + u'"');
-    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                            .arg(table, quotedColumns.join(u','),
-                                 QStringList(columns.size(), QStringLiteral("?")).join(u','));
+    const QString sql =
+        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+            .arg(table, quotedColumns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         // A blank last line of a file saved with CR LF ends in a lone "\r".
         if (lines.at(i).trimmed().isEmpty())
@@ -92,6 +93,7 @@ void createRaceDatabase(const QString& path)
             database.execute(statement);
         loadLookupTable(database, QStringLiteral("T_指数"), QStringLiteral(":/schema/lookup/T_指数.csv"));
         loadLookupTable(database, QStringLiteral("spread25"), QStringLiteral(":/schema/lookup/spread25.csv"));
+        database.execute(QStringLiteral("PRAGMA user_version = %1").arg(raceSchemaHistory().currentVersion));
         transaction.commit();
         database.close();
     } catch (...) {
@@ -111,6 +113,12 @@ void openRaceDatabase(Database& database, const QString& path)
     if (!QFileInfo::exists(path))
         createRaceDatabase(path);
     database.open(path);
+    try {
+        upgradeSchema(database, raceSchemaHistory());
+    } catch (...) {
+        database.close();
+        throw;
+    }
 }
 
 } // namespace tarbek::db

@@ -11,7 +11,8 @@ class Database;
 // into place when whole, and is readable by its owner only. Throws DbError.
 void createRaceDatabase(const QString& path);
 
-// Opens the race database at path, creating it first when the file is missing.
+// Opens the race database at path, creating it first when the file is missing
+// and upgrading an older schema version; a newer file is refused (DbError).
 void openRaceDatabase(Database& database, const QString& path);
 
 } // namespace tarbek::db

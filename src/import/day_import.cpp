@@ -31,11 +31,34 @@ public:
 const char16_t* const kOddsTables[] = {u"K_odds", u"K_odds3Uma", u"K_oddsUma", u"K_oddsUmaYoso", u"K_oddsUmaTan"};
 
 // The tables the four readers fill. Each reader empties its own tables
-// whether or not its file is there, so emptying them before the compaction
-// changes nothing in the end, and the compaction need not copy the previous
-// day's rows only to have them deleted.
+// whether or not its file is there; emptying them all first makes the
+// readers' own deletes cheap.
 const char16_t* const kReaderTables[] = {u"T_kaisaiti", u"T_kaisaibiM", u"W_DEN1", u"W_DEN2",
                                          u"W_SEI2調教", u"W_UMA",       u"W_SEI2"};
+
+// Debian's SQLite overwrites every freed page with zeros. The previous day's
+// rows are public race data, and their pages are rewritten by the new day
+// anyway, so that would be a second write of the whole day for nothing.
+class SecureDeleteOff {
+public:
+    explicit SecureDeleteOff(db::Database& database) : m_database(database)
+    {
+        m_database.execute(QStringLiteral("PRAGMA secure_delete = OFF"));
+    }
+    ~SecureDeleteOff()
+    {
+        try {
+            m_database.execute(QStringLiteral("PRAGMA secure_delete = ON"));
+        } catch (const db::DbError&) {
+            // The setting lasts only as long as the connection.
+        }
+    }
+    SecureDeleteOff(const SecureDeleteOff&) = delete;
+    SecureDeleteOff& operator=(const SecureDeleteOff&) = delete;
+
+private:
+    db::Database& m_database;
+};
 
 } // namespace
 
@@ -46,19 +69,12 @@ bool importRunning()
 
 void EmptyDayTables(db::Database& database)
 {
-    // Debian's SQLite overwrites every freed page with zeros; the compaction
-    // that follows leaves the freed pages behind anyway, so that would be a
-    // second write of the whole day for nothing.
-    database.execute(QStringLiteral("PRAGMA secure_delete = OFF"));
-    {
-        db::Database::Transaction transaction(database);
-        for (const char16_t* table : kOddsTables)
-            database.execute(QStringLiteral("DELETE FROM ") + QString::fromUtf16(table));
-        for (const char16_t* table : kReaderTables)
-            database.execute(QStringLiteral("DELETE FROM ") + QString::fromUtf16(table));
-        transaction.commit();
-    }
-    database.execute(QStringLiteral("PRAGMA secure_delete = ON"));
+    db::Database::Transaction transaction(database);
+    for (const char16_t* table : kOddsTables)
+        database.execute(QStringLiteral("DELETE FROM ") + QString::fromUtf16(table));
+    for (const char16_t* table : kReaderTables)
+        database.execute(QStringLiteral("DELETE FROM ") + QString::fromUtf16(table));
+    transaction.commit();
 }
 
 std::optional<ImportMessage> checkSelection(const QString& dataFolder, const QString& archive, RecordFormat format)
@@ -74,7 +90,8 @@ std::optional<ImportMessage> checkSelection(const QString& dataFolder, const QSt
     }
     const QString odds = oddsArchiveName(archive, format);
     if (archiveNameIgnoringCase(dataFolder, odds).isEmpty()) {
-        return ImportMessage{QString::fromUtf16(u"「予想オッズファイル(") + odds + QString::fromUtf16(u")」が見つかりません。"),
+        return ImportMessage{QString::fromUtf16(u"「予想オッズファイル(") + odds +
+                                 QString::fromUtf16(u")」が見つかりません。"),
                              QString::fromUtf16(u"注意"), common::MessageIcon::Error};
     }
     return std::nullopt;
@@ -82,8 +99,8 @@ std::optional<ImportMessage> checkSelection(const QString& dataFolder, const QSt
 
 ImportMessage confirmationQuestion(const QString& archive)
 {
-    return ImportMessage{archive + QString::fromUtf16(u"　データの表示を行います。") + u'\n'
-                             + QString::fromUtf16(u"よろしいですか？") + u'\n',
+    return ImportMessage{archive + QString::fromUtf16(u"　データの表示を行います。") + u'\n' +
+                             QString::fromUtf16(u"よろしいですか？") + u'\n',
                          QString::fromUtf16(u"データ表示確認"), common::MessageIcon::Question};
 }
 
@@ -115,24 +132,35 @@ ImportOutcome importRaceDay(app::AppState& state, const QString& archive, Record
         return ImportOutcome::OddsExtractionFailed;
     }
 
-    EmptyDayTables(state.database);
+    // The compaction runs while the previous day is still whole: it replaces
+    // the file by a copy, and a kill at any moment leaves either file intact.
     db::CompactRaceDatabase(state.database, folders.tempDbPath());
     db::openRaceDatabase(state.database, folders.dbPath());
     observer.processEvents();
 
-    observer.setPanelText(QString::fromUtf16(u"出馬表　読込み中！！"));
-    observer.processEvents();
-    ReadRaceCardFile(state.database, workFolder, format, observer);
-    ReadRunnerFile(state.database, workFolder, format, observer);
+    {
+        // From emptying the previous day to the last index figure, the new day
+        // is one transaction: a failure or a kill anywhere in it leaves the
+        // previous day as it was, and the new day appears only whole.
+        SecureDeleteOff fastDelete(state.database);
+        db::Database::Transaction newDay(state.database);
+        EmptyDayTables(state.database);
 
-    observer.setPanelText(QString::fromUtf16(u"競走馬　読込み中！！"));
-    observer.processEvents();
-    ReadHorseFile(state.database, workFolder, format, observer);
+        observer.setPanelText(QString::fromUtf16(u"出馬表　読込み中！！"));
+        observer.processEvents();
+        ReadRaceCardFile(state.database, workFolder, format, observer);
+        ReadRunnerFile(state.database, workFolder, format, observer);
 
-    observer.setPanelText(QString::fromUtf16(u"予想オッズ　読込み中！！"));
-    observer.processEvents();
-    ReadOddsFile(state.database, workFolder, format, observer);
-    rating::MakeRanking(state.database, rating::RankingMode::Import, state.applyAdditions, observer);
+        observer.setPanelText(QString::fromUtf16(u"競走馬　読込み中！！"));
+        observer.processEvents();
+        ReadHorseFile(state.database, workFolder, format, observer);
+
+        observer.setPanelText(QString::fromUtf16(u"予想オッズ　読込み中！！"));
+        observer.processEvents();
+        ReadOddsFile(state.database, workFolder, format, observer);
+        rating::MakeRanking(state.database, rating::RankingMode::Import, state.applyAdditions, observer);
+        newDay.commit();
+    }
 
     state.RefreshPending = true;
     observer.processEvents();

@@ -57,7 +57,10 @@ QString classLabel(const QString& grade, const QString& raceClass)
         return QStringLiteral("G2");
     if (grade == u"2")
         return QStringLiteral("G3");
-    return codes::GetCodeName(QStringLiteral("JKIGO"), raceClass);
+    // A class without a label is stored as empty text, like every other text
+    // column the readers fill, never as no value.
+    const QString label = codes::GetCodeName(QStringLiteral("JKIGO"), raceClass);
+    return label.isNull() ? QStringLiteral("") : label;
 }
 
 QString runningStyle(std::span<const qint64> fourthCornerPositions)

@@ -127,13 +127,21 @@ DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks&
                 const PageVerdict verdict = classifyPage(text);
                 if (endsDownload(verdict))
                     return download.endByMarker(verdict);
+                {
+                    // The race's odds and its final mark are stored together:
+                    // final odds are never fetched again, so the mark must not
+                    // outlive odds that were not stored.
+                    db::Database::Transaction raceOdds(context.database);
+                    if (verdict != PageVerdict::NotThisRace)
+                        storeWinOdds(context.database, odds_tan0517(text), context.date, meeting.venue, race);
+                    if (text.contains(QStringLiteral("確定")))
+                        SetRnoIpat(context.database, context.date, meeting.racePrefix, race, QStringLiteral("oddstan"));
+                    raceOdds.commit();
+                }
                 if (verdict != PageVerdict::NotThisRace) {
-                    storeWinOdds(context.database, odds_tan0517(text), context.date, meeting.venue, race);
                     download.status(raceName + QStringLiteral("Ｒ完了"));
                     download.events();
                 }
-                if (text.contains(QStringLiteral("確定")))
-                    SetRnoIpat(context.database, context.date, meeting.racePrefix, race, QStringLiteral("oddstan"));
             } catch (const std::exception& error) {
                 if (!download.goOnAfter(error, meeting.venue + QLatin1Char(' ') + QString::number(race) +
                                                    QStringLiteral("Ｒの取得に失敗しました。")))
@@ -163,8 +171,12 @@ DownloadEnd downloadPayouts(const DownloadContext& context, const DownloadHooks&
                 const PayoutPage payouts = odds_SeisekiNew(text);
                 // The races read before a failure are stored, then the
                 // failure is reported like any other.
-                for (const RacePayout& race : payouts.races)
-                    storeRacePayout(context.database, race, context.date, meeting.venue);
+                {
+                    db::Database::Transaction meetingPayouts(context.database);
+                    for (const RacePayout& race : payouts.races)
+                        storeRacePayout(context.database, race, context.date, meeting.venue);
+                    meetingPayouts.commit();
+                }
                 if (payouts.failure)
                     throw PageLayoutError(payouts.failure->toStdString());
                 download.status(meeting.venue + QStringLiteral("開催完了"));

@@ -2,7 +2,6 @@
 
 #include "db/database.h"
 #include "db/snapshot.h"
-#include "rating/savepoint.h"
 
 #include <QStringDecoder>
 
@@ -318,11 +317,11 @@ LookupLoad loadLookupTable(db::Database& database, const QString& tableName, con
     const QString insert =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(quotedName(table->name), columnList(*table), placeholders.join(QStringLiteral(", ")));
-    Savepoint savepoint(database, QStringLiteral("lookup_load"));
+    db::Database::Transaction writes(database);
     database.execute(QStringLiteral("DELETE FROM %1").arg(quotedName(table->name)));
     for (const QVariantList& values : rows)
         database.execute(insert, values);
-    savepoint.release();
+    writes.commit();
     result.rows = static_cast<int>(rows.size());
     return result;
 }

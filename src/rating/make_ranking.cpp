@@ -3,7 +3,6 @@
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "rating/index_formula.h"
-#include "rating/savepoint.h"
 
 #include <QHash>
 #include <QList>
@@ -160,7 +159,7 @@ public:
     void run()
     {
         m_progress.setPanelText(QString::fromUtf16(u"ランキング作成中"));
-        Savepoint savepoint(m_database, QStringLiteral("ranking"));
+        db::Database::Transaction writes(m_database);
         m_lookups.load(m_database, m_applyAdditions);
         loadRunners();
 
@@ -171,7 +170,7 @@ public:
         }
         rankWinPotential();
         m_database.executeStoredAction(QString::fromUtf16(u"Q_新馬戦指数クリア"));
-        savepoint.release();
+        writes.commit();
 
         if (m_mode == RankingMode::Recompute) {
             m_progress.showMessage(QString::fromUtf16(u"指数の再計算が完了しました。") + u'\n',

@@ -18,7 +18,7 @@ enum class RankingMode { Import = 1, Recompute = 2 };
 // and K_odds. With applyAdditions off the user's points are written as 0.
 // Progress texts go to setPanelText; in Recompute mode the completion message
 // goes to showMessage and the text is cleared at the end. The work is one
-// savepoint: an error leaves the figures of the previous run. Throws
+// transaction: an error leaves the figures of the previous run. Throws
 // db::DbError; a call while a computation runs does nothing and returns false.
 bool MakeRanking(db::Database& database, RankingMode mode, bool applyAdditions, common::ProgressObserver& progress);
 

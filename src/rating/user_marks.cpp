@@ -3,7 +3,6 @@
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "rating/index_formula.h"
-#include "rating/savepoint.h"
 
 namespace tarbek::rating {
 
@@ -28,13 +27,13 @@ std::optional<UserMark> findUserMark(db::Database& database, quint8 kind, const 
 
 void saveUserMark(db::Database& database, quint8 kind, const QString& code, const QString& name, int rank, int points)
 {
-    Savepoint savepoint(database, QStringLiteral("user_mark"));
+    db::Database::Transaction writes(database);
     database.execute(QStringLiteral("DELETE FROM MY_data WHERE 区分=? AND CODE=?"), {int(kind), nonNull(code)});
     if (rank > 0) {
         database.execute(QStringLiteral("INSERT INTO MY_data VALUES(?, ?, ?, ?, ?)"),
                          {int(kind), nonNull(code), nonNull(name), rank, points});
     }
-    savepoint.release();
+    writes.commit();
 }
 
 int proposedPoints(int rank)

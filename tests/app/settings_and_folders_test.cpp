@@ -1,6 +1,7 @@
 #include "app/app_folders.h"
 #include "app/settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,60 @@ TEST(Settings, StoredUnderTheApplicationNameTproAndReadableByItsOwnerOnly)
     EXPECT_EQ(UserSettings(config.path()).inetId(), "AB123456");
     EXPECT_EQ(fileMode(settings.filePath()), 0600);
     EXPECT_EQ(fileMode(config.path() + "/tpro"), 0700);
+}
+
+// A kill in the middle of a write leaves a temporary copy beside the file; the
+// next start removes it once it is old enough not to be another copy's write
+// in progress, and never touches the settings themselves.
+TEST(Settings, WritesLeaveNoCopyBehindAndOldLeftoversAreRemoved)
+{
+    QTemporaryDir config;
+    UserSettings settings(config.path());
+    settings.setValue("ID", "ID", "AB123456");
+    settings.setValue("IPAT", "Address", "https://example.invalid/p/s");
+    const QDir folder(config.path() + "/tpro");
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"tpro.ini"});
+
+    const auto leftover = [&](const QString& name, int ageSeconds) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[ID]\nID=half");
+        file.flush(); // a write after the time stamp would renew it
+        EXPECT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    };
+    leftover("tpro.ini.Ab12Cd", 3600);
+    leftover("tpro.ini.Ef34Gh", 0);
+    settings.removeLeftovers();
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"tpro.ini", "tpro.ini.Ef34Gh"}));
+    EXPECT_EQ(settings.inetId(), "AB123456");
+}
+
+TEST(Folders, LeftoversOfAKilledRunAreRemovedOnceSettled)
+{
+    QTemporaryDir install;
+    const AppFolders folders(install.path());
+    const auto place = [](const QString& path, int ageSeconds) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("partial");
+        file.flush(); // a write after the time stamp would renew it
+        EXPECT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    };
+    place(folders.tempDbPath(), 3600);
+    place(folders.dbPath() + ".new", 3600);
+    place(folders.dbPath(), 3600);
+    place(folders.dbPath() + "-journal", 3600);
+    folders.removeLeftovers();
+    EXPECT_FALSE(QFile::exists(folders.tempDbPath()));
+    EXPECT_FALSE(QFile::exists(folders.dbPath() + ".new"));
+    EXPECT_TRUE(QFile::exists(folders.dbPath()));
+    EXPECT_TRUE(QFile::exists(folders.dbPath() + "-journal")) << "SQLite rolls a hot journal back itself";
+
+    place(folders.tempDbPath(), 0);
+    folders.removeLeftovers();
+    EXPECT_TRUE(QFile::exists(folders.tempDbPath())) << "a fresh copy may be another run's compaction";
 }
 
 TEST(Folders, AppFolderEndsInOneSlashAndNamesTheFixedFiles)

@@ -269,4 +269,37 @@ TEST_F(DataAccess, TransactionLeftWithoutCommitRollsBack)
     EXPECT_EQ(rowCount(database(), QStringLiteral("K_odds")), 1);
 }
 
+// A reader groups its own writes, and an import runs the readers inside one
+// transaction of its own: nothing is stored before the outermost commits.
+TEST_F(DataAccess, TransactionsNestAndOnlyTheOutermostStores)
+{
+    {
+        Database::Transaction outer(database());
+        {
+            Database::Transaction inner(database());
+            addOdds(11, 5, 0, 5.4);
+            inner.commit();
+        }
+        {
+            Database::Transaction dropped(database());
+            addOdds(11, 6, 0, 7.1);
+        }
+        EXPECT_EQ(rowCount(database(), QStringLiteral("K_odds")), 1) << "the inner rollback drops its own row only";
+        EXPECT_TRUE(database().inTransaction());
+    }
+    EXPECT_FALSE(database().inTransaction());
+    EXPECT_EQ(rowCount(database(), QStringLiteral("K_odds")), 0) << "the outer rollback drops the committed inner row";
+
+    {
+        Database::Transaction outer(database());
+        {
+            Database::Transaction inner(database());
+            addOdds(11, 5, 0, 5.4);
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(rowCount(database(), QStringLiteral("K_odds")), 1);
+}
+
 } // namespace

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-using tarbek::demo::RecordWriter;
 using tarbek::common::MessageIcon;
+using tarbek::demo::RecordWriter;
 using tarbek::import::ReadHorseFile;
 using tarbek::import::ReadResult;
 using tarbek::import::RecordFormat;
@@ -455,14 +455,23 @@ TEST(HorseReaderFigures, ClassLabelAndStyleOfEachHorse)
     allowance.fourthCorner = QStringLiteral("07");
     PastRun second = allowance;
     second.raceCode = QStringLiteral("052002020310");
+    PastRun unclassed = allowance;
+    unclassed.raceCode = QStringLiteral("052002020210");
+    unclassed.raceClass = QStringLiteral("     ");
 
     TempInstall install;
-    readHorses(install,
-               joined({HorseRecord(QStringLiteral("0000001")).run(1, derby).run(2, allowance).run(3, second)}));
+    readHorses(
+        install,
+        joined(
+            {HorseRecord(QStringLiteral("0000001")).run(1, derby).run(2, allowance).run(3, second).run(4, unclassed)}));
 
     const QString horse = QStringLiteral("0000001");
     EXPECT_EQ(runColumn(install, horse, QStringLiteral("052002020412"), QStringLiteral("JKIGO")), QStringLiteral("G1"));
     EXPECT_EQ(runColumn(install, horse, QStringLiteral("052002020410"), QStringLiteral("JKIGO")), QStringLiteral("5"));
+    // A class without a label is empty text, not a missing value.
+    const QVariant noLabel = runColumn(install, horse, QStringLiteral("052002020210"), QStringLiteral("JKIGO"));
+    EXPECT_FALSE(noLabel.isNull());
+    EXPECT_EQ(noLabel.toString(), QString());
     EXPECT_EQ(horseColumn(install, horse, QStringLiteral("kyakusitsu")), QStringLiteral("差"));
 }
 

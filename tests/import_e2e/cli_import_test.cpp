@@ -316,6 +316,33 @@ TEST_F(CliImport, ExtractionFailuresKeepThePreviousDay)
     }
 }
 
+// A database error anywhere between emptying the previous day and the last
+// index figure leaves the previous day whole, figures included.
+TEST_F(CliImport, AnErrorInTheMiddleOfAnImportKeepsThePreviousDay)
+{
+    const DemoDay previous = importDay(smallDay(QDate(2024, 5, 26)));
+    const QVariant previousFigure =
+        read(QStringLiteral("SELECT sum(総合率) AS total FROM W_DEN2")).value(QStringLiteral("total"));
+    ASSERT_FALSE(previousFigure.isNull());
+    {
+        // The pair odds are read late, after the race cards, runners and horses.
+        db::Database database;
+        database.open(folder() + QStringLiteral("/tbekPro.mdb"));
+        database.execute(QStringLiteral("CREATE TRIGGER injected_failure BEFORE INSERT ON K_oddsUmaYoso "
+                                        "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    }
+    const DemoDay next = smallDay(QDate(2024, 6, 2));
+    demo::writeDemoArchives(demo::demoArchives(next, RecordFormat::KD3), dataFolder(), next.madeAt);
+
+    const test::CliRun run = cli({"import", demo::raceCardArchiveName(next.date, RecordFormat::KD3)});
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("injected failure"))) << run.err.toStdString();
+    expectDayInPlace(previous);
+    EXPECT_EQ(count("W_UMA"), static_cast<qint64>(previous.horses.size()));
+    EXPECT_EQ(read(QStringLiteral("SELECT sum(総合率) AS total FROM W_DEN2")).value(QStringLiteral("total")),
+              previousFigure);
+}
+
 // A record file cut in the middle of a record: the import goes on and uses the
 // records before the cut; the other readers read their whole files.
 TEST_F(CliImport, TruncatedRecordFileUsesItsWholeRecords)

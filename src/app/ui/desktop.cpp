@@ -43,13 +43,15 @@ public:
 
 bool hasDisplay()
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
 } // namespace
 
-DesktopSession::DesktopSession(const QString& installationFolder) : lock(installationFolder), state(installationFolder) {}
+DesktopSession::DesktopSession(const QString& installationFolder) : lock(installationFolder), state(installationFolder)
+{
+}
 
 DesktopSession::~DesktopSession() = default;
 
@@ -72,10 +74,13 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
         *exitStatus = 1;
         return nullptr;
     }
+    session->state.folders.removeLeftovers();
+    settings.removeLeftovers();
     try {
         session->window = std::make_unique<MainWindow>(session->state, settings, messenger);
     } catch (const std::exception& error) {
-        messenger.inform(nullptr, QString::fromUtf8(error.what()), QString::fromUtf16(u"エラー"), common::MessageIcon::Error);
+        messenger.inform(nullptr, QString::fromUtf8(error.what()), QString::fromUtf16(u"エラー"),
+                         common::MessageIcon::Error);
         *exitStatus = 1;
         return nullptr;
     }
@@ -88,7 +93,8 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
 int runDesktop(int argc, char** argv)
 {
     if (!hasDisplay()) {
-        std::fprintf(stderr, "タルベク needs a graphical display (DISPLAY is not set); use tarbek-cli for batch work.\n");
+        std::fprintf(stderr,
+                     "タルベク needs a graphical display (DISPLAY is not set); use tarbek-cli for batch work.\n");
         return 1;
     }
     TarbekApplication application(argc, argv);

@@ -62,8 +62,8 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     setObjectName(QStringLiteral("MAIN_FRM"));
     setWindowTitle(QString::fromUtf16(kCaption));
     // Fixed size: a minimise button but no maximise button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("clientArea"));
@@ -238,8 +238,10 @@ void MainWindow::placeControls()
         if (!widget)
             continue;
         const Placement placement = design.insideFrame
-            ? PlaceFrameControl(design.width, design.height, design.left, design.top, design.fontSize, m_state.TwipsPerPixel)
-            : PlaceControl(design.width, design.height, design.left, design.top, design.fontSize, m_state.TwipsPerPixel);
+                                        ? PlaceFrameControl(design.width, design.height, design.left, design.top,
+                                                            design.fontSize, m_state.TwipsPerPixel)
+                                        : PlaceControl(design.width, design.height, design.left, design.top,
+                                                       design.fontSize, m_state.TwipsPerPixel);
         if (placement.fontPointSize > 0) {
             QFont font = widget->font();
             font.setPointSize(placement.fontPointSize);
@@ -257,8 +259,8 @@ void MainWindow::applyGridLayouts()
     // The payout grid takes its row heights and column widths from the layout
     // table, so they can change without a new program.
     auto* payouts = m_client->findChild<QTableWidget*>(QStringLiteral("Spread3V2"));
-    const auto layout = display::SetGridLayout(m_state.database, objectName(), payouts->objectName(), true,
-                                               m_state.TwipsPerPixel);
+    const auto layout =
+        display::SetGridLayout(m_state.database, objectName(), payouts->objectName(), true, m_state.TwipsPerPixel);
     if (layout)
         display::ui::applyGridLayout(*payouts, *layout);
 }
@@ -296,8 +298,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Unload handler: the INET-ID is kept and the online client lets go of its
     // connection; the position is saved only by "終了(&Q)".
-    m_settings.setValue(QStringLiteral("ID"), QStringLiteral("ID"),
-                        findChild<QLineEdit*>(QStringLiteral("TextID"))->text());
+    try {
+        m_settings.setValue(QStringLiteral("ID"), QStringLiteral("ID"),
+                            findChild<QLineEdit*>(QStringLiteral("TextID"))->text());
+    } catch (const SettingsError& error) {
+        // Closing goes on: the previous settings file is still whole.
+        qWarning("%s", error.what());
+    }
     emit unloading();
     event->accept();
 }

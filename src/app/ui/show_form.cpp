@@ -51,8 +51,13 @@ void SaveWindowPosition(const QWidget& window, UserSettings& settings, qint16 tw
 {
     const QString name = window.objectName();
     const int tpp = twipsPerPixel > 0 ? twipsPerPixel : 15;
-    settings.setValue(name, QStringLiteral("Top"), QString::number(window.y() * tpp));
-    settings.setValue(name, QStringLiteral("Left"), QString::number(window.x() * tpp));
+    try {
+        settings.setValue(name, QStringLiteral("Top"), QString::number(window.y() * tpp));
+        settings.setValue(name, QStringLiteral("Left"), QString::number(window.x() * tpp));
+    } catch (const SettingsError& error) {
+        // A window position is not worth stopping the program for.
+        qWarning("%s", error.what());
+    }
 }
 
 } // namespace tarbek::app::ui

@@ -21,8 +21,7 @@ namespace {
 
 using common::MessageIcon;
 
-template <typename Widget>
-Widget* control(app::ui::MainWindow& window, const char* name)
+template <typename Widget> Widget* control(app::ui::MainWindow& window, const char* name)
 {
     auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
     Q_ASSERT(widget);
@@ -58,20 +57,14 @@ private:
 } // namespace
 
 OnlineButtons::OnlineButtons(app::ui::MainWindow& window, app::UserSettings& settings)
-    : QObject(&window),
-      m_window(window),
-      m_settings(settings),
-      m_client(std::make_unique<IpatClient>()),
-      m_inetId(control<QLineEdit>(window, "TextID")),
-      m_token(control<QLineEdit>(window, "TextZID")),
-      m_status(control<QLabel>(window, "lblStatus")),
-      m_cancel(control<QPushButton>(window, "CmdCancel"))
+    : QObject(&window), m_window(window), m_settings(settings), m_client(std::make_unique<IpatClient>()),
+      m_inetId(control<QLineEdit>(window, "TextID")), m_token(control<QLineEdit>(window, "TextZID")),
+      m_status(control<QLabel>(window, "lblStatus")), m_cancel(control<QPushButton>(window, "CmdCancel"))
 {
     auto* loginButton = control<QPushButton>(window, "Command5");
     auto* oddsButton = control<QPushButton>(window, "Command6");
     auto* payoutButton = control<QPushButton>(window, "Cmdmodoshi");
-    m_actions = {loginButton, oddsButton, payoutButton, window.menuBar(),
-                 control<QPushButton>(window, "Command7")};
+    m_actions = {loginButton, oddsButton, payoutButton, window.menuBar(), control<QPushButton>(window, "Command7")};
     connect(loginButton, &QPushButton::clicked, this, &OnlineButtons::login);
     connect(oddsButton, &QPushButton::clicked, this, &OnlineButtons::downloadWinOdds);
     connect(payoutButton, &QPushButton::clicked, this, &OnlineButtons::downloadPayouts);
@@ -92,8 +85,15 @@ void OnlineButtons::login()
     case LoginOutcome::Kind::Success:
         // The token goes only to the hidden box and the owner-only settings.
         m_token->setText(outcome.token);
-        m_settings.setValue(QStringLiteral("ID"), QStringLiteral("ZID"), outcome.token);
         m_status->setText(outcome.message);
+        try {
+            m_settings.setValue(QStringLiteral("ID"), QStringLiteral("ZID"), outcome.token);
+        } catch (const app::SettingsError& error) {
+            // The token still works for this session from the hidden box.
+            if (!m_unloading)
+                m_window.messenger().inform(&m_window, QString::fromUtf8(error.what()), QString::fromUtf16(u"エラー"),
+                                            common::MessageIcon::Error);
+        }
         break;
     case LoginOutcome::Kind::TransportError:
         m_status->setText(outcome.message);
@@ -115,8 +115,7 @@ void OnlineButtons::downloadPayouts()
     runDownload(&online::downloadPayouts);
 }
 
-template <typename Download>
-void OnlineButtons::runDownload(Download download)
+template <typename Download> void OnlineButtons::runDownload(Download download)
 {
     if (m_busy)
         return;
@@ -141,8 +140,8 @@ void OnlineButtons::runDownload(Download download)
     hooks.cancelled = [this] { return m_gblnCancelFlag == -1; };
 
     display::ui::RaceDisplay& display = m_window.display();
-    const DownloadContext context{*m_client, m_settings.ipatAddress(), m_window.state().database,
-                                  display.CurKaisaibi(), m_token->text()};
+    const DownloadContext context{*m_client, m_settings.ipatAddress(), m_window.state().database, display.CurKaisaibi(),
+                                  m_token->text()};
     download(context, hooks);
     // The card and the payout grid of the race on screen show what was stored.
     if (!m_unloading)

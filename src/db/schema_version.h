@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <span>
+
+namespace tarbek::db {
+
+class Database;
+
+// One step of a database file's schema: it brings a file of version - 1 to
+// version. It runs inside the upgrade's transaction.
+struct Migration {
+    int version;
+    std::function<void(Database&)> apply;
+};
+
+// The versions a kind of database file has known, and the steps between them.
+struct SchemaHistory {
+    int currentVersion;
+    std::span<const Migration> migrations;
+};
+
+// The race database: version 1 is the schema of the first release.
+SchemaHistory raceSchemaHistory();
+
+// The schema version a file carries (PRAGMA user_version); a file from before
+// versions were kept counts as version 1.
+int schemaVersionOf(Database& database);
+
+// Brings an open file up to the current version of its history. An older file
+// is first copied beside itself (path + ".v<old>.bak"), then upgraded in one
+// transaction whose last write is the new version, so that a failure or a kill
+// leaves the old file untouched. A newer file is refused with a DbError that
+// names both versions; nothing is written to it.
+void upgradeSchema(Database& database, const SchemaHistory& history);
+
+} // namespace tarbek::db
