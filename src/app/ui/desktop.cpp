@@ -1,10 +1,12 @@
 #include "app/ui/desktop.h"
 
+#include "app/display_scale.h"
 #include "app/layout.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/messenger.h"
 #include "app/ui/show_form.h"
+#include "display/ui/grid_fonts.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -43,13 +45,15 @@ public:
 
 bool hasDisplay()
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
 } // namespace
 
-DesktopSession::DesktopSession(const QString& installationFolder) : lock(installationFolder), state(installationFolder) {}
+DesktopSession::DesktopSession(const QString& installationFolder) : lock(installationFolder), state(installationFolder)
+{
+}
 
 DesktopSession::~DesktopSession() = default;
 
@@ -63,6 +67,9 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
         *exitStatus = 1;
         return nullptr;
     }
+    // The window's controls draw in the design's proportional face; the grids
+    // set their fixed-pitch face themselves.
+    QApplication::setFont(display::ui::controlFont());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         session->state.TwipsPerPixel = twipsPerPixelForDpi(screen->logicalDotsPerInchX());
 
@@ -75,7 +82,8 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
     try {
         session->window = std::make_unique<MainWindow>(session->state, settings, messenger);
     } catch (const std::exception& error) {
-        messenger.inform(nullptr, QString::fromUtf8(error.what()), QString::fromUtf16(u"エラー"), common::MessageIcon::Error);
+        messenger.inform(nullptr, QString::fromUtf8(error.what()), QString::fromUtf16(u"エラー"),
+                         common::MessageIcon::Error);
         *exitStatus = 1;
         return nullptr;
     }
@@ -88,11 +96,13 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
 int runDesktop(int argc, char** argv)
 {
     if (!hasDisplay()) {
-        std::fprintf(stderr, "タルベク needs a graphical display (DISPLAY is not set); use tarbek-cli for batch work.\n");
+        std::fprintf(stderr,
+                     "タルベク needs a graphical display (DISPLAY is not set); use tarbek-cli for batch work.\n");
         return 1;
     }
-    TarbekApplication application(argc, argv);
     UserSettings settings;
+    applyDisplayScaleBeforeStart(readDisplayScale(settings));
+    TarbekApplication application(argc, argv);
     MessageBoxMessenger messenger;
     int exitStatus = 0;
     auto session = startDesktop(QCoreApplication::applicationDirPath(), settings, messenger, &exitStatus);
