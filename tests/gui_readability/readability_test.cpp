@@ -59,6 +59,13 @@ void clickCell(QTableWidget& table, int column, int row)
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+// Scrolls a grid fully right once its layout after the last click is done.
+void scrollToRightEnd(QTableWidget& table)
+{
+    QCoreApplication::processEvents();
+    table.horizontalScrollBar()->setValue(table.horizontalScrollBar()->maximum());
+}
+
 class Readability : public ::testing::Test {
 protected:
     void SetUp() override
@@ -187,8 +194,8 @@ TEST_F(Readability, EachRaceAndHorseStartsAtTheTopLeftAndTheFocusStaysOnTheRace)
 {
     auto* payouts = find<QTableWidget>(QStringLiteral("Spread3V2"));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("OptRace_10")), Qt::LeftButton);
-    m_card->horizontalScrollBar()->setValue(m_card->horizontalScrollBar()->maximum());
-    payouts->horizontalScrollBar()->setValue(payouts->horizontalScrollBar()->maximum());
+    scrollToRightEnd(*m_card);
+    scrollToRightEnd(*payouts);
     payouts->verticalScrollBar()->setValue(payouts->verticalScrollBar()->maximum());
     QTest::mouseClick(find<QPushButton>(QStringLiteral("OptRace_11")), Qt::LeftButton);
     EXPECT_EQ(m_card->horizontalScrollBar()->value(), 0);
@@ -199,7 +206,7 @@ TEST_F(Readability, EachRaceAndHorseStartsAtTheTopLeftAndTheFocusStaysOnTheRace)
     auto* pastRuns = find<QTableWidget>(QStringLiteral("Spread2"));
     clickCell(*m_card, Detail, 2);
     profile->verticalScrollBar()->setValue(profile->verticalScrollBar()->maximum());
-    pastRuns->horizontalScrollBar()->setValue(pastRuns->horizontalScrollBar()->maximum());
+    scrollToRightEnd(*pastRuns);
     clickCell(*m_card, Detail, 3);
     EXPECT_EQ(profile->verticalScrollBar()->value(), 0);
     EXPECT_EQ(pastRuns->horizontalScrollBar()->value(), 0);
@@ -315,12 +322,12 @@ TEST_F(Readability, ScreenshotsOfEveryView)
     }
     ASSERT_TRUE(full) << "no race of 18 runners";
     test::saveScreenshot(window(), QStringLiteral("card_18_runners") + suffix);
-    m_card->horizontalScrollBar()->setValue(m_card->horizontalScrollBar()->maximum());
+    scrollToRightEnd(*m_card);
     test::saveScreenshot(window(), QStringLiteral("card_18_runners_right_end") + suffix);
     m_card->horizontalScrollBar()->setValue(0);
     test::saveScreenshot(window(), QStringLiteral("payouts") + suffix);
     auto* payouts = find<QTableWidget>(QStringLiteral("Spread3V2"));
-    payouts->horizontalScrollBar()->setValue(payouts->horizontalScrollBar()->maximum());
+    scrollToRightEnd(*payouts);
     test::saveScreenshot(window(), QStringLiteral("payouts_right_end") + suffix);
 
     // Runner panels with five past runs and with one.
@@ -337,7 +344,7 @@ TEST_F(Readability, ScreenshotsOfEveryView)
                 if (runs == 5 && !five) {
                     five = true;
                     test::saveScreenshot(window(), QStringLiteral("runner_panel_5_runs") + suffix);
-                    pastRuns->horizontalScrollBar()->setValue(pastRuns->horizontalScrollBar()->maximum());
+                    scrollToRightEnd(*pastRuns);
                     test::saveScreenshot(window(), QStringLiteral("runner_panel_5_runs_right_end") + suffix);
                 } else if (runs == 1 && !one) {
                     one = true;
@@ -355,7 +362,7 @@ TEST_F(Readability, ScreenshotsOfEveryView)
     clickCell(*m_card, Training, 2);
     test::saveScreenshot(window(), QStringLiteral("training") + suffix);
     auto* training = find<QTableWidget>(QStringLiteral("vaSpread2"));
-    training->horizontalScrollBar()->setValue(training->horizontalScrollBar()->maximum());
+    scrollToRightEnd(*training);
     test::saveScreenshot(window(), QStringLiteral("training_right_end") + suffix);
 
     // The dialogs, placed as they open.

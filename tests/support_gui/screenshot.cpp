@@ -1,5 +1,6 @@
 #include "support/artifacts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QWidget>
@@ -35,6 +36,8 @@ QString saveScreenshot(QWidget& widget, const QString& name)
         return {};
     QDir().mkpath(folder);
     const QString path = folder + u'/' + name + QStringLiteral(".png");
+    // What the user sees: the window after the pending layout work is done.
+    QCoreApplication::processEvents();
     widget.grab().save(path);
     return path;
 }
