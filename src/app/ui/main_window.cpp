@@ -148,6 +148,7 @@ void MainWindow::createViewMenu()
 {
     QMenu* view = menuBar()->addMenu(QString::fromUtf16(u"表示"));
     view->setObjectName(QStringLiteral("HYOUJI"));
+    view->menuAction()->setObjectName(QStringLiteral("hyouji"));
     QMenu* scale = view->addMenu(QString::fromUtf16(u"表示倍率"));
     scale->setObjectName(QStringLiteral("displayScaleMenu"));
     auto* group = new QActionGroup(scale);
