@@ -10,17 +10,6 @@ namespace tarbek::test {
 
 namespace {
 
-// Grids whose rows are all meant to be in view at once; the past runs and
-// the race card scroll only sideways too, as their heights hold their rows.
-bool showsAllRows(const QTableWidget& grid)
-{
-    static const QStringList names = {QStringLiteral("Spread1V2"), QStringLiteral("vaSpread7"),
-                                      QStringLiteral("vaSpread1"), QStringLiteral("Spread3V2"),
-                                      QStringLiteral("vaSpread2"), QStringLiteral("Spread2"),
-                                      QStringLiteral("Spread1"),   QStringLiteral("Spread1S")};
-    return names.contains(grid.objectName());
-}
-
 QString describe(const QTableWidget& grid, int row, int column, const QString& text, const QString& why)
 {
     return QStringLiteral("%1 row %2 col %3 \"%4\": %5")
@@ -35,13 +24,27 @@ QString describe(const QTableWidget& grid, int row, int column, const QString& t
 QStringList cutCellsOfGrid(const QTableWidget& grid)
 {
     QStringList cut;
+    // A grid that cannot scroll a way must show all of its rows or columns.
+    const bool showsAllRows = grid.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+    const bool showsAllColumns = grid.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+    const int viewportWidth = grid.viewport()->width();
+    int columnsWidth = 0;
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        if (grid.isColumnHidden(column))
+            continue;
+        columnsWidth += grid.columnWidth(column);
+        if (showsAllColumns && columnsWidth > viewportWidth)
+            cut << describe(
+                grid, 0, column, grid.item(0, column) ? grid.item(0, column)->text() : QString(),
+                QStringLiteral("column right of the visible area (%1 > %2 px)").arg(columnsWidth).arg(viewportWidth));
+    }
     const int viewportHeight = grid.viewport()->height();
     int rowsHeight = 0;
     for (int row = 0; row < grid.rowCount(); ++row) {
         if (grid.isRowHidden(row))
             continue;
         rowsHeight += grid.rowHeight(row);
-        if (showsAllRows(grid) && rowsHeight > viewportHeight)
+        if (showsAllRows && rowsHeight > viewportHeight)
             cut << describe(
                 grid, row, 0, grid.item(row, 0) ? grid.item(row, 0)->text() : QString(),
                 QStringLiteral("row below the visible area (%1 > %2 px)").arg(rowsHeight).arg(viewportHeight));

@@ -239,7 +239,8 @@ void MainWindow::createControls()
     makeGrid(detail, QStringLiteral("Spread1"), 50, 20, 9)->setGeometry(4, 20, 212, 158);
     makeGrid(detail, QStringLiteral("Spread1S"), 50, 20, 9)->setGeometry(218, 20, 271, 262);
     // Grids that show all their rows, or all of themselves, at once.
-    for (const char* name : {"Spread1V2", "Spread3V2", "vaSpread2", "Spread1", "Spread1S", "vaSpread7", "vaSpread1"})
+    for (const char* name :
+         {"Spread1V2", "Spread3V2", "vaSpread2", "Spread2", "Spread1", "Spread1S", "vaSpread7", "vaSpread1"})
         client->findChild<QTableWidget*>(QString::fromLatin1(name))->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const char* name : {"vaSpread7", "vaSpread1"})
         client->findChild<QTableWidget*>(QString::fromLatin1(name))
