@@ -1,7 +1,10 @@
 // Times a race click of the main window: race card, header labels, race
 // development, bet suggestions and payouts, computed and painted, over every
 // race of a full synthetic day (3 venues × 12 races × 18 runners), offscreen.
+// An argument names a display scale in percent (bench_race_click 150); without
+// one the program draws at its design size.
 
+#include "app/display_scale.h"
 #include "app/settings.h"
 #include "app/ui/desktop.h"
 #include "app/ui/main_window.h"
@@ -37,6 +40,12 @@ int main(int argc, char** argv)
 {
     using namespace tarbek;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int percent = argc > 1 ? QByteArray(argv[1]).toInt() : 100;
+    if (!tarbek::app::isDisplayScaleStep(percent)) {
+        std::fprintf(stderr, "usage: bench_race_click [100|125|150|175|200]\n");
+        return 2;
+    }
+    tarbek::app::applyDisplayScaleBeforeStart(percent);
     QApplication application(argc, argv);
     QTemporaryDir install;
     QTemporaryDir config;
@@ -54,8 +63,7 @@ int main(int argc, char** argv)
                             day.madeAt);
     common::SilentProgressObserver silent;
     if (import::importRaceDay(session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
-                              import::RecordFormat::KD3, silent)
-        != import::ImportOutcome::Imported)
+                              import::RecordFormat::KD3, silent) != import::ImportOutcome::Imported)
         return 1;
     session->window->refreshOnActivation();
     display::ui::RaceDisplay& display = session->window->display();
@@ -87,9 +95,9 @@ int main(int argc, char** argv)
                 const display::GridData payouts =
                     display::ReadSeiseki(session->state.database, display.CurKaisaibi(), venue.caption, race);
                 const display::RaceHeader header = display::Read_DEN1(session->state.database, venue.racePrefix, race);
-                const display::GridData suggestions = display::Sp_SetKaime(
-                    session->state.database, raceCode, race, header.LateRaceFrom.value_or(0),
-                    header.labels ? header.labels->CurJyoken1 : QString());
+                const display::GridData suggestions =
+                    display::Sp_SetKaime(session->state.database, raceCode, race, header.LateRaceFrom.value_or(0),
+                                         header.labels ? header.labels->CurJyoken1 : QString());
                 coreMilliseconds.push_back(timer.nsecsElapsed() / 1e6);
             }
         }
@@ -100,7 +108,7 @@ int main(int argc, char** argv)
         std::printf("%s: median %.2f ms, 90th percentile %.2f ms, slowest %.2f ms over %zu clicks\n", what,
                     values[values.size() / 2], values[values.size() * 9 / 10], values.back(), values.size());
     };
-    std::printf("race clicks of 18-runner races (goal: median under 15 ms)\n");
+    std::printf("race clicks of 18-runner races at %d %% (goal: median under 15 ms at 100 %%)\n", percent);
     report("computed and painted", milliseconds);
     report("computed only       ", coreMilliseconds);
     return 0;

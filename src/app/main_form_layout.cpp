@@ -13,7 +13,8 @@ QList<DesignPlacement> mainFormDesignPlacements()
     for (int i = 0; i < 3; ++i)
         placements.append({QStringLiteral("OptKaisai_%1").arg(i), venueLefts[i], 180, 765, 330, 9, true});
     for (int n = 0; n < 12; ++n)
-        placements.append({QStringLiteral("OptRace_%1").arg(n), 135 + 612 * (n % 6), n < 6 ? 180 : 495, 555, 285, 9, true});
+        placements.append(
+            {QStringLiteral("OptRace_%1").arg(n), 135 + 612 * (n % 6), n < 6 ? 180 : 495, 555, 285, 9, true});
     placements.append({QStringLiteral("Spread1V2"), 135, 1575, 10425, 4770, 10, false});
     placements.append({QStringLiteral("vaSpread1"), 11040, 1560, 3270, 4335, 11, false});
     placements.append({QStringLiteral("Spread3V2"), 135, 6705, 8295, 1935, 10, false});
@@ -43,13 +44,16 @@ QList<PixelPlacement> mainFormPixelPlacements()
         {QStringLiteral("CmdCancel"), QRect(886, 425, 68, 26)},
         {QStringLiteral("TextZID"), QRect(738, 399, 10, 10)},
         {QStringLiteral("Frame2"), QRect(735, 459, 187, 52)},
-        {QStringLiteral("lblStatus"), QRect(0, 580, 960, 20)},
+        // A status bar of one line, so that the payout grid above it keeps
+        // all its rows and its scroll bar in view.
+        {QStringLiteral("lblStatus"), QRect(0, 584, 960, 16)},
     };
 }
 
 QString raceButtonCaption(int index)
 {
-    static const char16_t* const captions[] = {u"１", u"２", u"３", u"４", u"５", u"６", u"７", u"８", u"９", u"10", u"11", u"12"};
+    static const char16_t* const captions[] = {u"１", u"２", u"３", u"４", u"５", u"６",
+                                               u"７", u"８", u"９", u"10", u"11", u"12"};
     if (index < 0 || index >= 12)
         return {};
     return QString::fromUtf16(captions[index]);

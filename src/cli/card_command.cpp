@@ -1,11 +1,11 @@
 #include "cli/command.h"
 
+#include "db/snapshot.h"
 #include "display/bet_suggestions.h"
 #include "display/race_buttons.h"
 #include "display/race_card.h"
 #include "display/race_header.h"
 #include "display/result_panel.h"
-#include "db/snapshot.h"
 
 namespace tarbek::cli {
 
@@ -48,13 +48,19 @@ void printTable(QTextStream& out, const QList<QStringList>& rows, bool tsv)
     }
 }
 
-QList<QStringList> gridRows(const display::GridData& grid, int fromColumn, int toColumn, int fromRow, int toRow)
+// The cell texts of a block. The tab-separated form keeps each text exactly as
+// the grid holds it (full-width blanks and padding included); the aligned form
+// trims them.
+QList<QStringList> gridRows(const display::GridData& grid, int fromColumn, int toColumn, int fromRow, int toRow,
+                            bool exact)
 {
     QList<QStringList> rows;
     for (int row = fromRow; row <= toRow && row <= grid.rowCount(); ++row) {
         QStringList cells;
-        for (int column = fromColumn; column <= toColumn && column <= grid.columnCount(); ++column)
-            cells.append(grid.cell(column, row).text.trimmed());
+        for (int column = fromColumn; column <= toColumn && column <= grid.columnCount(); ++column) {
+            const QString& text = grid.cell(column, row).text;
+            cells.append(exact ? text : text.trimmed());
+        }
         rows.append(cells);
     }
     return rows;
@@ -87,8 +93,8 @@ int runCard(CommandContext& context)
             venue = &venues.at(i);
     }
     const QString raceCode = venue ? display::raceCodeFor(venue->racePrefix, race) : QString();
-    if (!venue || race < 1 || race > 12
-        || database.query(QStringLiteral("SELECT RACECD FROM W_DEN1 WHERE RACECD = ?"), {raceCode}).isEmpty()) {
+    if (!venue || race < 1 || race > 12 ||
+        database.query(QStringLiteral("SELECT RACECD FROM W_DEN1 WHERE RACECD = ?"), {raceCode}).isEmpty()) {
         context.err() << "tarbek-cli: no race " << race << " at " << wanted << " on the imported day\n";
         return 1;
     }
@@ -107,24 +113,26 @@ int runCard(CommandContext& context)
 
     const display::RaceCardView view = display::sp_set(database, raceCode, false);
     out << "\n";
-    QList<QStringList> card = gridRows(view.card, 2, 31, 1, view.card.rowCount());
+    QList<QStringList> card = gridRows(view.card, 2, 31, 1, view.card.rowCount(), tsv);
     card.erase(std::remove_if(card.begin() + 1, card.end(), rowIsEmpty), card.end());
     printTable(out, card, tsv);
 
     out << "\n" << QString::fromUtf16(u"展開") << "\n";
-    printTable(out, gridRows(view.development, 1, view.development.columnCount(), 1, view.development.rowCount()), tsv);
+    printTable(out, gridRows(view.development, 1, view.development.columnCount(), 1, view.development.rowCount(), tsv),
+               tsv);
 
     const int lateRaceFrom = header.LateRaceFrom.value_or(0);
     const QString jyoken1 = header.labels ? header.labels->CurJyoken1 : QString();
     out << "\n" << QString::fromUtf16(u"買い目") << "\n";
     const display::GridData suggestions = display::Sp_SetKaime(database, raceCode, race, lateRaceFrom, jyoken1);
-    QList<QStringList> suggestionRows = gridRows(suggestions, 1, suggestions.columnCount(), 1, suggestions.rowCount());
+    QList<QStringList> suggestionRows =
+        gridRows(suggestions, 1, suggestions.columnCount(), 1, suggestions.rowCount(), tsv);
     suggestionRows.removeIf(rowIsEmpty);
     printTable(out, suggestionRows, tsv);
 
     out << "\n" << QString::fromUtf16(u"払戻") << "\n";
     const display::GridData payouts = display::ReadSeiseki(database, date, venue->caption, race);
-    printTable(out, gridRows(payouts, 1, payouts.columnCount(), 1, payouts.rowCount()), tsv);
+    printTable(out, gridRows(payouts, 1, payouts.columnCount(), 1, payouts.rowCount(), tsv), tsv);
     return 0;
 }
 

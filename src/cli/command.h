@@ -65,5 +65,6 @@ int runLogin(CommandContext& context);
 int runOdds(CommandContext& context);
 int runPayouts(CommandContext& context);
 int runAddress(CommandContext& context);
+int runScale(CommandContext& context);
 
 } // namespace tarbek::cli

@@ -20,14 +20,23 @@ QString topNumbers(const QList<int>& ranking, int count)
 
 } // namespace
 
-GridData Sp_SetKaime(db::Database& database, const QString& raceCode, int raceNumber, int lateRaceFrom,
-                     const QString& curJyoken1)
+GridData emptySuggestions()
 {
     GridData grid(1, 16);
+    // One column as wide as the grid, sixteen rows in its height.
+    grid.columnWidths = {26};
+    grid.rowHeights.fill(12.75, 16);
     grid.cell(1, 1).text = QStringLiteral("馬連 フォーメーション");
     grid.cell(1, 5).text = QStringLiteral("３連複　フォーメーション");
     grid.cell(1, 9).text = QStringLiteral("馬単　フォーメーション");
     grid.cell(1, 13).text = QStringLiteral("３連単　フォーメーション");
+    return grid;
+}
+
+GridData Sp_SetKaime(db::Database& database, const QString& raceCode, int raceNumber, int lateRaceFrom,
+                     const QString& curJyoken1)
+{
+    GridData grid = emptySuggestions();
 
     if (curJyoken1 == u"00001")
         return grid;

@@ -19,4 +19,7 @@ namespace tarbek::display {
 GridData Sp_SetKaime(db::Database& database, const QString& raceCode, int raceNumber, int lateRaceFrom,
                      const QString& curJyoken1);
 
+// The suggestion grid before a race is chosen: its fixed texts only.
+GridData emptySuggestions();
+
 } // namespace tarbek::display

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display/grid_units.h"
+
 #include <QList>
 #include <QString>
 
@@ -23,7 +25,7 @@ struct GridLayout {
     int visibleRows = 0;        // Hrow
     bool autoSize = false;      // the grid sizes itself to its contents
 
-    double toPixels(double deviceUnits) const { return deviceUnits / twipsPerPixel; }
+    double toPixels(double deviceUnits) const { return GridUnits::twipsToPixels(deviceUnits, twipsPerPixel); }
 };
 
 // Reads the layout row of (windowName, gridName). Row heights always scale by

@@ -6,6 +6,8 @@
 #include "display/null_to_str.h"
 #include "display/number_format.h"
 
+#include <iterator>
+
 namespace tarbek::display {
 
 namespace {
@@ -21,6 +23,16 @@ const Colour kTurf(0x008000u);
 const Colour kDirt(0x808080u);
 const Colour kHit(0x0000FFu);
 const Colour kFastLastFurlongs(0xFF0000u);
+
+// Widths of columns 1 to 30 in character units: the widest text of each
+// column (a header breaks into two lines where it is wider).
+const double kWidths[kColumns] = {
+    8,  4,  2.5, 5,   2.5, 4, 4, 2.5, 6,   4.5, 2.5, 2.5, 5, 2.5, 4,
+    16, 10, 10,  2.5, 8,   4, 4, 4,   2.5, 2.5, 2.5, 2.5, 4, 2.5, 12,
+};
+// The header row holds two lines, the run rows one.
+constexpr double kHeaderHeight = 19.6;
+constexpr double kRunHeight = 11.0;
 
 // Header texts of columns 1 to 30.
 const char* const kHeaders[kColumns] = {
@@ -157,6 +169,9 @@ GridData Read_W_SEI2(db::Database& database, const QString& umacd)
         QStringLiteral("SELECT * FROM W_SEI2 WHERE UMACD = ? ORDER BY ne DESC, ga DESC, hi DESC"), {umacd});
 
     GridData grid(kColumns, 1 + static_cast<int>(runs.rowCount()));
+    grid.columnWidths = QList<double>(std::begin(kWidths), std::end(kWidths));
+    grid.rowHeights.fill(kRunHeight, grid.rowCount());
+    grid.rowHeights[0] = kHeaderHeight;
     for (int column = 1; column <= kColumns; ++column) {
         Cell& header = grid.cell(column, 1);
         header.text = QString::fromUtf8(kHeaders[column - 1]);

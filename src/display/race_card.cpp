@@ -33,11 +33,14 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
-// Columns 1–31 as the user sees them.
+// Columns 1–31 as the user sees them. Two widths are wider than the window
+// design's, so that real texts are shown whole: the horse name (15.25 → 16.75
+// units) holds a name of nine full-width characters, the longest the registry
+// allows, and the speed figures (3.70 → 4.65) hold a figure of 100.0 or more.
 const HeaderColumn kVisibleColumns[] = {
     {u"詳細", 0x004080, 2.87, kCentre},
     {u"馬番", 0x004080, 2.75, kCentre},
-    {u"馬名", 0x004080, 15.25, kLeft},
+    {u"馬名", 0x004080, 16.75, kLeft},
     {u"斤量", 0x004080, 4.37, kRight},
     {u"騎手", 0x004080, 6.37, kLeft},
     {u"厩舎", 0x004080, 6.37, kLeft},
@@ -53,11 +56,11 @@ const HeaderColumn kVisibleColumns[] = {
     {u"総合計", 0x8000FF, 4.75, kRight},
     {u"予想単勝", 0x0000FF, 5.08, kRight},
     {u"リアル単勝", 0x0000FF, 5.50, kRight},
-    {u"ス\u3000\u3000\u3000１", 0xFF00FF, 3.70, kRight},
-    {u"ピ\u3000\u3000\u3000２", 0xFF00FF, 3.70, kRight},
-    {u"ー\u3000\u3000\u3000３", 0xFF00FF, 3.70, kRight},
-    {u"ド\u3000\u3000\u3000４", 0xFF00FF, 3.70, kRight},
-    {u"指数\u3000\u3000５", 0xFF00FF, 3.70, kRight},
+    {u"ス\u3000\u3000\u3000１", 0xFF00FF, 4.65, kRight},
+    {u"ピ\u3000\u3000\u3000２", 0xFF00FF, 4.65, kRight},
+    {u"ー\u3000\u3000\u3000３", 0xFF00FF, 4.65, kRight},
+    {u"ド\u3000\u3000\u3000４", 0xFF00FF, 4.65, kRight},
+    {u"指数\u3000\u3000５", 0xFF00FF, 4.65, kRight},
     {u"人気", 0x004080, 2.37, kRight},
     {u"RT順", 0x004080, 2.37, kRight},
     {u"本紙", 0x004080, 2.37, kCentre},

@@ -20,6 +20,10 @@ GridData raceDevelopmentGrid(const QVariantList& values)
     static const Colour rowColours[kDevelopmentRows] = {Colour(0xB0FFFF), Colour(0xB9FFB9), Colour(0xFFFF80),
                                                         Colour(0xFF8080)};
     GridData grid(kDevelopmentColumns, kDevelopmentRows);
+    // Four rows in the grid's 64 pixels; the labels take two full-width
+    // characters, the horse numbers two digits.
+    grid.columnWidths = {5, 3.5, 3.5, 3.5, 3.5};
+    grid.rowHeights.fill(11.25, kDevelopmentRows);
     for (int row = 1; row <= kDevelopmentRows; ++row) {
         Cell& label = grid.cell(1, row);
         label.text = QString::fromUtf16(labels[row - 1]);

@@ -4,6 +4,7 @@
 #include "db/snapshot.h"
 #include "display/number_format.h"
 
+#include <iterator>
 #include <utility>
 
 namespace tarbek::display {
@@ -13,6 +14,13 @@ namespace {
 constexpr int kColumns = 16;
 constexpr int kRows = 8;
 constexpr int kRatioRow = 8;
+
+// The narrowest widths, in character units, at which the texts of each column
+// stay whole: a horse number, a five-digit payout, 12-18, 1-5-12 with its
+// payout of up to seven digits, 5->1->12 with one of up to eight. The layout
+// table's widths apply where they are wider.
+const double kWidths[kColumns] = {2, 5, 2, 5, 3, 5, 5, 6, 5, 6, 6, 6, 8, 9, 10, 10};
+constexpr double kRowHeight = 11.0;
 
 const Qt::Alignment kNumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -129,10 +137,18 @@ void writeRatio(GridData& grid, int column, const QString& label, double payout,
 
 } // namespace
 
-GridData ReadSeiseki(db::Database& database, const QString& date, const QString& venue, int raceNumber)
+GridData emptyResultPanel()
 {
     GridData grid(kColumns, kRows);
+    grid.columnWidths = QList<double>(std::begin(kWidths), std::end(kWidths));
+    grid.rowHeights.fill(kRowHeight, kRows);
     writeHeader(grid);
+    return grid;
+}
+
+GridData ReadSeiseki(db::Database& database, const QString& date, const QString& venue, int raceNumber)
+{
+    GridData grid = emptyResultPanel();
 
     const db::Snapshot result = database.query(
         QStringLiteral("SELECT * FROM K_seiseki WHERE ymd = ? AND basyo = ? AND rno = ?"), {date, venue, raceNumber});

@@ -14,6 +14,9 @@ namespace tarbek::display {
 // row, the combinations and payouts of every bet type from the race's
 // K_seiseki row, and in row 8 the payout ratios. A race without a row gets
 // the header only. date is yyyymmdd, venue the venue name (東京).
+// The result grid before a race is chosen: its fixed header row only.
+GridData emptyResultPanel();
+
 GridData ReadSeiseki(db::Database& database, const QString& date, const QString& venue, int raceNumber);
 
 } // namespace tarbek::display

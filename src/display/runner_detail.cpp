@@ -13,6 +13,8 @@ namespace tarbek::display {
 namespace {
 
 const Colour kValueBackground(0xFFFFE1u);
+// Both grids of the panel show all their rows: one line of text each.
+constexpr double kPanelRowHeight = 9.75;
 
 // Shown in the dirt column of a record that has no dirt figure.
 const QString kNoDirtFigure = QStringLiteral("－");
@@ -104,7 +106,10 @@ GridData profileGrid(const HorseRow& horse)
     };
 
     GridData grid(2, 12);
-    grid.columnWidths = {8, 17};
+    // Wider than the window design's 8 and 17 units: the label 年齢/性別 and
+    // names of owners and breeders of up to twelve full-width characters.
+    grid.columnWidths = {9, 24};
+    grid.rowHeights.fill(kPanelRowHeight, 12);
     for (int row = 1; row <= 12; ++row) {
         grid.cell(1, row).text = labels.at(row - 1);
         Cell& value = grid.cell(2, row);
@@ -117,6 +122,10 @@ GridData profileGrid(const HorseRow& horse)
 GridData recordGrid(const HorseRow& horse)
 {
     GridData grid(3, 20);
+    // The longest label, （地）[地][外], and four counts of up to two digits
+    // in their fields of three.
+    grid.columnWidths = {14, 14, 14};
+    grid.rowHeights.fill(kPanelRowHeight, 20);
     auto setRow = [&grid](int row, const QString& label, const QString& turf, const QString& dirt) {
         grid.cell(1, row).text = label;
         grid.cell(2, row).text = turf;

@@ -7,12 +7,19 @@
 #include "display/null_to_str.h"
 #include "display/number_format.h"
 
+#include <iterator>
+
 namespace tarbek::display {
 
 namespace {
 
 constexpr int kColumns = 17;
 constexpr int kRows = 7;
+
+// Widths of columns 1 to 17 in character units; the last one holds the
+// comments of rows 5 to 7.
+const double kWidths[kColumns] = {4, 8, 4, 6, 6, 4, 5, 5, 5, 5, 5, 5, 5, 4, 6, 4, 50};
+constexpr double kRowHeight = 11.0;
 
 const char* const kHeaders[kColumns] = {
     "前回", "騎乗者", "月日", "場所", "コース", "馬場", "８Ｆ", "７Ｆ",     "６Ｆ",
@@ -56,6 +63,8 @@ QString workoutCount(const QVariant& count)
 GridData Sp_Set_1(db::Database& database, const QString& raceCode, const QString& umacd)
 {
     GridData grid(kColumns, kRows);
+    grid.columnWidths = QList<double>(std::begin(kWidths), std::end(kWidths));
+    grid.rowHeights.fill(kRowHeight, kRows);
     for (int column = 1; column <= kColumns; ++column)
         grid.cell(column, 1).text = QString::fromUtf8(kHeaders[column - 1]);
 

@@ -43,11 +43,37 @@ TEST_F(CardCommand, TsvSeparatesTheThirtyVisibleColumnsByTabs)
     const auto run = runCli(m_folder.path(), {"card", "1", "1", "--tsv"});
     ASSERT_EQ(run.status, 0);
     const QStringList lines = run.out.split(u'\n');
-    const auto header = std::find_if(lines.begin(), lines.end(),
-                                     [](const QString& line) { return line.startsWith(QString::fromUtf16(u"馬番\t")); });
+    const auto header = std::find_if(
+        lines.begin(), lines.end(), [](const QString& line) { return line.startsWith(QString::fromUtf16(u"馬番\t")); });
     ASSERT_NE(header, lines.end());
     EXPECT_EQ(header->count(u'\t'), 29);
     EXPECT_EQ((header + 1)->count(u'\t'), 29) << "a runner row";
+}
+
+TEST_F(CardCommand, TsvPrintsEachCellExactlyAndTheAlignedFormTrims)
+{
+    const auto tsv = runCli(m_folder.path(), {"card", "1", "11", "--tsv"});
+    ASSERT_EQ(tsv.status, 0);
+    const QStringList lines = tsv.out.split(u'\n');
+    // The speed headers keep their full-width blanks: "ス　　　１" … "指数　　５".
+    const auto header = std::find_if(
+        lines.begin(), lines.end(), [](const QString& line) { return line.startsWith(QString::fromUtf16(u"馬番\t")); });
+    ASSERT_NE(header, lines.end());
+    const QStringList headers = header->split(u'\t');
+    EXPECT_TRUE(headers.contains(QString::fromUtf16(u"ス\u3000\u3000\u3000１")));
+    EXPECT_TRUE(headers.contains(QString::fromUtf16(u"指数\u3000\u3000５")));
+    EXPECT_TRUE(headers.contains(QString::fromUtf16(u"馬\u3000加算")));
+    // The suggestions keep the blank before a one-digit horse number.
+    const auto suggestion = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith(QString::fromUtf16(u"１着")) && line.contains(u',');
+    });
+    ASSERT_NE(suggestion, lines.end());
+    EXPECT_TRUE(suggestion->contains(QStringLiteral(", ")) || suggestion->contains(QString::fromUtf16(u"着 ")))
+        << suggestion->toStdString();
+
+    const auto aligned = runCli(m_folder.path(), {"card", "1", "11"});
+    for (const QString& line : aligned.out.split(u'\n'))
+        EXPECT_FALSE(line.endsWith(u' ')) << line.toStdString();
 }
 
 TEST_F(CardCommand, ARaceThatDoesNotExistIsAnError)

@@ -1,4 +1,5 @@
 #include "app/app_state.h"
+#include "app/display_scale.h"
 #include "app/settings.h"
 #include "app/single_instance.h"
 #include "app/ui/desktop.h"
@@ -63,19 +64,22 @@ TEST_F(MainWindowTest, ShowsTheMainFormWithItsCaptionClientAreaAndMenu)
     QStringList menu;
     for (QAction* action : window.menuBar()->actions())
         menu << action->objectName() + u'=' + action->text();
-    EXPECT_EQ(menu, (QStringList{QString::fromUtf16(u"syuryo=終了(&Q)"), QString::fromUtf16(u"syutuba=出馬表読込(&S)"),
-                                 QString::fromUtf16(u"seiseki=成績取込"), QString::fromUtf16(u"FileOutput=ファイル出力"),
-                                 QString::fromUtf16(u"HELP=ヘルプ(&H)")}));
+    EXPECT_EQ(menu,
+              (QStringList{QString::fromUtf16(u"syuryo=終了(&Q)"), QString::fromUtf16(u"syutuba=出馬表読込(&S)"),
+                           QString::fromUtf16(u"seiseki=成績取込"), QString::fromUtf16(u"FileOutput=ファイル出力"),
+                           QString::fromUtf16(u"hyouji=表示"), QString::fromUtf16(u"HELP=ヘルプ(&H)")}));
 
-    // Areas at their pixel places, by the design-unit rule or directly.
+    // Areas at their pixel places, by the design-unit rule or directly. The
+    // payout grid reaches down to the status bar, so that its eight rows and
+    // its scroll bar are all in view.
     const struct {
         const char* name;
         QRect geometry;
     } areas[] = {
-        {"Picture1", {6, 6, 230, 92}},    {"Frame1", {243, 3, 188, 38}},    {"Frame3", {243, 42, 257, 57}},
-        {"Spread1V2", {9, 105, 695, 318}}, {"vaSpread1", {736, 104, 218, 289}}, {"Spread3V2", {9, 447, 553, 129}},
-        {"vaSpread2", {6, 447, 695, 124}}, {"SSFrame1", {237, 102, 493, 337}}, {"Frame2", {735, 459, 187, 52}},
-        {"OptKaisai_1", {72, 12, 51, 22}}, {"OptRace_7", {50, 33, 37, 19}},  {"Label4", {735, 75, 64, 26}},
+        {"Picture1", {6, 6, 230, 92}},     {"Frame1", {243, 3, 188, 38}},       {"Frame3", {243, 42, 257, 57}},
+        {"Spread1V2", {9, 105, 695, 318}}, {"vaSpread1", {736, 104, 218, 289}}, {"Spread3V2", {9, 447, 553, 137}},
+        {"vaSpread2", {6, 447, 695, 124}}, {"SSFrame1", {237, 102, 493, 337}},  {"Frame2", {735, 459, 187, 52}},
+        {"OptKaisai_1", {72, 12, 51, 22}}, {"OptRace_7", {50, 33, 37, 19}},     {"Label4", {735, 75, 64, 26}},
     };
     for (const auto& area : areas) {
         auto* widget = window.findChild<QWidget*>(QString::fromLatin1(area.name));
@@ -90,6 +94,30 @@ TEST_F(MainWindowTest, ShowsTheMainFormWithItsCaptionClientAreaAndMenu)
     EXPECT_FALSE(window.findChild<QLabel*>("Picture1")->pixmap().isNull());
     EXPECT_EQ(window.findChild<QTableWidget*>("Spread1V2")->editTriggers(), QAbstractItemView::NoEditTriggers);
     tarbek::test::saveScreenshot(window, "main_window_empty");
+}
+
+TEST_F(MainWindowTest, DisplayScaleMenuKeepsTheChoiceForTheNextStart)
+{
+    auto session = start();
+    ASSERT_TRUE(session);
+    MainWindow& window = *session->window;
+    auto* desktop = window.findChild<QAction*>("displayScaleDesktop");
+    ASSERT_TRUE(desktop);
+    EXPECT_TRUE(desktop->isChecked()) << "without a choice the desktop's scale applies";
+    for (const int percent : {100, 125, 150, 175, 200})
+        ASSERT_TRUE(window.findChild<QAction*>(QStringLiteral("displayScale%1").arg(percent))) << percent;
+
+    window.findChild<QAction*>("displayScale150")->trigger();
+    EXPECT_EQ(tarbek::app::readDisplayScale(m_settings), 150);
+    ASSERT_FALSE(m_messenger.messages.isEmpty());
+    EXPECT_EQ(m_messenger.messages.last().text, QString::fromUtf16(u"表示倍率は次回の起動から有効になります。"));
+    EXPECT_EQ(m_messenger.messages.last().title, QString::fromUtf16(u"表示倍率"));
+
+    const qsizetype told = m_messenger.messages.size();
+    window.findChild<QAction*>("displayScale150")->trigger();
+    EXPECT_EQ(m_messenger.messages.size(), told) << "the same scale again changes nothing";
+    desktop->trigger();
+    EXPECT_EQ(tarbek::app::readDisplayScale(m_settings), std::nullopt);
 }
 
 TEST_F(MainWindowTest, FirstStartCreatesFoldersDatabaseAndUsesSettingDefaults)

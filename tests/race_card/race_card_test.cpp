@@ -64,7 +64,8 @@ TEST_F(RaceCard, RaceWithoutRunnersDrawsTheHeaderAndEmptyRunnerRows)
     EXPECT_TRUE(nameHeader.buttonEnabled);
 
     ASSERT_EQ(card.columnWidths.size(), 50);
-    EXPECT_DOUBLE_EQ(card.columnWidths.at(2), 15.25);
+    // The name column is widened for names of nine full-width characters.
+    EXPECT_DOUBLE_EQ(card.columnWidths.at(2), 16.75);
     EXPECT_DOUBLE_EQ(card.columnWidths.at(16), 5.08);
     EXPECT_DOUBLE_EQ(card.columnWidths.at(30), 2.20);
     for (int column = 32; column <= 50; ++column)

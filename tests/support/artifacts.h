@@ -11,4 +11,7 @@ namespace tarbek::test {
 // Returns the file written, or an empty text when no folder is set.
 QString saveScreenshot(QWidget& widget, const QString& name);
 
+// Saves a text as name.txt (UTF-8) into the same folder; returns the file.
+QString saveText(const QString& text, const QString& name);
+
 } // namespace tarbek::test

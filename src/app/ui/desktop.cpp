@@ -1,10 +1,12 @@
 #include "app/ui/desktop.h"
 
+#include "app/display_scale.h"
 #include "app/layout.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/messenger.h"
 #include "app/ui/show_form.h"
+#include "display/ui/grid_fonts.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -65,6 +67,9 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
         *exitStatus = 1;
         return nullptr;
     }
+    // The window's controls draw in the design's proportional face; the grids
+    // set their fixed-pitch face themselves.
+    QApplication::setFont(display::ui::controlFont());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         session->state.TwipsPerPixel = twipsPerPixelForDpi(screen->logicalDotsPerInchX());
 
@@ -97,8 +102,9 @@ int runDesktop(int argc, char** argv)
                      "タルベク needs a graphical display (DISPLAY is not set); use tarbek-cli for batch work.\n");
         return 1;
     }
-    TarbekApplication application(argc, argv);
     UserSettings settings;
+    applyDisplayScaleBeforeStart(readDisplayScale(settings));
+    TarbekApplication application(argc, argv);
     MessageBoxMessenger messenger;
     int exitStatus = 0;
     auto session = startDesktop(QCoreApplication::applicationDirPath(), settings, messenger, &exitStatus);

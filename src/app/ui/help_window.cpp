@@ -47,6 +47,9 @@ HelpWindow* HelpWindow::showContents(const QString& indexPath, Messenger& messen
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->openContents(indexPath);
+    // Over the middle of the window that asked for help.
+    if (owner && owner->window()->isVisible())
+        window->move(owner->window()->frameGeometry().center() - window->rect().center());
     window->show();
     window->raise();
     return window;

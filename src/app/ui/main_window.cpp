@@ -1,6 +1,7 @@
 #include "app/ui/main_window.h"
 
 #include "app/app_state.h"
+#include "app/display_scale.h"
 #include "app/layout.h"
 #include "app/main_form_layout.h"
 #include "app/settings.h"
@@ -11,9 +12,11 @@
 #include "db/schema.h"
 #include "db/snapshot.h"
 #include "display/grid_layout.h"
+#include "display/ui/grid_fonts.h"
 #include "display/ui/grid_painter.h"
 #include "display/ui/race_display.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,10 +37,14 @@ namespace {
 
 constexpr auto kCaption = u"タルベク　Professional KD3 Ver 1.2";
 
-QTableWidget* makeGrid(QWidget* parent, const QString& name, int columns, int rows)
+// A grid in the fixed-pitch face; the load handler's placement sets the point
+// size of the grids the design sizes.
+QTableWidget* makeGrid(QWidget* parent, const QString& name, int columns, int rows, int pointSize)
 {
     auto* grid = new QTableWidget(rows, columns, parent);
     grid->setObjectName(name);
+    grid->setFont(display::ui::gridFont(pointSize));
+    display::ui::prepareGrid(*grid);
     return grid;
 }
 
@@ -129,9 +137,45 @@ void MainWindow::createMenu()
             showExportDialog(*this);
     });
 
+    createViewMenu();
+
     QAction* help = bar->addAction(QString::fromUtf16(u"ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("HELP"));
     connect(help, &QAction::triggered, this, &MainWindow::openHelp);
+}
+
+void MainWindow::createViewMenu()
+{
+    QMenu* view = menuBar()->addMenu(QString::fromUtf16(u"表示"));
+    view->setObjectName(QStringLiteral("HYOUJI"));
+    view->menuAction()->setObjectName(QStringLiteral("hyouji"));
+    QMenu* scale = view->addMenu(QString::fromUtf16(u"表示倍率"));
+    scale->setObjectName(QStringLiteral("displayScaleMenu"));
+    auto* group = new QActionGroup(scale);
+    const std::optional<int> chosen = readDisplayScale(m_settings);
+    const auto addStep = [&](const QString& caption, std::optional<int> percent) {
+        QAction* action = scale->addAction(caption);
+        action->setObjectName(percent ? QStringLiteral("displayScale%1").arg(*percent)
+                                      : QStringLiteral("displayScaleDesktop"));
+        action->setCheckable(true);
+        action->setChecked(chosen == percent);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, percent] { chooseDisplayScale(percent); });
+    };
+    for (const int percent : kDisplayScaleSteps)
+        addStep(QStringLiteral("%1%").arg(percent), percent);
+    scale->addSeparator();
+    addStep(QString::fromUtf16(u"デスクトップに合わせる"), std::nullopt);
+}
+
+void MainWindow::chooseDisplayScale(std::optional<int> percent)
+{
+    if (readDisplayScale(m_settings) == percent)
+        return;
+    writeDisplayScale(m_settings, percent);
+    // The toolkit takes its scale factor when the program starts.
+    m_messenger.inform(this, QString::fromUtf16(u"表示倍率は次回の起動から有効になります。"),
+                       QString::fromUtf16(u"表示倍率"), common::MessageIcon::Information);
 }
 
 void MainWindow::createControls()
@@ -179,19 +223,28 @@ void MainWindow::createControls()
     startTime->setAlignment(Qt::AlignCenter);
     startTime->setStyleSheet(QStringLiteral("color: #FFFFFF; background: #FF0000;"));
 
-    makeGrid(client, QStringLiteral("vaSpread7"), 10, 10);
-    makeGrid(client, QStringLiteral("Spread1V2"), 50, 19);
-    makeGrid(client, QStringLiteral("vaSpread1"), 1, 16);
-    makeGrid(client, QStringLiteral("Spread3V2"), 16, 8);
-    makeGrid(client, QStringLiteral("vaSpread2"), 30, 10)->hide();
-    makeGrid(client, QStringLiteral("Spread2"), 50, 19)->hide();
+    makeGrid(client, QStringLiteral("vaSpread7"), 10, 10, 9);
+    makeGrid(client, QStringLiteral("Spread1V2"), 50, 19, 10);
+    makeGrid(client, QStringLiteral("vaSpread1"), 1, 16, 11);
+    makeGrid(client, QStringLiteral("Spread3V2"), 16, 8, 10);
+    makeGrid(client, QStringLiteral("vaSpread2"), 30, 10, 10)->hide();
+    makeGrid(client, QStringLiteral("Spread2"), 50, 19, 10)->hide();
 
     auto* detail = new QGroupBox(client);
     detail->setObjectName(QStringLiteral("SSFrame1"));
     // A floating panel over the race card: opaque.
     detail->setAutoFillBackground(true);
-    makeGrid(detail, QStringLiteral("Spread1"), 50, 20)->setGeometry(6, 20, 481, 150);
-    makeGrid(detail, QStringLiteral("Spread1S"), 50, 20)->setGeometry(6, 174, 481, 128);
+    // The profile on the left and the record totals beside it, each showing
+    // all its rows.
+    makeGrid(detail, QStringLiteral("Spread1"), 50, 20, 9)->setGeometry(4, 20, 212, 158);
+    makeGrid(detail, QStringLiteral("Spread1S"), 50, 20, 9)->setGeometry(218, 20, 271, 262);
+    // Grids that show all their rows, or all of themselves, at once.
+    for (const char* name :
+         {"Spread1V2", "Spread3V2", "vaSpread2", "Spread2", "Spread1", "Spread1S", "vaSpread7", "vaSpread1"})
+        client->findChild<QTableWidget*>(QString::fromLatin1(name))->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (const char* name : {"vaSpread7", "vaSpread1"})
+        client->findChild<QTableWidget*>(QString::fromLatin1(name))
+            ->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     makeButton(detail, QStringLiteral("SSCommand1"), QString::fromUtf16(u"閉じる"))->setGeometry(407, 306, 80, 25);
     detail->hide();
 
@@ -252,6 +305,11 @@ void MainWindow::placeControls()
             geometry.setHeight(widget->height());
         widget->setGeometry(geometry);
     }
+    // The payout grid shows all eight rows of its layout together with the
+    // scroll bar its payouts need: it reaches down to the status bar.
+    auto* payouts = m_client->findChild<QWidget*>(QStringLiteral("Spread3V2"));
+    auto* status = m_client->findChild<QWidget*>(QStringLiteral("lblStatus"));
+    payouts->resize(payouts->width(), status->y() - payouts->y());
 }
 
 void MainWindow::applyGridLayouts()
@@ -277,10 +335,22 @@ void MainWindow::refreshOnActivation()
         return;
     m_display->refresh();
     m_state.RefreshPending = false;
+    showNoDayHint(m_display->CurKaisaibi().isEmpty());
     emit refreshed();
     if (m_display->CurKaisaibi().isEmpty())
         m_messenger.inform(this, QString::fromUtf16(u"出馬表読込を行ってください。"), QString::fromUtf16(u"注意"),
                            common::MessageIcon::Information);
+}
+
+void MainWindow::showNoDayHint(bool noDay)
+{
+    auto* status = findChild<QLabel*>(QStringLiteral("lblStatus"));
+    const QString hint = QString::fromUtf16(
+        u"開催日のデータがありません。メニューの「出馬表読込」で競馬道データの出馬表を読み込んでください。");
+    if (noDay)
+        status->setText(hint);
+    else if (status->text() == hint)
+        status->clear();
 }
 
 bool MainWindow::event(QEvent* event)

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -64,6 +65,9 @@ protected:
 
 private:
     void createMenu();
+    void createViewMenu();
+    void chooseDisplayScale(std::optional<int> percent);
+    void showNoDayHint(bool noDay);
     void createControls();
     void placeControls();
     void applyGridLayouts();

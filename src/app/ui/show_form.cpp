@@ -10,6 +10,22 @@
 
 namespace tarbek::app::ui {
 
+void centreWindow(QWidget& window)
+{
+    const QSize frame = window.frameGeometry().size().expandedTo(window.size());
+    // A window with a visible owner opens over the middle of its owner, so a
+    // dialog never lands away from the window it belongs to.
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    if (owner && owner->isVisible()) {
+        const QRect area = owner->frameGeometry();
+        window.move(centredTopLeft(area.size(), frame) + area.topLeft());
+        return;
+    }
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        window.move(centredTopLeft(screen->availableGeometry().size(), frame) + screen->availableGeometry().topLeft());
+}
+
 void prepareForm(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel)
 {
     const QString name = window.objectName();
@@ -19,11 +35,7 @@ void prepareForm(QWidget& window, const UserSettings& settings, qint16 twipsPerP
         const int menuHeight = window.property("menuBarHeight").toInt();
         window.setFixedSize(client.width(), client.height() + menuHeight);
     }
-    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QSize frame = window.frameGeometry().size().expandedTo(window.size());
-        window.move(centredTopLeft(screen->availableGeometry().size(), frame) + screen->availableGeometry().topLeft());
-    }
+    centreWindow(window);
     if (name == QLatin1String("MAIN_FRM"))
         LoadWindowPosition(window, settings, twipsPerPixel);
 }

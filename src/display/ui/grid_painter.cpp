@@ -1,74 +1,101 @@
 #include "display/ui/grid_painter.h"
 
-#include "display/ui/button_cell_delegate.h"
+#include "display/ui/cell_text.h"
+#include "display/ui/grid_cell_delegate.h"
+#include "display/ui/grid_fonts.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarbek::display::ui {
 
 namespace {
 
+// The layout table's sizes, kept on the widget so that every later paint
+// merges them with the widths the grid's texts need.
+constexpr char kLayoutRowHeight[] = "layoutRowHeight";
+constexpr char kLayoutSizedRows[] = "layoutSizedRows";
+constexpr char kLayoutWidths[] = "layoutWidths";
+
 void applyGeometry(QTableWidget& table, const GridData& data)
 {
-    // Rows may be lower than the font's default section size.
-    table.verticalHeader()->setMinimumSectionSize(1);
-    table.horizontalHeader()->setMinimumSectionSize(1);
-    // A grid without its own geometry fills its widget, as the small grids of
-    // the main window are designed to.
-    const auto fill = [](QHeaderView* header, bool stretch) {
-        header->setSectionResizeMode(stretch ? QHeaderView::Stretch : QHeaderView::Interactive);
-    };
-    fill(table.horizontalHeader(), data.columnWidths.isEmpty() && !table.property("layoutApplied").toBool());
-    fill(table.verticalHeader(), data.rowHeights.isEmpty() && !table.property("layoutApplied").toBool()
-                                     && data.rowCount() * 14 <= table.height());
-    const QFontMetrics metrics(table.font());
-    // One character unit of the grids is the width of a digit and a bit of
-    // the cell's margin.
-    const double characterWidth = metrics.horizontalAdvance(QLatin1Char('0')) + 1.0;
-    for (int column = 0; column < data.columnWidths.size() && column < table.columnCount(); ++column) {
-        const double width = data.columnWidths.at(column);
-        if (width <= 0) {
+    const GridUnits units = gridUnitsFor(table.font(), table);
+    const QVariantList layoutWidths = table.property(kLayoutWidths).toList();
+    const int layoutRowHeight = table.property(kLayoutRowHeight).toInt();
+    const int layoutSizedRows = table.property(kLayoutSizedRows).toInt();
+
+    // Without widths of its own a grid fills its widget's width.
+    table.horizontalHeader()->setSectionResizeMode(
+        data.columnWidths.isEmpty() && layoutWidths.isEmpty() ? QHeaderView::Stretch : QHeaderView::Interactive);
+    for (int column = 0; column < table.columnCount(); ++column) {
+        const bool given = column < data.columnWidths.size();
+        if (given && data.columnWidths.at(column) <= 0) {
             table.setColumnHidden(column, true);
             continue;
         }
         table.setColumnHidden(column, false);
-        // One character unit is the width of an average character plus the
-        // cell's margins shared out, as spreadsheet grids measure them.
-        table.setColumnWidth(column, static_cast<int>(std::lround(width * characterWidth)));
+        int width = given ? units.columnPixels(data.columnWidths.at(column)) : 0;
+        if (column < layoutWidths.size())
+            width = std::max(width, layoutWidths.at(column).toInt());
+        if (width > 0)
+            table.setColumnWidth(column, width);
     }
-    const double pixelsPerPoint = table.logicalDpiY() / 72.0;
-    for (int row = 0; row < data.rowHeights.size() && row < table.rowCount(); ++row)
-        table.setRowHeight(row, static_cast<int>(std::lround(data.rowHeights.at(row) * pixelsPerPoint)));
+    // Rows keep their height whatever the number of rows filled: the data's
+    // heights, the layout's, or one line of the grid's font.
+    const int defaultHeight = cellLineHeight(table.font()) + 2;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        int height = defaultHeight;
+        if (row < layoutSizedRows)
+            height = layoutRowHeight;
+        else if (row < data.rowHeights.size())
+            height = units.rowPixels(data.rowHeights.at(row));
+        table.setRowHeight(row, height);
+    }
 }
 
 } // namespace
 
+void prepareGrid(QTableWidget& table)
+{
+    if (qobject_cast<GridCellDelegate*>(table.itemDelegate()))
+        return;
+    table.setItemDelegate(new GridCellDelegate(&table));
+    table.horizontalHeader()->hide();
+    table.verticalHeader()->hide();
+    table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Rows may be lower than the font's default section size.
+    table.verticalHeader()->setMinimumSectionSize(1);
+    table.horizontalHeader()->setMinimumSectionSize(1);
+    table.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table.setSelectionMode(QAbstractItemView::NoSelection);
+    table.setFocusPolicy(Qt::NoFocus);
+    table.setWordWrap(false);
+    table.setTextElideMode(Qt::ElideNone);
+    // Scrolling moves by pixels, so a wide last column can be read whole.
+    table.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
 void paintGrid(QTableWidget& table, const GridData& data)
 {
+    prepareGrid(table);
     table.setUpdatesEnabled(false);
     // Cell by cell change signals cost more than the painting itself; the
     // view is repainted once at the end instead.
     const QSignalBlocker blockModel(table.model());
-    if (!qobject_cast<ButtonCellDelegate*>(table.itemDelegate()))
-        table.setItemDelegate(new ButtonCellDelegate(&table));
-    table.horizontalHeader()->hide();
-    table.verticalHeader()->hide();
-    table.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table.setSelectionMode(QAbstractItemView::NoSelection);
-    table.setFocusPolicy(Qt::NoFocus);
     if (table.columnCount() != data.columnCount())
         table.setColumnCount(data.columnCount());
     if (table.rowCount() != data.rowCount())
         table.setRowCount(data.rowCount());
     // Geometry changes relayout the headers: only when the grid's shape changed.
-    const QString shape = QStringLiteral("%1x%2:").arg(data.columnCount()).arg(data.rowCount())
-        + QString::number(qHashRange(data.columnWidths.begin(), data.columnWidths.end())) + u':'
-        + QString::number(qHashRange(data.rowHeights.begin(), data.rowHeights.end())) + u':'
-        + QString::number(table.height());
+    const QString shape = QStringLiteral("%1x%2:").arg(data.columnCount()).arg(data.rowCount()) +
+                          QString::number(qHashRange(data.columnWidths.begin(), data.columnWidths.end())) + u':' +
+                          QString::number(qHashRange(data.rowHeights.begin(), data.rowHeights.end())) + u':' +
+                          table.font().key();
     if (table.property("paintedShape").toString() != shape) {
         applyGeometry(table, data);
         table.setProperty("paintedShape", shape);
@@ -76,6 +103,8 @@ void paintGrid(QTableWidget& table, const GridData& data)
 
     const QColor defaultBackground = table.palette().color(QPalette::Base);
     const QColor defaultText = table.palette().color(QPalette::Text);
+    QFont bold;
+    bold.setBold(true);
     for (int row = 1; row <= data.rowCount(); ++row) {
         for (int column = 1; column <= data.columnCount(); ++column) {
             const Cell& cell = data.cell(column, row);
@@ -89,11 +118,10 @@ void paintGrid(QTableWidget& table, const GridData& data)
             item->setBackground(cell.background.isValid() ? QColor(QRgb(cell.background.rgb())) : defaultBackground);
             item->setForeground(cell.foreground.isValid() ? QColor(QRgb(cell.foreground.rgb())) : defaultText);
             item->setTextAlignment(cell.alignment);
-            if (item->font().bold() != cell.bold) {
-                QFont font = item->font();
-                font.setBold(cell.bold);
-                item->setFont(font);
-            }
+            // Only the weight is the cell's own; the face is the grid's.
+            const bool isBold = item->data(Qt::FontRole).isValid();
+            if (isBold != cell.bold)
+                item->setData(Qt::FontRole, cell.bold ? QVariant(bold) : QVariant());
             item->setData(ButtonRole, cell.button ? (cell.buttonEnabled ? 1 : 2) : 0);
         }
     }
@@ -103,14 +131,28 @@ void paintGrid(QTableWidget& table, const GridData& data)
 
 void applyGridLayout(QTableWidget& table, const GridLayout& layout)
 {
-    table.setUpdatesEnabled(false);
+    prepareGrid(table);
     const int height = static_cast<int>(std::lround(layout.toPixels(layout.rowHeight)));
+    QVariantList widths;
+    for (double width : layout.columnWidths)
+        widths.append(static_cast<int>(std::lround(layout.toPixels(width))));
+    table.setProperty(kLayoutRowHeight, height);
+    table.setProperty(kLayoutSizedRows, layout.sizedRows);
+    table.setProperty(kLayoutWidths, widths);
+    table.setUpdatesEnabled(false);
     for (int row = 0; row < layout.sizedRows && row < table.rowCount(); ++row)
         table.setRowHeight(row, height);
-    for (int column = 0; column < layout.columnWidths.size() && column < table.columnCount(); ++column)
-        table.setColumnWidth(column, static_cast<int>(std::lround(layout.toPixels(layout.columnWidths.at(column)))));
-    table.setProperty("layoutApplied", true);
+    for (int column = 0; column < widths.size() && column < table.columnCount(); ++column)
+        table.setColumnWidth(column, widths.at(column).toInt());
+    // The next paint merges the layout with the grid's own widths.
+    table.setProperty("paintedShape", QVariant());
     table.setUpdatesEnabled(true);
+}
+
+void scrollToTopLeft(QTableWidget& table)
+{
+    table.horizontalScrollBar()->setValue(0);
+    table.verticalScrollBar()->setValue(0);
 }
 
 bool isPressableButton(const QTableWidget& table, int column, int row)

@@ -7,15 +7,25 @@ class QTableWidget;
 
 namespace tarbek::display::ui {
 
+// Makes a table widget a grid of the main window: its own row and column
+// headers hidden, read-only, no selection, no focus, fixed row heights and
+// every cell painted by GridCellDelegate. Idempotent.
+void prepareGrid(QTableWidget& table);
+
 // Paints a grid's content into a table widget: texts, colours, alignment,
-// button cells (drawn as buttons by ButtonCellDelegate), column widths in
-// character units and row heights in points. The table's own headers are
-// hidden; row 1 of the data is the grid's header row.
+// button cells, column widths in character units and row heights in points,
+// converted by the grid units of the table's font. Row 1 of the data is the
+// grid's header row.
 void paintGrid(QTableWidget& table, const GridData& data);
 
 // Applies a layout row of the layout table: heights of the sized rows and the
-// widths of the first columns, in pixels; other rows and columns keep theirs.
+// widths of the first columns, in pixels. A column whose width the grid's data
+// gives in character units is widened to it when the layout's is narrower, so
+// that its texts stay whole.
 void applyGridLayout(QTableWidget& table, const GridLayout& layout);
+
+// Shows a grid's top-left corner.
+void scrollToTopLeft(QTableWidget& table);
 
 // Role under which a cell records that it is a button (0 none, 1 pressable,
 // 2 shown but locked).

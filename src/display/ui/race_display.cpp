@@ -29,8 +29,7 @@ namespace tarbek::display::ui {
 
 namespace {
 
-template <typename Widget>
-Widget* child(QWidget& parent, const QString& name)
+template <typename Widget> Widget* child(QWidget& parent, const QString& name)
 {
     auto* widget = parent.findChild<Widget*>(name);
     Q_ASSERT_X(widget, "RaceDisplay", qPrintable(name));
@@ -53,6 +52,19 @@ QString styleOf(const HeaderLabel& label)
     return style;
 }
 
+// A race button's colour tells the odds pattern of its race. Light yellow
+// cannot be read as text on a light button face: it becomes the face, under
+// dark text. Blue, magenta and black stay the caption's colour.
+QString raceButtonStyle(const Colour& colour)
+{
+    if (colour == Colour(0xFFFF80))
+        return QStringLiteral("QPushButton { color: #000000; background: %1; border: 1px solid #808080; }"
+                              " QPushButton:checked { border: 2px solid #000000; }"
+                              " QPushButton:disabled { color: #808080; }")
+            .arg(colour.name());
+    return QStringLiteral("color: %1;").arg(colour.name());
+}
+
 void applyLabel(QLabel& target, const HeaderLabel& label)
 {
     target.setText(label.text);
@@ -66,10 +78,7 @@ void applyLabel(QLabel& target, const HeaderLabel& label)
 } // namespace
 
 RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messenger& messenger)
-    : QObject(&client),
-      m_client(client),
-      m_state(state),
-      m_messenger(messenger),
+    : QObject(&client), m_client(client), m_state(state), m_messenger(messenger),
       m_card(child<QTableWidget>(client, QStringLiteral("Spread1V2"))),
       m_development(child<QTableWidget>(client, QStringLiteral("vaSpread7"))),
       m_suggestions(child<QTableWidget>(client, QStringLiteral("vaSpread1"))),
@@ -90,14 +99,17 @@ RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messeng
         connect(button, &QPushButton::clicked, this, [this, i] { clickRace(i); });
     }
     connect(m_card, &QTableWidget::cellClicked, this, [this](int row, int column) { clickCard(column + 1, row + 1); });
-    connect(child<QPushButton>(client, QStringLiteral("SSCommand1")), &QPushButton::clicked, m_runnerPanel,
-            &QWidget::hide);
+    connect(child<QPushButton>(client, QStringLiteral("SSCommand1")), &QPushButton::clicked, this,
+            &RaceDisplay::closeRunnerPanel);
     connect(child<QPushButton>(client, QStringLiteral("SSCommand2")), &QPushButton::clicked, this,
             &RaceDisplay::showPayoutGrid);
 
+    // Before a race is chosen every grid shows its fixed texts.
     m_cardData = emptyRaceCard();
     paintGrid(*m_card, m_cardData);
     paintGrid(*m_development, raceDevelopmentGrid());
+    paintGrid(*m_suggestions, emptySuggestions());
+    paintGrid(*m_payouts, emptyResultPanel());
 }
 
 void RaceDisplay::refresh()
@@ -134,7 +146,7 @@ void RaceDisplay::clickVenue(int index)
     for (int i = 0; i < kRaceButtons; ++i) {
         auto* button = child<QPushButton>(m_client, QStringLiteral("OptRace_%1").arg(i));
         button->setEnabled(races[i].enabled);
-        const QString style = QStringLiteral("color: %1;").arg(races[i].textColour.name());
+        const QString style = raceButtonStyle(races[i].textColour);
         if (races[i].textColour.isValid() && button->styleSheet() != style)
             button->setStyleSheet(style);
     }
@@ -174,6 +186,9 @@ void RaceDisplay::clickRace(int index)
     paintGrid(*m_payouts, ReadSeiseki(m_state.database, m_CurKaisaibi, m_CurBasyo, m_CurRno));
     drawHeader();
     paintGrid(*m_suggestions, Sp_SetKaime(m_state.database, raceCode, m_CurRno, m_LateRaceFrom, m_CurJyoken1));
+    // A new race starts at the top left of every grid.
+    for (QTableWidget* grid : {m_card, m_development, m_suggestions, m_payouts})
+        scrollToTopLeft(*grid);
     showPayoutGrid();
 }
 
@@ -202,6 +217,21 @@ void RaceDisplay::showPayoutGrid()
     m_training->hide();
     m_pastRuns->hide();
     m_runnerPanel->hide();
+}
+
+void RaceDisplay::closeRunnerPanel()
+{
+    m_runnerPanel->hide();
+    // The focus returns to the race on screen rather than to the next
+    // control in the window's order (the INET-ID box).
+    for (int i = 0; i < kRaceButtons; ++i) {
+        auto* button = child<QPushButton>(m_client, QStringLiteral("OptRace_%1").arg(i));
+        if (button->isChecked()) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    child<QPushButton>(m_client, QStringLiteral("SSCommand2"))->setFocus(Qt::OtherFocusReason);
 }
 
 void RaceDisplay::clickCard(int column, int row)
@@ -251,6 +281,9 @@ void RaceDisplay::openRunnerDetail(int row)
     paintGrid(*m_profile, profile.profile);
     paintGrid(*m_totals, profile.records);
     paintGrid(*m_pastRuns, Read_W_SEI2(m_state.database, m_CurUmacd));
+    // A new horse starts at the top left of its grids.
+    for (QTableWidget* grid : {m_profile, m_totals, m_pastRuns})
+        scrollToTopLeft(*grid);
     m_runnerPanel->show();
     m_runnerPanel->raise();
     m_pastRuns->show();
@@ -262,6 +295,7 @@ void RaceDisplay::openTraining(int row)
 {
     m_CurUmacd = m_cardData.cell(card_column::HorseCode, row).text;
     paintGrid(*m_training, Sp_Set_1(m_state.database, currentRaceCode(), m_CurUmacd));
+    scrollToTopLeft(*m_training);
     m_payouts->hide();
     m_pastRuns->hide();
     m_training->show();

@@ -59,6 +59,7 @@ signals:
 private:
     void ClearRno();
     void showPayoutGrid();
+    void closeRunnerPanel();
     void drawHeader();
     void drawPanels();
     void openRunnerDetail(int row);

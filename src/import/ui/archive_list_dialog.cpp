@@ -26,6 +26,8 @@ QTableWidget* makeList(QWidget* parent, const QString& name, const QRect& geomet
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->horizontalHeader()->setStretchLastSection(true);
     list->horizontalHeader()->hide();
+    // A list of file names: no numbered row header.
+    list->verticalHeader()->hide();
     list->verticalHeader()->setDefaultSectionSize(20);
     return list;
 }
@@ -123,8 +125,10 @@ ArchiveListDialog::ArchiveListDialog(const Frame& frame, app::ui::Messenger& mes
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
 
-    connect(m_kd2List, &QTableWidget::cellClicked, this, [this](int row, int) { clickArchive(RecordFormat::KD2, row); });
-    connect(m_kd3List, &QTableWidget::cellClicked, this, [this](int row, int) { clickArchive(RecordFormat::KD3, row); });
+    connect(m_kd2List, &QTableWidget::cellClicked, this,
+            [this](int row, int) { clickArchive(RecordFormat::KD2, row); });
+    connect(m_kd3List, &QTableWidget::cellClicked, this,
+            [this](int row, int) { clickArchive(RecordFormat::KD3, row); });
 }
 
 void ArchiveListDialog::fillLists(const QStringList& kd2, const QStringList& kd3)

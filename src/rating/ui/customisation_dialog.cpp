@@ -102,8 +102,11 @@ void CustomisationDialog::reject()
 int showCustomisationDialog(db::Database& database, CustomisationValues& values, QWidget* parent)
 {
     CustomisationDialog dialog(database, values, parent);
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen)
+    // Over the middle of the main window, where the clicked card is.
+    const QWidget* owner = parent ? parent->window() : nullptr;
+    if (owner && owner->isVisible())
+        dialog.move(owner->frameGeometry().center() - dialog.rect().center());
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
         dialog.move(screen->availableGeometry().center() - dialog.rect().center());
     dialog.exec();
     return values.MyRank;

@@ -4,9 +4,10 @@
 
 namespace tarbek::display::ui {
 
-// Draws the grid cells that are buttons as push buttons with their caption;
-// other cells are drawn as usual.
-class ButtonCellDelegate : public QStyledItemDelegate {
+// Paints every cell of the grids: its background, and its text on one line or
+// broken into the lines its row holds, never elided. Cells that are buttons
+// are drawn as raised faces with their caption.
+class GridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:

@@ -1,0 +1,83 @@
+#include "display/ui/grid_cell_delegate.h"
+
+#include "display/ui/cell_text.h"
+#include "display/ui/grid_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace tarbek::display::ui {
+
+namespace {
+
+QColor roleColour(const QModelIndex& index, int role, const QColor& fallback)
+{
+    const QVariant value = index.data(role);
+    return value.canConvert<QBrush>() ? value.value<QBrush>().color() : fallback;
+}
+
+void drawLines(QPainter& painter, const QFont& font, const QString& text, const QRect& cell, Qt::Alignment alignment)
+{
+    const QFontMetricsF metrics(font);
+    const QRect area = cellTextArea(cell);
+    const int lineHeight = cellLineHeight(font);
+    const QStringList lines = cellTextLines(metrics, text, area, lineHeight);
+    // The lines sit in the middle of the cell, each centred in its em box.
+    const double blockTop = area.top() + (area.height() - lines.size() * lineHeight) / 2.0;
+    const double baselineInLine = (lineHeight + metrics.ascent() - metrics.descent()) / 2.0;
+    painter.setFont(font);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const double width = metrics.horizontalAdvance(line);
+        double x = area.left();
+        if (alignment & Qt::AlignRight)
+            x = area.right() + 1 - width;
+        else if (alignment & Qt::AlignHCenter)
+            x = area.left() + (area.width() - width) / 2.0;
+        painter.drawText(QPointF(x, blockTop + i * lineHeight + baselineInLine), line);
+    }
+}
+
+} // namespace
+
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int button = index.data(ButtonRole).toInt();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QFont font = cellFont(option.font, index);
+    const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+    const QColor base = option.palette.color(QPalette::Base);
+    painter->save();
+    painter->setClipRect(option.rect);
+    if (button == 0) {
+        painter->fillRect(option.rect, roleColour(index, Qt::BackgroundRole, base));
+        if (!text.isEmpty()) {
+            painter->setPen(roleColour(index, Qt::ForegroundRole, option.palette.color(QPalette::Text)));
+            drawLines(*painter, font, text, option.rect, alignment);
+        }
+        painter->restore();
+        return;
+    }
+    // A raised face with its caption, drawn directly: a race card has dozens
+    // of these and the style's push button costs far more per cell.
+    const QRect face = option.rect.adjusted(1, 1, -1, -1);
+    const QColor faceColour = roleColour(index, Qt::BackgroundRole, option.palette.color(QPalette::Button));
+    painter->fillRect(option.rect, base);
+    painter->fillRect(face, faceColour);
+    painter->setPen(faceColour.lighter(170));
+    painter->drawLine(face.topLeft(), face.topRight());
+    painter->drawLine(face.topLeft(), face.bottomLeft());
+    painter->setPen(faceColour.darker(180));
+    painter->drawLine(face.bottomLeft(), face.bottomRight());
+    painter->drawLine(face.topRight(), face.bottomRight());
+    if (!text.isEmpty()) {
+        QColor pen = roleColour(index, Qt::ForegroundRole, option.palette.color(QPalette::ButtonText));
+        if (button != 1)
+            pen = option.palette.color(QPalette::Disabled, QPalette::ButtonText);
+        painter->setPen(pen);
+        drawLines(*painter, font, text, option.rect, Qt::AlignCenter);
+    }
+    painter->restore();
+}
+
+} // namespace tarbek::display::ui
