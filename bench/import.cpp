@@ -211,7 +211,8 @@ int main(int argc, char** argv)
             ratio.push_back(import.wall / inserts.wall);
         }
 
-        // The same steps one by one, to see where the time goes.
+        // The same steps one by one, to see where the time goes (the import
+        // itself runs the compaction beside the extraction).
         const QString work = state.folders.workFolder();
         const QString odds = demo::forecastOddsArchiveName(day.date, import::RecordFormat::KD3);
         std::map<std::string, std::vector<double>> steps;

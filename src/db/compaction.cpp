@@ -12,9 +12,11 @@
 
 namespace tarbek::db {
 
-void CompactRaceDatabase(Database& database, const QString& tempPath)
+namespace {
+
+// Writes a compact copy of the open database to tempPath.
+void copyCompactly(Database& database, const QString& tempPath)
 {
-    const QString dbPath = database.path();
     if (QFile::exists(tempPath) && !QFile::remove(tempPath))
         throw DbError(QStringLiteral("一時ファイルを削除できません: %1").arg(tempPath).toStdString());
 
@@ -29,8 +31,11 @@ void CompactRaceDatabase(Database& database, const QString& tempPath)
         QFile::remove(tempPath);
         throw;
     }
-    database.close();
+}
 
+// Puts the copy in place of the database file.
+void replaceWithCopy(const QString& tempPath, const QString& dbPath)
+{
     makeOwnerOnly(tempPath);
     if (!syncFile(tempPath)) {
         QFile::remove(tempPath);
@@ -44,6 +49,26 @@ void CompactRaceDatabase(Database& database, const QString& tempPath)
         throw DbError(QStringLiteral("データベースを置き換えられません: %1 (%2)").arg(dbPath, reason).toStdString());
     }
     syncFolder(QFileInfo(dbPath).absolutePath());
+}
+
+} // namespace
+
+void CompactRaceDatabase(Database& database, const QString& tempPath)
+{
+    const QString dbPath = database.path();
+    copyCompactly(database, tempPath);
+    database.close();
+    replaceWithCopy(tempPath, dbPath);
+}
+
+void CompactDatabaseFile(const QString& dbPath, const QString& tempPath)
+{
+    {
+        Database database;
+        database.open(dbPath);
+        copyCompactly(database, tempPath);
+    }
+    replaceWithCopy(tempPath, dbPath);
 }
 
 } // namespace tarbek::db

@@ -12,4 +12,8 @@ class Database;
 // removed first. On return the connection is closed; the caller reopens it.
 void CompactRaceDatabase(Database& database, const QString& tempPath);
 
+// The same for a database file that no connection of the caller holds open,
+// through a connection of its own: it may run on a thread of its own.
+void CompactDatabaseFile(const QString& dbPath, const QString& tempPath);
+
 } // namespace tarbek::db

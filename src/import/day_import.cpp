@@ -13,6 +13,9 @@
 #include "import/work_folder.h"
 #include "rating/make_ranking.h"
 
+#include <exception>
+#include <thread>
+
 namespace tarbek::import {
 
 namespace {
@@ -44,6 +47,7 @@ public:
     explicit SecureDeleteOff(db::Database& database) : m_database(database)
     {
         m_database.execute(QStringLiteral("PRAGMA secure_delete = OFF"));
+        m_database.execute(QStringLiteral("PRAGMA cache_size = -65536"));
     }
     ~SecureDeleteOff()
     {
@@ -59,6 +63,22 @@ public:
 private:
     db::Database& m_database;
 };
+
+// Unpacks the race-card archive, then its forecast-odds archive, into the work
+// folder; the first failure ends it.
+ImportOutcome extractArchives(const app::AppFolders& folders, const QString& archive, RecordFormat format)
+{
+    const QString workFolder = folders.workFolder();
+    if (!ExtractArchive(folders.dataFolder() + archive, workFolder).ok())
+        return ImportOutcome::RaceCardExtractionFailed;
+    // The odds archive is found without regard to case, like the race cards.
+    QString oddsArchive = archiveNameIgnoringCase(folders.dataFolder(), oddsArchiveName(archive, format));
+    if (oddsArchive.isEmpty())
+        oddsArchive = oddsArchiveName(archive, format);
+    if (!ExtractArchive(folders.dataFolder() + oddsArchive, workFolder).ok())
+        return ImportOutcome::OddsExtractionFailed;
+    return ImportOutcome::Imported;
+}
 
 } // namespace
 
@@ -116,26 +136,42 @@ ImportOutcome importRaceDay(app::AppState& state, const QString& archive, Record
     ClearWorkFolder(workFolder);
     observer.processEvents();
 
-    const QString raceCardPath = folders.dataFolder() + archive;
-    if (!ExtractArchive(raceCardPath, workFolder).ok()) {
+    // The compaction copies the database file while the archives are unpacked
+    // into the work folder: two files, two threads. The copy holds the
+    // previous day whole, and a kill at any moment leaves either file. No
+    // event is processed while the database is closed.
+    state.database.close();
+    std::exception_ptr compactionError;
+    ImportOutcome extracted = ImportOutcome::Imported;
+    {
+        std::jthread compaction([&folders, &compactionError] {
+            try {
+                db::CompactDatabaseFile(folders.dbPath(), folders.tempDbPath());
+            } catch (...) {
+                compactionError = std::current_exception();
+            }
+        });
+        try {
+            extracted = extractArchives(folders, archive, format);
+        } catch (...) {
+            compaction.join();
+            db::openRaceDatabase(state.database, folders.dbPath());
+            throw;
+        }
+    }
+    db::openRaceDatabase(state.database, folders.dbPath());
+    if (compactionError)
+        std::rethrow_exception(compactionError);
+    if (extracted == ImportOutcome::RaceCardExtractionFailed) {
         observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
                              common::MessageIcon::Information);
-        return ImportOutcome::RaceCardExtractionFailed;
+        return extracted;
     }
-    // The odds archive is found without regard to case, like the race cards.
-    QString oddsArchive = archiveNameIgnoringCase(folders.dataFolder(), oddsArchiveName(archive, format));
-    if (oddsArchive.isEmpty())
-        oddsArchive = oddsArchiveName(archive, format);
-    if (!ExtractArchive(folders.dataFolder() + oddsArchive, workFolder).ok()) {
+    if (extracted == ImportOutcome::OddsExtractionFailed) {
         observer.showMessage(QString::fromUtf16(u"オッズファイルの解凍に失敗しました。"),
                              QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information);
-        return ImportOutcome::OddsExtractionFailed;
+        return extracted;
     }
-
-    // The compaction runs while the previous day is still whole: it replaces
-    // the file by a copy, and a kill at any moment leaves either file intact.
-    db::CompactRaceDatabase(state.database, folders.tempDbPath());
-    db::openRaceDatabase(state.database, folders.dbPath());
     observer.processEvents();
 
     {

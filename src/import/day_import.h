@@ -39,13 +39,14 @@ enum class ImportOutcome {
 };
 
 // The import of one race day after the user said yes: the work folder is
-// emptied, both archives are unpacked, the database is compacted and reopened,
-// then, in one transaction, the odds and day tables are emptied, the four
-// readers run in their order and the index is computed; RefreshPending is set.
-// Until that transaction commits the previous day stays whole: a failed
-// extraction, an error (thrown as db::DbError) or a kill leaves it as it was.
-// A missing record file is reported by its reader and the import goes on.
-// Only one import runs at a time in a process.
+// emptied, both archives are unpacked while the database is compacted (on a
+// thread of its own) and reopened; then, in one transaction, the odds and day
+// tables are emptied, the four readers run in their order and the index is
+// computed; RefreshPending is set. Until that transaction commits the
+// previous day stays whole: a failed extraction, an error (thrown as
+// db::DbError) or a kill leaves it as it was. A missing record file is
+// reported by its reader and the import goes on. Only one import runs at a
+// time in a process.
 ImportOutcome importRaceDay(app::AppState& state, const QString& archive, RecordFormat format,
                             common::ProgressObserver& observer);
 
