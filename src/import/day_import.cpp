@@ -39,26 +39,30 @@ const char16_t* const kOddsTables[] = {u"K_odds", u"K_odds3Uma", u"K_oddsUma", u
 const char16_t* const kReaderTables[] = {u"T_kaisaiti", u"T_kaisaibiM", u"W_DEN1", u"W_DEN2",
                                          u"W_SEI2調教", u"W_UMA",       u"W_SEI2"};
 
-// Debian's SQLite overwrites every freed page with zeros. The previous day's
-// rows are public race data, and their pages are rewritten by the new day
-// anyway, so that would be a second write of the whole day for nothing.
-class SecureDeleteOff {
+// Settings of the connection for the import's one transaction. Debian's
+// SQLite overwrites every freed page with zeros; the previous day's rows are
+// public race data and their pages are rewritten by the new day anyway, so
+// that would be a second write of the whole day for nothing. A page cache
+// that holds the whole day keeps the transaction from spilling pages into the
+// file (and syncing the journal) before its commit.
+class ImportConnectionSettings {
 public:
-    explicit SecureDeleteOff(db::Database& database) : m_database(database)
+    explicit ImportConnectionSettings(db::Database& database) : m_database(database)
     {
         m_database.execute(QStringLiteral("PRAGMA secure_delete = OFF"));
         m_database.execute(QStringLiteral("PRAGMA cache_size = -65536"));
     }
-    ~SecureDeleteOff()
+    ~ImportConnectionSettings()
     {
         try {
             m_database.execute(QStringLiteral("PRAGMA secure_delete = ON"));
+            m_database.execute(QStringLiteral("PRAGMA cache_size = -2000"));
         } catch (const db::DbError&) {
-            // The setting lasts only as long as the connection.
+            // The settings last only as long as the connection.
         }
     }
-    SecureDeleteOff(const SecureDeleteOff&) = delete;
-    SecureDeleteOff& operator=(const SecureDeleteOff&) = delete;
+    ImportConnectionSettings(const ImportConnectionSettings&) = delete;
+    ImportConnectionSettings& operator=(const ImportConnectionSettings&) = delete;
 
 private:
     db::Database& m_database;
@@ -178,7 +182,7 @@ ImportOutcome importRaceDay(app::AppState& state, const QString& archive, Record
         // From emptying the previous day to the last index figure, the new day
         // is one transaction: a failure or a kill anywhere in it leaves the
         // previous day as it was, and the new day appears only whole.
-        SecureDeleteOff fastDelete(state.database);
+        ImportConnectionSettings bulkWrite(state.database);
         db::Database::Transaction newDay(state.database);
         EmptyDayTables(state.database);
 
