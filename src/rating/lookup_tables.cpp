@@ -4,6 +4,7 @@
 #include "db/snapshot.h"
 #include "rating/savepoint.h"
 
+#include <QLocale>
 #include <QStringDecoder>
 
 #include <cmath>
