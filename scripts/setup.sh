@@ -9,6 +9,7 @@ packages=(
   liblhasa-dev
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -31,6 +31,20 @@ double leadingNumber(const QString& text)
     return digits.toDouble();
 }
 
+namespace {
+
+// The horse number column holds one byte. A cell whose number lies outside
+// it is not a horse number: the page is laid out differently.
+int horseNumber(const QString& cell, int runner)
+{
+    const double number = leadingNumber(cell);
+    if (!(number >= 0 && number <= 255))
+        throw PageLayoutError("odds page: runner " + std::to_string(runner) + " has no horse number");
+    return static_cast<int>(number);
+}
+
+} // namespace
+
 OddsPage odds_tan0517(const QString& strippedText)
 {
     OddsPage page;
@@ -55,7 +69,7 @@ OddsPage odds_tan0517(const QString& strippedText)
         if (s + 3 >= cells.size())
             throw PageLayoutError("odds page: runner " + std::to_string(runner + 1) + " has no cells");
         RunnerOdds odds;
-        odds.umaban = static_cast<int>(leadingNumber(cells.at(s + 1)));
+        odds.umaban = horseNumber(cells.at(s + 1), runner + 1);
         const QString& oddsCell = cells.at(s + 3);
         odds.odds = oddsCell == QStringLiteral("取消") ? 0 : leadingNumber(oddsCell);
         page.runners.append(odds);

@@ -7,11 +7,27 @@
 #include <QStringList>
 
 #include <array>
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace tarbek::online {
 namespace {
 
 const QString kNoSales = QStringLiteral("発売なし");
+
+// A cell's leading number as a whole number of the given type. A number the
+// type cannot hold is not an amount or a horse number of a payout: the page is
+// laid out differently.
+template <typename Whole> Whole wholeNumber(double value, const char* what)
+{
+    // The bounds as doubles: the upper one, 2^31 or 2^63, is exact.
+    constexpr double lowest = static_cast<double>(std::numeric_limits<Whole>::min());
+    constexpr double beyond = -lowest;
+    if (!(value >= lowest && value < beyond))
+        throw PageLayoutError(std::string("payout page: ") + what + " out of range");
+    return static_cast<Whole>(value);
+}
 
 class RaceBlock {
 public:
@@ -43,7 +59,7 @@ public:
     {
         QString digits = cell(line, index);
         digits.remove(QLatin1Char(','));
-        put(column, static_cast<qint64>(leadingNumber(digits)));
+        put(column, wholeNumber<qint64>(leadingNumber(digits), "amount"));
     }
 
     void putCombination(const QString& column, int line, qsizetype index) { put(column, NoHaifun(cell(line, index))); }
@@ -51,8 +67,8 @@ public:
     static QVariant numberValue(const QString& text)
     {
         const double value = leadingNumber(text);
-        if (value == static_cast<double>(static_cast<qint64>(value)))
-            return static_cast<qint64>(value);
+        if (value == std::trunc(value))
+            return wholeNumber<qint64>(value, "number");
         return value;
     }
 
@@ -104,12 +120,12 @@ void readRace(RaceBlock& block, RacePayout& race)
             throw PageLayoutError("payout page: second place is not a horse number");
         block.put(QStringLiteral("fukno2"), second);
         block.putAmount(QStringLiteral("fukhaito2"), kPlace, 4);
-        race.placings = {static_cast<int>(leadingNumber(block.cell(kPlace, 1))), second};
+        race.placings = {wholeNumber<int>(leadingNumber(block.cell(kPlace, 1)), "horse number"), second};
         const qsizetype places = block.n(kPlace) - 1;
         if (places > 4) {
             block.putNumber(QStringLiteral("fukno3"), kPlace, 5);
             block.putAmount(QStringLiteral("fukhaito3"), kPlace, 6);
-            race.placings.append(static_cast<int>(leadingNumber(block.cell(kPlace, 5))));
+            race.placings.append(wholeNumber<int>(leadingNumber(block.cell(kPlace, 5)), "horse number"));
         }
         if (places > 6) {
             block.putNumber(QStringLiteral("fukno4"), kPlace, 7);

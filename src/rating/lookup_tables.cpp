@@ -3,6 +3,8 @@
 #include "db/database.h"
 #include "db/snapshot.h"
 
+#include <QHash>
+#include <QLocale>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -24,6 +26,9 @@ struct ColumnRule {
 struct TableRule {
     const char16_t* name;
     std::span<const ColumnRule> columns;
+    // The columns of the table's unique index, when it has one: two rows
+    // with the same values there cannot both be stored.
+    std::span<const int> uniqueKey = {};
 };
 
 constexpr ColumnRule kRateColumns[] = {
@@ -43,8 +48,10 @@ constexpr ColumnRule kUserMarkColumns[] = {
     {u"ランク", ColumnKind::Whole, 1, 4}, {u"ポイント", ColumnKind::Whole},
 };
 
+constexpr int kRateKey[] = {0, 1, 2};
+
 constexpr TableRule kTables[] = {
-    {u"T_指数", kRateColumns},
+    {u"T_指数", kRateColumns, kRateKey},
     {u"S1_騎手sub", kJockeyColumns},
     {u"MY_data", kUserMarkColumns},
 };
@@ -295,6 +302,7 @@ LookupLoad loadLookupTable(db::Database& database, const QString& tableName, con
         return refuse(header.line, QStringLiteral("the header row must be %1").arg(expectedHeader.join(u',')));
 
     QList<QVariantList> rows;
+    QHash<QStringList, int> keyLines;
     for (qsizetype r = 1; r < parse.records.size(); ++r) {
         const CsvRecord& record = parse.records.at(r);
         if (record.fields.size() != columnCount) {
@@ -307,6 +315,18 @@ LookupLoad loadLookupTable(db::Database& database, const QString& tableName, con
             if (const auto problem = checkField(table->columns[c], record.fields.at(c), value))
                 return refuse(record.line, *problem);
             values << value;
+        }
+        if (!table->uniqueKey.empty()) {
+            QStringList key;
+            QStringList keyNames;
+            for (const int c : table->uniqueKey) {
+                key << values.at(c).toString();
+                keyNames << QString::fromUtf16(table->columns[c].name);
+            }
+            if (const int first = keyLines.value(key); first != 0)
+                return refuse(record.line,
+                              QStringLiteral("the same %1 as line %2").arg(keyNames.join(u',')).arg(first));
+            keyLines.insert(key, record.line);
         }
         rows.append(values);
     }

@@ -68,6 +68,24 @@ TEST(OddsPage, MissingRunnerCellsFail)
                  PageLayoutError);
 }
 
+// A horse number is stored as one byte; a number beyond it (found by fuzzing:
+// converting it to int was undefined) means the cells are not where they
+// should be.
+TEST(OddsPage, HorseNumberOutsideByteFails)
+{
+    for (const QString& umaban : {QStringLiteral("256"), QStringLiteral("-1"), QString(120, u'9')}) {
+        SCOPED_TRACE(umaban.left(8).toStdString());
+        const QString html = oddsPageHtml(QStringLiteral("5頭"),
+                                          {{"1", "2.0"}, {"2", "3.0"}, {umaban, "4.0"}, {"4", "5.0"}, {"5", "6.0"}});
+        EXPECT_THROW(odds_tan0517(instrFunc(html)), PageLayoutError);
+    }
+    const auto page = odds_tan0517(instrFunc(
+        oddsPageHtml(QStringLiteral("5頭"), {{"1", "2.0"}, {"2", "3.0"}, {"255", "4.0"}, {"0", "5.0"}, {"5", "6.0"}})));
+    ASSERT_EQ(page.runners.size(), 5);
+    EXPECT_EQ(page.runners[2].umaban, 255);
+    EXPECT_EQ(page.runners[3].umaban, 0);
+}
+
 TEST(OddsPage, LeadingNumber)
 {
     EXPECT_DOUBLE_EQ(leadingNumber(QStringLiteral("16頭")), 16);

@@ -133,6 +133,21 @@ TEST(PayoutPage, FailureKeepsEarlierRaces)
         EXPECT_EQ(page.races[0].rno, 1);
     }
 
+    // Numbers too large for their column (found by fuzzing: converting them
+    // was undefined): an amount, a winner's number, a place horse number.
+    const QString huge(120, u'9');
+    RaceLines hugeAmount;
+    hugeAmount.win = QStringList{"単勝", "", "", "", "", "", "3", huge, ""};
+    RaceLines hugeWinner;
+    hugeWinner.win = QStringList{"単勝", "", "", "", "", "", huge, "1,230", ""};
+    RaceLines hugePlace;
+    hugePlace.place = QStringList{"複勝", "3000000000", "200", "5", "310", ""};
+    for (const auto& bad : {hugeAmount, hugeWinner, hugePlace}) {
+        const auto page = odds_SeisekiNew(pageOf({raceBlock(1), raceBlock(2, bad)}));
+        EXPECT_TRUE(page.failure);
+        ASSERT_EQ(page.races.size(), 1);
+    }
+
     // A block cut short.
     const auto cut = raceBlock(1).mid(0, 6);
     const auto page = odds_SeisekiNew(pageOf({cut}));

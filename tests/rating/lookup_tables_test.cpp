@@ -132,6 +132,14 @@ TEST_F(LookupTablesTest, ABadLineChangesNothingAndIsNamed)
     EXPECT_EQ(rate.badLine, 3);
     EXPECT_TRUE(rate.reason.contains(u16(u"率 is not a number")));
     EXPECT_EQ(contents(u16(u"T_指数")).size(), 108);
+
+    // Two rows with one key of the unique index (found by fuzzing: the
+    // insert failed with a database error instead of naming the line).
+    const LookupLoad twice = loadLookupTable(
+        database(), u16(u"T_指数"), u16(u"識別,oddsptn,順位,率\nR,1,2,22.25\nR,3,2,1\nR, 1,2,17.36\n").toUtf8());
+    EXPECT_EQ(twice.badLine, 4);
+    EXPECT_TRUE(twice.reason.contains(u16(u"the same 識別,oddsptn,順位 as line 2"))) << twice.reason.toStdString();
+    EXPECT_EQ(contents(u16(u"T_指数")).size(), 108);
 }
 
 TEST_F(LookupTablesTest, CommandLineExportsLoadsAndRefuses)
