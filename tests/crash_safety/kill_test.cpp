@@ -293,13 +293,14 @@ TEST_F(KilledRuns, ASettingsWriteLeavesTheOldFileOrTheNewOne)
         const qint64 afterMs = killMoment(runMs, kill);
         runAndKill({QStringLiteral("address"), next}, afterMs);
         const QSettings settings(settingsPath(), QSettings::IniFormat);
-        ASSERT_EQ(settings.status(), QSettings::NoError);
+        ASSERT_EQ(settings.status(), QSettings::NoError) << "after " << afterMs << " ms";
         const QString stored = settings.value(QStringLiteral("IPAT/Address")).toString();
         EXPECT_TRUE(stored == previous || stored == next)
             << "after " << afterMs << " ms: \"" << qPrintable(stored) << '"';
         // The run after the kill leaves the address it was given.
-        if (stored != next)
+        if (stored != next) {
             ASSERT_EQ(runCli({QStringLiteral("address"), next}), 0);
+        }
     }
 }
 
