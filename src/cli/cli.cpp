@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/command.h"
+#include "common/cp932.h"
 #include "db/database.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (rest.isEmpty() || rest.first() == QLatin1String("help") || rest.first() == QLatin1String("--help")) {
         printUsage(rest.isEmpty() ? err : out);
         return rest.isEmpty() ? 2 : 0;
+    }
+    if (const QString missing = common::cp932ConverterError(); !missing.isEmpty()) {
+        err << "tarbek-cli: " << missing << "\n";
+        return 1;
     }
     const QString name = rest.takeFirst();
     for (const Command& command : commands()) {

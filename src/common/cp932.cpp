@@ -66,7 +66,10 @@ public:
     }
 
     char16_t single(unsigned char byte) const { return m_single[byte]; }
-    char16_t pair(unsigned char lead, unsigned char trail) const { return (*m_double)[static_cast<size_t>(lead << 8 | trail)]; }
+    char16_t pair(unsigned char lead, unsigned char trail) const
+    {
+        return (*m_double)[static_cast<size_t>(lead << 8 | trail)];
+    }
     // 0xFFFF when the character has no CP932 code.
     quint16 encode(char16_t unit) const { return m_encode.value(unit, 0xFFFF); }
 
@@ -83,7 +86,8 @@ private:
             return kInvalid;
         if (sizeof output - outLeft != 2)
             return kInvalid; // not a single BMP character
-        return static_cast<char16_t>(static_cast<unsigned char>(output[0]) | static_cast<unsigned char>(output[1]) << 8);
+        return static_cast<char16_t>(static_cast<unsigned char>(output[0]) | static_cast<unsigned char>(output[1])
+                                                                                 << 8);
     }
 
     static quint16 preferredCode(iconv_t converter, char16_t unit, quint16 fallback)
@@ -99,7 +103,8 @@ private:
             return fallback;
         const size_t written = sizeof output - outLeft;
         if (written == 2)
-            return static_cast<quint16>(static_cast<unsigned char>(output[0]) << 8 | static_cast<unsigned char>(output[1]));
+            return static_cast<quint16>(static_cast<unsigned char>(output[0]) << 8 |
+                                        static_cast<unsigned char>(output[1]));
         return fallback;
     }
 
@@ -177,6 +182,18 @@ QByteArray encodeCp932(const QString& text, bool* unmappable)
         }
     }
     return bytes;
+}
+
+QString converterError(const char* characterSet)
+{
+    const iconv_t converter = iconv_open("UTF-16LE", characterSet);
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return QString::fromUtf16(u"文字コード %1 の変換がこのシステムにありません (iconv)。"
+                                  u"競馬道データの文字を読めないため起動できません。")
+            .arg(QString::fromLatin1(characterSet));
+    }
+    iconv_close(converter);
+    return {};
 }
 
 } // namespace tarbek::common

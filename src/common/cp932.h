@@ -15,4 +15,14 @@ QString decodeCp932(QByteArrayView bytes);
 // given, *unmappable is set to true.
 QByteArray encodeCp932(const QString& text, bool* unmappable = nullptr);
 
+// Empty when the C library can convert the named character set to Unicode;
+// otherwise the error to show, naming it. The service's files are CP932: a
+// program without that converter would lose every Japanese text, so both
+// programs refuse to start without it.
+QString converterError(const char* characterSet);
+inline QString cp932ConverterError()
+{
+    return converterError("CP932");
+}
+
 } // namespace tarbek::common

@@ -6,6 +6,7 @@
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/messenger.h"
 #include "app/ui/show_form.h"
+#include "common/cp932.h"
 #include "display/ui/grid_fonts.h"
 
 #include <QApplication>
@@ -70,6 +71,11 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
     // The window's controls draw in the design's proportional face; the grids
     // set their fixed-pitch face themselves.
     QApplication::setFont(display::ui::controlFont());
+    if (const QString missing = common::cp932ConverterError(); !missing.isEmpty()) {
+        messenger.inform(nullptr, missing, QString::fromUtf16(u"エラー"), common::MessageIcon::Error);
+        *exitStatus = 1;
+        return nullptr;
+    }
     if (QScreen* screen = QGuiApplication::primaryScreen())
         session->state.TwipsPerPixel = twipsPerPixelForDpi(screen->logicalDotsPerInchX());
 
