@@ -14,25 +14,6 @@ namespace tarbek::db {
 
 namespace {
 
-// Writes a compact copy of the open database to tempPath.
-void copyCompactly(Database& database, const QString& tempPath)
-{
-    if (QFile::exists(tempPath) && !QFile::remove(tempPath))
-        throw DbError(QStringLiteral("一時ファイルを削除できません: %1").arg(tempPath).toStdString());
-
-    // VACUUM INTO accepts an existing empty file: creating it first keeps the
-    // copy owner-only from its first byte.
-    if (!createOwnerOnlyFile(tempPath))
-        throw DbError(QStringLiteral("一時ファイルを作成できません: %1").arg(tempPath).toStdString());
-    try {
-        database.execute(QStringLiteral("VACUUM INTO ?"), {tempPath});
-    } catch (const DbError&) {
-        // The old file stays as it was; no half-written copy is left behind.
-        QFile::remove(tempPath);
-        throw;
-    }
-}
-
 // Puts the copy in place of the database file.
 void replaceWithCopy(const QString& tempPath, const QString& dbPath)
 {
@@ -53,10 +34,28 @@ void replaceWithCopy(const QString& tempPath, const QString& dbPath)
 
 } // namespace
 
+void CopyDatabaseCompactly(Database& database, const QString& copyPath)
+{
+    if (QFile::exists(copyPath) && !QFile::remove(copyPath))
+        throw DbError(QStringLiteral("一時ファイルを削除できません: %1").arg(copyPath).toStdString());
+
+    // VACUUM INTO accepts an existing empty file: creating it first keeps the
+    // copy owner-only from its first byte.
+    if (!createOwnerOnlyFile(copyPath))
+        throw DbError(QStringLiteral("一時ファイルを作成できません: %1").arg(copyPath).toStdString());
+    try {
+        database.execute(QStringLiteral("VACUUM INTO ?"), {copyPath});
+    } catch (const DbError&) {
+        // The old file stays as it was; no half-written copy is left behind.
+        QFile::remove(copyPath);
+        throw;
+    }
+}
+
 void CompactRaceDatabase(Database& database, const QString& tempPath)
 {
     const QString dbPath = database.path();
-    copyCompactly(database, tempPath);
+    CopyDatabaseCompactly(database, tempPath);
     database.close();
     replaceWithCopy(tempPath, dbPath);
 }
@@ -66,7 +65,7 @@ void CompactDatabaseFile(const QString& dbPath, const QString& tempPath)
     {
         Database database;
         database.open(dbPath);
-        copyCompactly(database, tempPath);
+        CopyDatabaseCompactly(database, tempPath);
     }
     replaceWithCopy(tempPath, dbPath);
 }

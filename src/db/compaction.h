@@ -6,6 +6,10 @@ namespace tarbek::db {
 
 class Database;
 
+// Writes a compact, owner-only copy of the open database to copyPath,
+// replacing a file there; a failed copy leaves no file behind. Throws DbError.
+void CopyDatabaseCompactly(Database& database, const QString& copyPath);
+
 // Rewrites the open race database into a fresh, compact copy at tempPath and
 // puts it in place of the old file with one atomic rename, so that there is
 // never a moment without a whole database file. A leftover copy at tempPath is

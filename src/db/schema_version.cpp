@@ -1,5 +1,6 @@
 #include "db/schema_version.h"
 
+#include "db/compaction.h"
 #include "db/database.h"
 #include "db/file_permissions.h"
 #include "db/snapshot.h"
@@ -22,15 +23,7 @@ void setVersion(Database& database, int version)
 void backUp(Database& database, int version)
 {
     const QString backup = database.path() + QStringLiteral(".v%1.bak").arg(version);
-    QFile::remove(backup);
-    if (!createOwnerOnlyFile(backup))
-        throw DbError(QStringLiteral("バックアップを作成できません: %1").arg(backup).toStdString());
-    try {
-        database.execute(QStringLiteral("VACUUM INTO ?"), {backup});
-    } catch (const DbError&) {
-        QFile::remove(backup);
-        throw;
-    }
+    CopyDatabaseCompactly(database, backup);
     syncFile(backup);
 }
 
