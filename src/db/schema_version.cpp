@@ -5,7 +5,6 @@
 #include "db/file_permissions.h"
 #include "db/snapshot.h"
 
-
 namespace tarbek::db {
 
 namespace {
