@@ -8,9 +8,23 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <optional>
+
+#include <sys/stat.h>
+
 namespace tarbek::db {
 
 namespace {
+
+// The device and inode of a file: what tells one file from another that has
+// been renamed over its name.
+std::optional<std::pair<quint64, quint64>> fileIdentityOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
+}
 
 QString nextConnectionName()
 {
@@ -60,6 +74,7 @@ void Database::open(const QString& path)
         m_connection = connection;
     }
     m_path = path;
+    m_fileIdentity = fileIdentityOf(path).value_or(std::pair<quint64, quint64>{0, 0});
     try {
         // Another process (the desktop beside a tarbek-cli run) may hold the
         // file for a moment: wait for it instead of failing.
@@ -90,6 +105,13 @@ void Database::close()
 bool Database::isOpen() const
 {
     return m_connection.isValid() && m_connection.isOpen();
+}
+
+bool Database::fileReplaced() const
+{
+    if (!isOpen())
+        return false;
+    return fileIdentityOf(m_path) != m_fileIdentity;
 }
 
 QSqlQuery& Database::prepared(const QString& sql)

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace tarbek::db {
 
@@ -40,6 +41,11 @@ public:
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
+    // True when the file at path() is no longer the one this connection opened:
+    // another process replaced it (an import renames a compacted copy over
+    // it) or removed it. The connection still reads the old file until it is
+    // opened again.
+    bool fileReplaced() const;
 
     // Runs a DELETE, UPDATE or INSERT statement with its values bound in order.
     void execute(const QString& sql, const QVariantList& values = {});
@@ -85,6 +91,8 @@ private:
     QString m_connectionName;
     QString m_path;
     QSqlDatabase m_connection;
+    // Device and inode of the file when it was opened.
+    std::pair<quint64, quint64> m_fileIdentity{0, 0};
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     int m_transactionDepth = 0;
 };

@@ -7,6 +7,7 @@
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
 #include "support_gui/demo_desktop.h"
+#include "support_gui/grid_clicks.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,22 +27,12 @@ using tarbek::display::card_column::Detail;
 using tarbek::display::card_column::Jockey;
 using tarbek::display::card_column::Training;
 
+using test::allTexts;
+using test::cellText;
+using test::clickCell;
+using test::columnTexts;
+
 namespace {
-
-// Clicks the cell of a table (1-based column and row) as a user would.
-void clickCell(QTableWidget& table, int column, int row)
-{
-    table.scrollToItem(table.item(row - 1, column - 1));
-    const QRect rect = table.visualItemRect(table.item(row - 1, column - 1));
-    ASSERT_TRUE(rect.isValid());
-    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-QString cellText(const QTableWidget& table, int column, int row)
-{
-    const QTableWidgetItem* item = table.item(row - 1, column - 1);
-    return item ? item->text() : QString();
-}
 
 QColor cellBackground(const QTableWidget& table, int column, int row)
 {
@@ -64,8 +55,7 @@ protected:
     }
 
     app::ui::MainWindow& window() { return *m_session->window; }
-    template <typename Widget>
-    Widget* find(const char* name)
+    template <typename Widget> Widget* find(const char* name)
     {
         return window().findChild<Widget*>(QString::fromLatin1(name));
     }
@@ -82,9 +72,9 @@ protected:
 TEST_F(RaceDisplayTest, ActivationShowsTheMeetingDateVenuesAndRaceButtons)
 {
     EXPECT_TRUE(m_messenger.messages.isEmpty());
-    EXPECT_EQ(find<QLabel>("Lblkaisaibi")->text(), QString::fromUtf16(u"開催日：") + m_day.left(4) + QString::fromUtf16(u"年")
-                                                        + m_day.mid(4, 2) + QString::fromUtf16(u"月") + m_day.mid(6, 2)
-                                                        + QString::fromUtf16(u"日"));
+    EXPECT_EQ(find<QLabel>("Lblkaisaibi")->text(),
+              QString::fromUtf16(u"開催日：") + m_day.left(4) + QString::fromUtf16(u"年") + m_day.mid(4, 2) +
+                  QString::fromUtf16(u"月") + m_day.mid(6, 2) + QString::fromUtf16(u"日"));
     EXPECT_TRUE(find<QRadioButton>("OptKaisai_0")->isVisibleTo(&window()));
     EXPECT_TRUE(find<QRadioButton>("OptKaisai_0")->isChecked());
     EXPECT_TRUE(find<QRadioButton>("OptKaisai_1")->isVisibleTo(&window()));

@@ -5,12 +5,14 @@
 #include "app/settings.h"
 #include "app/ui/desktop.h"
 #include "app/ui/main_window.h"
+#include "app/ui/user_actions.h"
 #include "db/snapshot.h"
 #include "demo/demo_day.h"
 #include "import/ui/import_dialog.h"
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
 #include "support/temp_install.h"
+#include "support_gui/grid_clicks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,22 +53,6 @@ void writeDay(const QString& dataFolder, const QDate& date, RecordFormat format)
     demo::writeDemoArchives(demo::demoArchives(day, format), dataFolder, day.madeAt);
 }
 
-QStringList listNames(const QTableWidget& list)
-{
-    QStringList names;
-    for (int row = 0; row < list.rowCount(); ++row)
-        names << (list.item(row, 0) ? list.item(row, 0)->text() : QString());
-    return names;
-}
-
-// A click on a list row as the user makes it.
-void clickRow(QTableWidget& list, int row)
-{
-    list.scrollToItem(list.item(row, 0));
-    const QRect cell = list.visualItemRect(list.item(row, 0));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-}
-
 QString meetingDate(db::Database& database)
 {
     const db::Snapshot rows = database.query(QStringLiteral("SELECT kaisaibi FROM T_kaisaibiM"));
@@ -99,7 +85,7 @@ protected:
 
     std::unique_ptr<ImportDialog> openDialog()
     {
-        auto dialog = std::make_unique<ImportDialog>(m_install.state(), m_messenger);
+        auto dialog = std::make_unique<ImportDialog>(m_install.state(), m_messenger, m_actions);
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
@@ -123,6 +109,8 @@ protected:
 
     test::TempInstall m_install;
     RecordingMessenger m_messenger;
+    QWidget m_owner;
+    app::ui::UserActions m_actions{m_install.state(), m_messenger, m_owner};
 };
 
 TEST_F(ImportDialogTest, ListsShowTheRaceCardArchivesNewestFirstWhateverTheirCase)
@@ -131,8 +119,8 @@ TEST_F(ImportDialogTest, ListsShowTheRaceCardArchivesNewestFirstWhateverTheirCas
     auto dialog = openDialog();
     EXPECT_EQ(dialog->objectName(), "DataSiji_frm");
     EXPECT_FALSE(m_install.state().RefreshPending) << "opening the dialog clears the pending refresh";
-    EXPECT_EQ(listNames(list(*dialog, "Spread1")), (QStringList{"hb240602.LZH", "hb011229.LZH"}));
-    EXPECT_EQ(listNames(list(*dialog, "Spread2")),
+    EXPECT_EQ(test::listNames(list(*dialog, "Spread1")), (QStringList{"hb240602.LZH", "hb011229.LZH"}));
+    EXPECT_EQ(test::listNames(list(*dialog, "Spread2")),
               (QStringList{"kd3_hb240602.LZH", "kd3_hb240601.LZH", "KD3_HB240525.lzh"}));
     test::saveScreenshot(*dialog, "import_dialog");
     EXPECT_TRUE(m_messenger.messages.isEmpty());
@@ -142,7 +130,7 @@ TEST_F(ImportDialogTest, YesImportsTheClickedDayAndClosesTheDialog)
 {
     auto dialog = openDialog();
     QTest::mouseClick(dialog->findChild<QCheckBox*>("SSCheck1"), Qt::LeftButton);
-    clickRow(list(*dialog, "Spread2"), 2);
+    test::clickCell(list(*dialog, "Spread2"), 1, 3);
 
     ASSERT_EQ(m_messenger.messages.size(), 1);
     const RecordingMessenger::Message& question = m_messenger.messages[0];
@@ -169,7 +157,7 @@ TEST_F(ImportDialogTest, NoChangesNothingNotEvenTheWorkFolder)
     writeSentinel();
     m_messenger.answers = {false};
     auto dialog = openDialog();
-    clickRow(list(*dialog, "Spread2"), 0);
+    test::clickCell(list(*dialog, "Spread2"), 1, 1);
 
     ASSERT_EQ(m_messenger.messages.size(), 1);
     EXPECT_TRUE(m_messenger.messages[0].question);
@@ -199,9 +187,9 @@ TEST_F(ImportDialogTest, KD2RefusalsShowTheirMessageAndAskNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
         m_messenger.messages.clear();
-        const int row = static_cast<int>(listNames(kd2).indexOf(QString::fromLatin1(c.archive)));
+        const int row = static_cast<int>(test::listNames(kd2).indexOf(QString::fromLatin1(c.archive)));
         ASSERT_GE(row, 0);
-        clickRow(kd2, row);
+        test::clickCell(kd2, 1, row + 1);
         ASSERT_EQ(m_messenger.messages.size(), 1);
         const RecordingMessenger::Message& message = m_messenger.messages[0];
         EXPECT_FALSE(message.question);
@@ -219,7 +207,7 @@ TEST_F(ImportDialogTest, MissingKD3OddsArchiveIsReportedAfterTheQuestionAndTheDi
 {
     ASSERT_TRUE(QFile::remove(m_install.folders().dataFolder() + "kd3_jb240601.LZH"));
     auto dialog = openDialog();
-    clickRow(list(*dialog, "Spread2"), 1);
+    test::clickCell(list(*dialog, "Spread2"), 1, 2);
 
     ASSERT_EQ(m_messenger.messages.size(), 2);
     EXPECT_TRUE(m_messenger.messages[0].question);
@@ -267,7 +255,7 @@ TEST(ImportFromMainWindow, MenuOpensTheDialogAndTheWindowShowsTheImportedDay)
                 continue;
             finder.stop();
             test::saveScreenshot(*dialog, "import_dialog_from_menu");
-            clickRow(*dialog->findChild<QTableWidget*>("Spread2"), 0);
+            test::clickCell(*dialog->findChild<QTableWidget*>("Spread2"), 1, 1);
             clicked = true;
             return;
         }

@@ -11,7 +11,9 @@
 #include "support/http_test_server.h"
 #include "support/recording_messenger.h"
 #include "support_gui/demo_desktop.h"
+#include "support_gui/grid_clicks.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -25,6 +27,11 @@
 
 using namespace tarbek;
 using namespace tarbek::online::testing_pages;
+
+using test::allTexts;
+using test::cellText;
+using test::clickCell;
+using test::columnTexts;
 
 namespace {
 
@@ -40,24 +47,6 @@ public:
     QPushButton* cancel = nullptr;
     QList<bool> cancelShownAtMessage;
 };
-
-QStringList columnTexts(const QTableWidget& table, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        if (const QTableWidgetItem* item = table.item(row, column - 1))
-            texts.append(item->text().trimmed());
-    }
-    return texts;
-}
-
-QStringList allTexts(const QTableWidget& table)
-{
-    QStringList texts;
-    for (int column = 1; column <= table.columnCount(); ++column)
-        texts += columnTexts(table, column);
-    return texts;
-}
 
 // The main window over an imported day of one meeting with three races, and
 // the settings pointing the online client at a local test server.
@@ -79,8 +68,7 @@ protected:
     }
 
     app::ui::MainWindow& window() { return *m_session->window; }
-    template <typename Widget>
-    Widget* find(const char* name)
+    template <typename Widget> Widget* find(const char* name)
     {
         return window().findChild<Widget*>(QString::fromLatin1(name));
     }
@@ -229,16 +217,60 @@ TEST_F(OnlineButtonsTest, WithoutAnAddressTheStatusNamesTheSetting)
     EXPECT_FALSE(find<QPushButton>("CmdCancel")->isVisible());
 }
 
-TEST_F(OnlineButtonsTest, ClosingTheWindowDuringADownloadAsksNothing)
+TEST_F(OnlineButtonsTest, DuringADownloadCloseEscapeAndOtherActionsAreHeldBackButCancelWorks)
 {
-    m_server.enqueue({200, "text/html", {}, true});
-    QTimer::singleShot(0, [this] { window().close(); });
+    serve(oddsPage(6));
+    serve(oddsPage(6));
+    bool stillOpen = false;
+    QTimer::singleShot(0, [this, &stillOpen] {
+        // The close box, Escape and a click on the menu or another button
+        // reach nothing while the download runs.
+        window().close();
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        click("Command7");
+        QTest::mouseClick(window().menuBar(), Qt::LeftButton, {}, QPoint(5, 5));
+        // An action the program itself starts is refused with a message.
+        window().findChild<QAction*>("seiseki")->trigger();
+        stillOpen = window().isVisible();
+        click("CmdCancel");
+    });
     click("Command6");
 
-    // The request in flight is dropped and no further race is asked for.
-    EXPECT_LE(m_server.requests().size(), 1);
-    EXPECT_TRUE(m_messenger.messages.isEmpty());
-    EXPECT_FALSE(find<QPushButton>("CmdCancel")->isVisible());
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(messages(),
+              (QStringList{QString::fromUtf16(
+                               u"処理中|「単勝」の処理中は閉じることができません。処理が終わるまでお待ちください。"),
+                           QString::fromUtf16(u"処理中|「単勝」の処理中のため、「成績取込」はできません。"
+                                              u"処理が終わってから、もう一度操作してください。"),
+                           QString::fromUtf16(u"キャンセル|情報の取得をキャンセルしました。")}));
+    EXPECT_EQ(m_server.requests().size(), 1) << "no payout page was asked for";
+    // Afterwards everything works again.
+    EXPECT_TRUE(window().menuBar()->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("Command7")->isEnabled());
+}
+
+TEST_F(OnlineButtonsTest, ADatabaseErrorDuringADownloadLeavesTheOddsAsTheyWereAndTheWindowUsable)
+{
+    db::Database& database = m_session->state.database;
+    const int oddsBefore = value("SELECT count(*) FROM K_odds").toInt();
+    database.execute(QStringLiteral("CREATE TRIGGER injected_failure BEFORE INSERT ON K_odds "
+                                    "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    serve(oddsPage(6, QString::fromUtf16(u"確定")));
+    m_messenger.answers = {false};
+    click("Command6");
+
+    // The race's failure is reported like a network one: go on or stop.
+    ASSERT_EQ(m_messenger.messages.size(), 1);
+    EXPECT_EQ(m_messenger.messages.at(0).title, QString::fromUtf16(u"取得続行確認"));
+    EXPECT_EQ(value("SELECT count(*) FROM K_odds").toInt(), oddsBefore);
+    EXPECT_EQ(value("SELECT count(*) FROM W_DEN1 WHERE oddstan = 1").toInt(), 0) << "no final mark without its odds";
+
+    // The window goes on: another race is drawn.
+    database.execute(QStringLiteral("DROP TRIGGER injected_failure"));
+    QTest::mouseClick(find<QPushButton>("OptRace_1"), Qt::LeftButton);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(find<QPushButton>("Command6")->isEnabled());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
 #include "support_gui/demo_desktop.h"
+#include "support_gui/grid_clicks.h"
 #include "support_gui/readability.h"
 
 #include <QApplication>
@@ -45,18 +46,16 @@ using namespace tarbek;
 using display::card_column::Detail;
 using display::card_column::Training;
 
+using test::allTexts;
+using test::cellText;
+using test::clickCell;
+using test::columnTexts;
+
 namespace {
 
 QString scaleSuffix()
 {
     return QStringLiteral("_%1").arg(qEnvironmentVariable("TARBEK_TEST_DISPLAY_SCALE", QStringLiteral("100")));
-}
-
-void clickCell(QTableWidget& table, int column, int row)
-{
-    table.scrollToItem(table.item(row - 1, column - 1));
-    const QRect rect = table.visualItemRect(table.item(row - 1, column - 1));
-    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 // Scrolls a grid fully right once its layout after the last click is done.
@@ -378,12 +377,12 @@ TEST_F(Readability, ScreenshotsOfEveryView)
         dialog.close();
     };
     {
-        import::ui::ImportDialog dialog(state, m_messenger, &window());
+        import::ui::ImportDialog dialog(state, m_messenger, window().actions(), &window());
         app::ui::prepareForm(dialog, m_settings, state.TwipsPerPixel);
         shoot(dialog, QStringLiteral("dialog_import"));
     }
     {
-        results::ui::ResultsDialog dialog(state, m_messenger, &window());
+        results::ui::ResultsDialog dialog(state, m_messenger, window().actions(), &window());
         app::ui::prepareForm(dialog, m_settings, state.TwipsPerPixel);
         shoot(dialog, QStringLiteral("dialog_results"));
     }

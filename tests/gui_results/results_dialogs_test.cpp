@@ -1,6 +1,7 @@
 // The results dialog SeisekiSiji_frm and the export dialog FileOut_frm run
 // offscreen: lists, a registration answered Yes, and the export's two outcomes.
 
+#include "app/ui/user_actions.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "demo/demo_day.h"
@@ -10,6 +11,7 @@
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
 #include "support/temp_install.h"
+#include "support_gui/grid_clicks.h"
 
 #include <QAction>
 #include <QFile>
@@ -38,46 +40,34 @@ demo::DemoDay smallDay()
     return demo::generateDemoDay(options);
 }
 
-QStringList listNames(const QTableWidget& list)
-{
-    QStringList names;
-    for (int row = 0; row < list.rowCount(); ++row)
-        names << (list.item(row, 0) ? list.item(row, 0)->text() : QString());
-    return names;
-}
-
-void clickRow(QTableWidget& list, int row)
-{
-    list.scrollToItem(list.item(row, 0));
-    const QRect cell = list.visualItemRect(list.item(row, 0));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-}
-
 TEST(ResultsDialog, ClickAnsweredYesRegistersThePayoutsAndCloses)
 {
     test::TempInstall install;
     test::RecordingMessenger messenger;
     const demo::DemoDay day = smallDay();
-    demo::writeDemoArchives({demo::resultsArchive(day, RecordFormat::KD3), demo::resultsArchive(day, RecordFormat::KD2)},
-                            install.folders().dataFolder(), day.madeAt);
+    demo::writeDemoArchives(
+        {demo::resultsArchive(day, RecordFormat::KD3), demo::resultsArchive(day, RecordFormat::KD2)},
+        install.folders().dataFolder(), day.madeAt);
     install.state().RefreshPending = true;
 
-    results::ui::ResultsDialog dialog(install.state(), messenger);
+    QWidget owner;
+    app::ui::UserActions actions(install.state(), messenger, owner);
+    results::ui::ResultsDialog dialog(install.state(), messenger, actions);
     dialog.show();
     EXPECT_FALSE(install.state().RefreshPending);
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf16(u"競馬道成績登録"));
     auto* kd2 = dialog.findChild<QTableWidget*>(QStringLiteral("Spread1"));
     auto* kd3 = dialog.findChild<QTableWidget*>(QStringLiteral("Spread2"));
     ASSERT_TRUE(kd2 && kd3);
-    EXPECT_EQ(listNames(*kd2), QStringList{QStringLiteral("ab240602.LZH")});
-    EXPECT_EQ(listNames(*kd3), QStringList{QStringLiteral("kd3_ib240602.LZH")});
+    EXPECT_EQ(test::listNames(*kd2), QStringList{QStringLiteral("ab240602.LZH")});
+    EXPECT_EQ(test::listNames(*kd3), QStringList{QStringLiteral("kd3_ib240602.LZH")});
     const QStringList help = dialog.findChild<QLabel*>(QStringLiteral("Label1"))->text().split(u'\n');
     EXPECT_EQ(help.at(0), QString::fromUtf16(u"★説明★"));
     EXPECT_EQ(help.at(1), QString());
     EXPECT_TRUE(help.contains(QString::fromUtf16(u"【ＫＤ３】kd3_ibYYMMDD.lzh")));
     test::saveScreenshot(dialog, "results_dialog");
 
-    clickRow(*kd3, 0);
+    test::clickCell(*kd3, 1, 1);
     ASSERT_EQ(messenger.messages.size(), 2);
     EXPECT_TRUE(messenger.messages[0].question);
     EXPECT_EQ(messenger.messages[0].title, QString::fromUtf16(u"データ登録確認"));
@@ -92,7 +82,9 @@ TEST(ResultsDialog, EmptyDataFolderGivesEmptyListsAndNoAnswerLeavesAllAlone)
 {
     test::TempInstall install;
     test::RecordingMessenger messenger;
-    results::ui::ResultsDialog dialog(install.state(), messenger);
+    QWidget owner;
+    app::ui::UserActions actions(install.state(), messenger, owner);
+    results::ui::ResultsDialog dialog(install.state(), messenger, actions);
     EXPECT_EQ(dialog.findChild<QTableWidget*>(QStringLiteral("Spread1"))->rowCount(), 0);
     EXPECT_EQ(dialog.findChild<QTableWidget*>(QStringLiteral("Spread2"))->rowCount(), 0);
     dialog.clickArchive(RecordFormat::KD2, 0);
@@ -104,7 +96,8 @@ protected:
     void SetUp() override
     {
         install.database().execute(
-            QString::fromUtf16(u"INSERT INTO W_DEN2 (RACECD, WAKBAN, umaban, KBAMEI, 基準指数, 総合率) VALUES (?, ?, ?, ?, ?, ?)"),
+            QString::fromUtf16(
+                u"INSERT INTO W_DEN2 (RACECD, WAKBAN, umaban, KBAMEI, 基準指数, 総合率) VALUES (?, ?, ?, ?, ?, ?)"),
             {QStringLiteral("040526051201"), QStringLiteral("1"), 1, QStringLiteral("A"), 50.0, 60.0});
     }
 

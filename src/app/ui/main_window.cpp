@@ -9,6 +9,7 @@
 #include "app/ui/messenger.h"
 #include "app/ui/picture.h"
 #include "app/ui/show_form.h"
+#include "app/ui/user_actions.h"
 #include "db/schema.h"
 #include "db/snapshot.h"
 #include "display/grid_layout.h"
@@ -65,7 +66,8 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {}
 } // namespace
 
 MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messenger, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_settings(settings), m_messenger(messenger)
+    : QMainWindow(parent), m_state(state), m_settings(settings), m_messenger(messenger),
+      m_actions(std::make_unique<UserActions>(state, messenger, *this))
 {
     setObjectName(QStringLiteral("MAIN_FRM"));
     setWindowTitle(QString::fromUtf16(kCaption));
@@ -91,7 +93,9 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     placeControls();
     applyGridLayouts();
     lockGrids();
-    m_display = new display::ui::RaceDisplay(*m_client, m_state, m_messenger);
+    m_display = new display::ui::RaceDisplay(*m_client, m_state, m_messenger, *m_actions);
+    m_actions->databaseReopened = [this] { reloadReplacedDatabase(); };
+    m_actions->busyChanged = [this](bool busy) { greyOutWhileBusy(busy); };
     findChild<QLineEdit*>(QStringLiteral("TextID"))->setText(m_settings.inetId());
     findChild<QLineEdit*>(QStringLiteral("TextZID"))->setText(m_settings.loginToken());
     m_state.RefreshPending = true;
@@ -118,30 +122,37 @@ void MainWindow::createMenu()
     QAction* import = bar->addAction(QString::fromUtf16(u"出馬表読込(&S)"));
     import->setObjectName(QStringLiteral("syutuba"));
     connect(import, &QAction::triggered, this, [this] {
-        if (showImportDialog)
-            showImportDialog(*this);
-        refreshOnActivation();
+        m_actions->write(QString::fromUtf16(u"出馬表読込"), [this] {
+            if (showImportDialog)
+                showImportDialog(*this);
+            refreshOnActivation();
+        });
     });
 
     QAction* results = bar->addAction(QString::fromUtf16(u"成績取込"));
     results->setObjectName(QStringLiteral("seiseki"));
     connect(results, &QAction::triggered, this, [this] {
-        if (showResultsDialog)
-            showResultsDialog(*this);
+        m_actions->write(QString::fromUtf16(u"成績取込"), [this] {
+            if (showResultsDialog)
+                showResultsDialog(*this);
+        });
     });
 
     QAction* output = bar->addAction(QString::fromUtf16(u"ファイル出力"));
     output->setObjectName(QStringLiteral("FileOutput"));
     connect(output, &QAction::triggered, this, [this] {
-        if (showExportDialog)
-            showExportDialog(*this);
+        m_actions->write(QString::fromUtf16(u"ファイル出力"), [this] {
+            if (showExportDialog)
+                showExportDialog(*this);
+        });
     });
 
     createViewMenu();
 
     QAction* help = bar->addAction(QString::fromUtf16(u"ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("HELP"));
-    connect(help, &QAction::triggered, this, &MainWindow::openHelp);
+    connect(help, &QAction::triggered, this,
+            [this] { m_actions->read(QString::fromUtf16(u"ヘルプ"), [this] { openHelp(); }); });
 }
 
 void MainWindow::createViewMenu()
@@ -160,7 +171,9 @@ void MainWindow::createViewMenu()
         action->setCheckable(true);
         action->setChecked(chosen == percent);
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, percent] { chooseDisplayScale(percent); });
+        connect(action, &QAction::triggered, this, [this, percent] {
+            m_actions->write(QString::fromUtf16(u"表示倍率"), [this, percent] { chooseDisplayScale(percent); });
+        });
     };
     for (const int percent : kDisplayScaleSteps)
         addStep(QStringLiteral("%1%").arg(percent), percent);
@@ -342,6 +355,22 @@ void MainWindow::refreshOnActivation()
                            common::MessageIcon::Information);
 }
 
+void MainWindow::reloadReplacedDatabase()
+{
+    // The layout table may differ in the new file; the day certainly does.
+    applyGridLayouts();
+    m_state.RefreshPending = true;
+    refreshOnActivation();
+}
+
+void MainWindow::greyOutWhileBusy(bool busy)
+{
+    // Input is already kept away by the job; greying out shows why.
+    menuBar()->setEnabled(!busy);
+    for (const char* name : {"Command5", "Command6", "Cmdmodoshi", "Command7"})
+        m_client->findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(!busy);
+}
+
 void MainWindow::showNoDayHint(bool noDay)
 {
     auto* status = findChild<QLabel*>(QStringLiteral("lblStatus"));
@@ -356,6 +385,10 @@ void MainWindow::showNoDayHint(bool noDay)
 bool MainWindow::event(QEvent* event)
 {
     const bool handled = QMainWindow::event(event);
+    // Another process may have replaced the database file while the window
+    // was in the background (an import from tarbek-cli).
+    if (event->type() == QEvent::WindowActivate && !m_actions->busy())
+        m_actions->read(QString::fromUtf16(u"データベースの再読込"), [this] { m_actions->reopenIfReplaced(); });
     if (event->type() == QEvent::WindowActivate && m_state.RefreshPending) {
         // Run after the activation itself has been delivered, so that a message
         // box of the reload opens over an active window.
@@ -366,6 +399,12 @@ bool MainWindow::event(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_actions->busy()) {
+        // The close box is held back by the job's input blocker; this refuses
+        // a close the program itself asked for.
+        event->ignore();
+        return;
+    }
     // Unload handler: the INET-ID is kept and the online client lets go of its
     // connection; the position is saved only by "終了(&Q)".
     try {

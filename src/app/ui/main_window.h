@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -26,6 +27,7 @@ class RaceDisplay;
 namespace tarbek::app::ui {
 
 class Messenger;
+class UserActions;
 
 // The main window MAIN_FRM: its menu, its areas and controls at their places,
 // and the load, activation and unload handlers. What the areas show is filled
@@ -49,6 +51,9 @@ public:
 
     AppState& state() { return m_state; }
     Messenger& messenger() { return m_messenger; }
+    // The wrapper every user action runs through: one job at a time, errors
+    // shown as messages.
+    UserActions& actions() { return *m_actions; }
     display::ui::RaceDisplay& display() { return *m_display; }
     // The area that stands for the window's client area (960 × 600).
     QWidget* clientArea() const { return m_client; }
@@ -74,10 +79,13 @@ private:
     void lockGrids();
     void quitFromMenu();
     void openHelp();
+    void greyOutWhileBusy(bool busy);
+    void reloadReplacedDatabase();
 
     AppState& m_state;
     UserSettings& m_settings;
     Messenger& m_messenger;
+    std::unique_ptr<UserActions> m_actions;
     QWidget* m_client = nullptr;
     display::ui::RaceDisplay* m_display = nullptr;
 };

@@ -16,12 +16,12 @@ namespace tarbek::app::ui {
 void connectMenuDialogs(MainWindow& window, UserSettings& settings)
 {
     window.showImportDialog = [&settings](MainWindow& owner) {
-        import::ui::ImportDialog dialog(owner.state(), owner.messenger(), &owner);
+        import::ui::ImportDialog dialog(owner.state(), owner.messenger(), owner.actions(), &owner);
         ShowForm(dialog, settings, owner.state().TwipsPerPixel);
     };
     window.showResultsDialog = [&settings](MainWindow& owner) {
         {
-            results::ui::ResultsDialog dialog(owner.state(), owner.messenger(), &owner);
+            results::ui::ResultsDialog dialog(owner.state(), owner.messenger(), owner.actions(), &owner);
             ShowForm(dialog, settings, owner.state().TwipsPerPixel);
         }
         // A registration sets RefreshPending: the result panel shows the payouts.

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/ui/messenger.h"
+#include "app/ui/user_actions.h"
 #include "db/schema.h"
 #include "display/bet_suggestions.h"
 #include "display/card_clicks.h"
@@ -77,8 +78,9 @@ void applyLabel(QLabel& target, const HeaderLabel& label)
 
 } // namespace
 
-RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messenger& messenger)
-    : QObject(&client), m_client(client), m_state(state), m_messenger(messenger),
+RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messenger& messenger,
+                         app::ui::UserActions& actions)
+    : QObject(&client), m_client(client), m_state(state), m_messenger(messenger), m_actions(actions),
       m_card(child<QTableWidget>(client, QStringLiteral("Spread1V2"))),
       m_development(child<QTableWidget>(client, QStringLiteral("vaSpread7"))),
       m_suggestions(child<QTableWidget>(client, QStringLiteral("vaSpread1"))),
@@ -92,17 +94,21 @@ RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messeng
 {
     for (int i = 0; i < kVenueButtons; ++i) {
         auto* button = child<QRadioButton>(client, QStringLiteral("OptKaisai_%1").arg(i));
-        connect(button, &QRadioButton::clicked, this, [this, i] { clickVenue(i); });
+        connect(button, &QRadioButton::clicked, this,
+                [this, button, i] { m_actions.read(button->text(), [this, i] { clickVenue(i); }); });
     }
     for (int i = 0; i < kRaceButtons; ++i) {
         auto* button = child<QPushButton>(client, QStringLiteral("OptRace_%1").arg(i));
-        connect(button, &QPushButton::clicked, this, [this, i] { clickRace(i); });
+        connect(button, &QPushButton::clicked, this,
+                [this, i] { m_actions.read(QString::fromUtf16(u"レース表示"), [this, i] { clickRace(i); }); });
     }
-    connect(m_card, &QTableWidget::cellClicked, this, [this](int row, int column) { clickCard(column + 1, row + 1); });
+    connect(m_card, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        m_actions.read(QString::fromUtf16(u"出馬表"), [this, row, column] { clickCard(column + 1, row + 1); });
+    });
     connect(child<QPushButton>(client, QStringLiteral("SSCommand1")), &QPushButton::clicked, this,
             &RaceDisplay::closeRunnerPanel);
     connect(child<QPushButton>(client, QStringLiteral("SSCommand2")), &QPushButton::clicked, this,
-            &RaceDisplay::showPayoutGrid);
+            [this] { m_actions.read(QString::fromUtf16(u"配当表示"), [this] { showPayoutGrid(); }); });
 
     // Before a race is chosen every grid shows its fixed texts.
     m_cardData = emptyRaceCard();
@@ -115,7 +121,8 @@ RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messeng
 void RaceDisplay::refresh()
 {
     db::openRaceDatabase(m_state.database, m_state.folders.dbPath());
-    QCoreApplication::processEvents();
+    // Repaint only: a click now would act on a day half redrawn.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     if (const auto date = GetKaisaibi(m_state.database))
         m_CurKaisaibi = *date;
@@ -267,9 +274,12 @@ void RaceDisplay::askRank(int column, int row)
     if (!request)
         return;
     rating::CustomisationValues values{request->MyKubun, request->MyCode, request->MyName, 0};
-    const int rank = rating::ui::showCustomisationDialog(m_state.database, values, m_client.window());
-    applyRankMark(m_cardData, column, row, rank);
-    paintGrid(*m_card, m_cardData);
+    // The dialog stores the user's points: an action that writes.
+    m_actions.write(QString::fromUtf16(u"ユーザー設定"), [&] {
+        const int rank = rating::ui::showCustomisationDialog(m_state.database, values, m_client.window());
+        applyRankMark(m_cardData, column, row, rank);
+        paintGrid(*m_card, m_cardData);
+    });
 }
 
 void RaceDisplay::openRunnerDetail(int row)

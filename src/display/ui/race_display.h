@@ -18,7 +18,8 @@ struct AppState;
 }
 namespace tarbek::app::ui {
 class Messenger;
-}
+class UserActions;
+} // namespace tarbek::app::ui
 
 namespace tarbek::display::ui {
 
@@ -31,7 +32,7 @@ class RaceDisplay : public QObject {
 
 public:
     // Finds the controls of the main window's client area by object name.
-    RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messenger& messenger);
+    RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messenger& messenger, app::ui::UserActions& actions);
 
     // The reload of the activation handler: meeting date, venues, first venue.
     void refresh();
@@ -70,6 +71,7 @@ private:
     QWidget& m_client;
     app::AppState& m_state;
     app::ui::Messenger& m_messenger;
+    app::ui::UserActions& m_actions;
 
     QTableWidget* m_card;
     QTableWidget* m_development;

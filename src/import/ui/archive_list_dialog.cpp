@@ -1,6 +1,7 @@
 #include "import/ui/archive_list_dialog.h"
 
 #include "app/ui/messenger.h"
+#include "app/ui/user_actions.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -54,9 +55,10 @@ QString helpTextOf(std::initializer_list<HelpLine> lines)
     return text;
 }
 
-ArchiveListDialog::ArchiveListDialog(const Frame& frame, app::ui::Messenger& messenger, QWidget* parent)
+ArchiveListDialog::ArchiveListDialog(const Frame& frame, app::ui::Messenger& messenger, app::ui::UserActions& actions,
+                                     QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_messenger(messenger)
+      m_messenger(messenger), m_actions(actions)
 {
     setObjectName(frame.objectName);
     setWindowTitle(frame.title);
@@ -148,6 +150,19 @@ void ArchiveListDialog::setListsEnabled(bool enabled)
     m_kd3List->setEnabled(enabled);
 }
 
+bool ArchiveListDialog::running() const
+{
+    return m_actions.busy();
+}
+
+bool ArchiveListDialog::runJob(const QString& caption, const std::function<void()>& work)
+{
+    setListsEnabled(false);
+    const bool done = m_actions.job(caption, work);
+    setListsEnabled(true);
+    return done;
+}
+
 void ArchiveListDialog::clickArchive(RecordFormat format, int row)
 {
     // Events are processed while the work runs (the lists are disabled, but
@@ -178,7 +193,7 @@ void ArchiveListDialog::showMessage(const QString& text, const QString& title, c
 
 void ArchiveListDialog::processEvents()
 {
-    QApplication::processEvents();
+    app::ui::UserActions::processPendingEvents();
 }
 
 } // namespace tarbek::import::ui

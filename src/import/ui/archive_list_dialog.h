@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QRect>
 
+#include <functional>
 #include <initializer_list>
 
 class QLabel;
@@ -14,14 +15,16 @@ class QTableWidget;
 
 namespace tarbek::app::ui {
 class Messenger;
-}
+class UserActions;
+} // namespace tarbek::app::ui
 
 namespace tarbek::import::ui {
 
 // The frame the import and results dialogs share: a 640 × 480 client area
 // with the archives of the data folder in two lists (KD2 left, KD3 right), a
 // help text between them, a panel with a progress bar for the running work
-// and the menu "戻る(&M)", which does nothing while that work runs.
+// and the menu "戻る(&M)", which does nothing while that work runs. The work
+// of a click runs as the program's one job (see UserActions).
 class ArchiveListDialog : public QDialog, protected common::ProgressObserver {
     Q_OBJECT
 
@@ -37,10 +40,15 @@ protected:
         QString helpText;
         QRect helpGeometry;
     };
-    ArchiveListDialog(const Frame& frame, app::ui::Messenger& messenger, QWidget* parent);
+    ArchiveListDialog(const Frame& frame, app::ui::Messenger& messenger, app::ui::UserActions& actions,
+                      QWidget* parent);
 
-    // True while the work started by a click runs.
-    virtual bool running() const = 0;
+    // True while the work started by a click (or any other job) runs.
+    bool running() const;
+    // Runs the work of a click as the program's one job, with the lists
+    // disabled; an error is shown and the dialog stays. True when it ran
+    // to its end.
+    bool runJob(const QString& caption, const std::function<void()>& work);
     virtual void archiveClicked(RecordFormat format, const QString& archive) = 0;
 
     void fillLists(const QStringList& kd2, const QStringList& kd3);
@@ -56,6 +64,7 @@ protected:
 
 private:
     app::ui::Messenger& m_messenger;
+    app::ui::UserActions& m_actions;
     QWidget* m_client;
     QTableWidget* m_kd2List;
     QTableWidget* m_kd3List;

@@ -29,10 +29,11 @@ QString ImportDialog::helpText()
     });
 }
 
-ImportDialog::ImportDialog(app::AppState& state, app::ui::Messenger& messenger, QWidget* parent)
-    : ArchiveListDialog({QStringLiteral("DataSiji_frm"), QString::fromUtf16(u"出馬表読込"), helpText(),
-                         QRect(192, 63, 248, 354)},
-                        messenger, parent),
+ImportDialog::ImportDialog(app::AppState& state, app::ui::Messenger& messenger, app::ui::UserActions& actions,
+                           QWidget* parent)
+    : ArchiveListDialog(
+          {QStringLiteral("DataSiji_frm"), QString::fromUtf16(u"出馬表読込"), helpText(), QRect(192, 63, 248, 354)},
+          messenger, actions, parent),
       m_state(state)
 {
     auto* notice = new QLabel(QString::fromUtf16(u"※必要なファイルを確認してください"), clientArea());
@@ -53,11 +54,6 @@ ImportDialog::ImportDialog(app::AppState& state, app::ui::Messenger& messenger, 
     fillLists(archives.kd2, archives.kd3);
 }
 
-bool ImportDialog::running() const
-{
-    return importRunning();
-}
-
 void ImportDialog::archiveClicked(RecordFormat format, const QString& archive)
 {
     m_state.applyAdditions = m_additions->isChecked();
@@ -68,9 +64,8 @@ void ImportDialog::archiveClicked(RecordFormat format, const QString& archive)
     const ImportMessage question = confirmationQuestion(archive);
     if (!messenger().ask(this, question.text, question.title, question.icon))
         return;
-    setListsEnabled(false);
-    const ImportOutcome outcome = importRaceDay(m_state, archive, format, *this);
-    setListsEnabled(true);
+    ImportOutcome outcome = ImportOutcome::AlreadyRunning;
+    runJob(QString::fromUtf16(u"出馬表読込"), [&] { outcome = importRaceDay(m_state, archive, format, *this); });
     if (outcome == ImportOutcome::Imported)
         accept();
 }

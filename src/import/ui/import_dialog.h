@@ -16,13 +16,13 @@ class ImportDialog : public ArchiveListDialog {
     Q_OBJECT
 
 public:
-    ImportDialog(app::AppState& state, app::ui::Messenger& messenger, QWidget* parent = nullptr);
+    ImportDialog(app::AppState& state, app::ui::Messenger& messenger, app::ui::UserActions& actions,
+                 QWidget* parent = nullptr);
 
     // The help text of the dialog, line by line.
     static QString helpText();
 
 private:
-    bool running() const override;
     void archiveClicked(RecordFormat format, const QString& archive) override;
 
     app::AppState& m_state;

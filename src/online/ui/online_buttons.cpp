@@ -4,15 +4,14 @@
 #include "app/settings.h"
 #include "app/ui/main_window.h"
 #include "app/ui/messenger.h"
+#include "app/ui/user_actions.h"
 #include "display/ui/race_display.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/ipat_login.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 
 namespace tarbek::online::ui {
@@ -28,32 +27,6 @@ template <typename Widget> Widget* control(app::ui::MainWindow& window, const ch
     return widget;
 }
 
-// Blocks the window's other actions while an online action runs: pending
-// events are processed between (and during) requests, and a second download,
-// an import or a recompute started from there would share the client or the
-// database connection with the running one.
-class ActionsBlocked {
-public:
-    ActionsBlocked(const QList<QWidget*>& actions, bool& busy) : m_actions(actions), m_busy(busy)
-    {
-        m_busy = true;
-        for (QWidget* action : m_actions)
-            action->setEnabled(false);
-    }
-    ~ActionsBlocked()
-    {
-        for (QWidget* action : m_actions)
-            action->setEnabled(true);
-        m_busy = false;
-    }
-    ActionsBlocked(const ActionsBlocked&) = delete;
-    ActionsBlocked& operator=(const ActionsBlocked&) = delete;
-
-private:
-    const QList<QWidget*>& m_actions;
-    bool& m_busy;
-};
-
 } // namespace
 
 OnlineButtons::OnlineButtons(app::ui::MainWindow& window, app::UserSettings& settings)
@@ -64,7 +37,6 @@ OnlineButtons::OnlineButtons(app::ui::MainWindow& window, app::UserSettings& set
     auto* loginButton = control<QPushButton>(window, "Command5");
     auto* oddsButton = control<QPushButton>(window, "Command6");
     auto* payoutButton = control<QPushButton>(window, "Cmdmodoshi");
-    m_actions = {loginButton, oddsButton, payoutButton, window.menuBar(), control<QPushButton>(window, "Command7")};
     connect(loginButton, &QPushButton::clicked, this, &OnlineButtons::login);
     connect(oddsButton, &QPushButton::clicked, this, &OnlineButtons::downloadWinOdds);
     connect(payoutButton, &QPushButton::clicked, this, &OnlineButtons::downloadPayouts);
@@ -76,9 +48,11 @@ OnlineButtons::~OnlineButtons() = default;
 
 void OnlineButtons::login()
 {
-    if (m_busy)
-        return;
-    ActionsBlocked blocked(m_actions, m_busy);
+    m_window.actions().job(QString::fromUtf16(u"ログイン"), [this] { loginNow(); });
+}
+
+void OnlineButtons::loginNow()
+{
     m_status->clear();
     const LoginOutcome outcome = online::login(*m_client, m_settings.ipatAddress(), m_inetId->text());
     switch (outcome.kind) {
@@ -107,19 +81,16 @@ void OnlineButtons::login()
 
 void OnlineButtons::downloadWinOdds()
 {
-    runDownload(&online::downloadWinOdds);
+    m_window.actions().job(QString::fromUtf16(u"単勝"), [this] { runDownload(&online::downloadWinOdds); }, {m_cancel});
 }
 
 void OnlineButtons::downloadPayouts()
 {
-    runDownload(&online::downloadPayouts);
+    m_window.actions().job(QString::fromUtf16(u"払戻"), [this] { runDownload(&online::downloadPayouts); }, {m_cancel});
 }
 
 template <typename Download> void OnlineButtons::runDownload(Download download)
 {
-    if (m_busy)
-        return;
-    ActionsBlocked blocked(m_actions, m_busy);
     m_gblnCancelFlag = 0;
     m_cancel->show();
     struct HideCancel {
@@ -136,7 +107,7 @@ template <typename Download> void OnlineButtons::runDownload(Download download)
     hooks.askContinue = [this](const QString& question, const QString& title) {
         return !m_unloading && m_window.messenger().ask(&m_window, question, title, common::MessageIcon::Question);
     };
-    hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    hooks.processEvents = [] { app::ui::UserActions::processPendingEvents(); };
     hooks.cancelled = [this] { return m_gblnCancelFlag == -1; };
 
     display::ui::RaceDisplay& display = m_window.display();

@@ -43,8 +43,8 @@ public:
     IpatClient& Http1() { return *m_client; }
 
 private:
-    template <typename Download>
-    void runDownload(Download download);
+    void loginNow();
+    template <typename Download> void runDownload(Download download);
     // The unload of the main window: no question or message any more, and
     // the connection is dropped.
     void unload();
@@ -56,9 +56,7 @@ private:
     QLineEdit* m_token;
     QLabel* m_status;
     QPushButton* m_cancel;
-    QList<QWidget*> m_actions; // blocked while an action runs
     qint16 m_gblnCancelFlag = 0;
-    bool m_busy = false;
     bool m_unloading = false;
 };
 

@@ -3,10 +3,10 @@
 #include "app/app_state.h"
 #include "app/ui/main_window.h"
 #include "app/ui/messenger.h"
+#include "app/ui/user_actions.h"
 #include "rating/make_ranking.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -15,8 +15,7 @@ namespace tarbek::rating::ui {
 namespace {
 
 // Progress of a recompute in the status bar. Pending events are processed so
-// that the window repaints, but user input waits: a click during the run
-// could otherwise start a second one or an import on the same connection.
+// that the window repaints; the job keeps user input away.
 class StatusBarProgress : public common::ProgressObserver {
 public:
     StatusBarProgress(QLabel& status, app::ui::Messenger& messenger, QWidget& window)
@@ -30,7 +29,7 @@ public:
     {
         m_messenger.inform(&m_window, text, title, icon);
     }
-    void processEvents() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+    void processEvents() override { app::ui::UserActions::processPendingEvents(); }
 
 private:
     QLabel& m_status;
@@ -47,18 +46,13 @@ void connectRecompute(app::ui::MainWindow& window)
     auto* status = window.findChild<QLabel*>(QStringLiteral("lblStatus"));
     if (!run || !additions || !status)
         return;
-    QObject::connect(run, &QPushButton::clicked, &window, [&window, run, additions, status] {
-        if (rankingRunning())
-            return;
-        app::AppState& state = window.state();
-        state.applyAdditions = additions->isChecked();
-        StatusBarProgress progress(*status, window.messenger(), window);
-        run->setEnabled(false);
-        struct Enable {
-            QPushButton* button;
-            ~Enable() { button->setEnabled(true); }
-        } enable{run};
-        MakeRanking(state.database, RankingMode::Recompute, state.applyAdditions, progress);
+    QObject::connect(run, &QPushButton::clicked, &window, [&window, additions, status] {
+        window.actions().job(QString::fromUtf16(u"指数の再計算"), [&window, additions, status] {
+            app::AppState& state = window.state();
+            state.applyAdditions = additions->isChecked();
+            StatusBarProgress progress(*status, window.messenger(), window);
+            MakeRanking(state.database, RankingMode::Recompute, state.applyAdditions, progress);
+        });
     });
 }
 

@@ -4,6 +4,8 @@
 #include "app/ui/messenger.h"
 #include "results/results_registration.h"
 
+#include <optional>
+
 namespace tarbek::results::ui {
 
 QString ResultsDialog::helpText()
@@ -23,10 +25,11 @@ QString ResultsDialog::helpText()
     });
 }
 
-ResultsDialog::ResultsDialog(app::AppState& state, app::ui::Messenger& messenger, QWidget* parent)
+ResultsDialog::ResultsDialog(app::AppState& state, app::ui::Messenger& messenger, app::ui::UserActions& actions,
+                             QWidget* parent)
     : ArchiveListDialog({QStringLiteral("SeisekiSiji_frm"), QString::fromUtf16(u"競馬道成績登録"), helpText(),
                          QRect(192, 24, 248, 393)},
-                        messenger, parent),
+                        messenger, actions, parent),
       m_state(state)
 {
     // Opening the dialog keeps the main window as it is unless payouts are read.
@@ -40,11 +43,8 @@ void ResultsDialog::archiveClicked(import::RecordFormat format, const QString& a
     const import::ImportMessage question = registrationQuestion(archive);
     if (!messenger().ask(this, question.text, question.title, question.icon))
         return;
-    m_running = true;
-    setListsEnabled(false);
-    const RegistrationOutcome outcome = registerResults(m_state, archive, format, *this);
-    setListsEnabled(true);
-    m_running = false;
+    std::optional<RegistrationOutcome> outcome;
+    runJob(QString::fromUtf16(u"成績取込"), [&] { outcome = registerResults(m_state, archive, format, *this); });
     if (outcome == RegistrationOutcome::Registered)
         accept();
 }

@@ -14,17 +14,16 @@ class ResultsDialog : public import::ui::ArchiveListDialog {
     Q_OBJECT
 
 public:
-    ResultsDialog(app::AppState& state, app::ui::Messenger& messenger, QWidget* parent = nullptr);
+    ResultsDialog(app::AppState& state, app::ui::Messenger& messenger, app::ui::UserActions& actions,
+                  QWidget* parent = nullptr);
 
     // The help text of the dialog, line by line.
     static QString helpText();
 
 private:
-    bool running() const override { return m_running; }
     void archiveClicked(import::RecordFormat format, const QString& archive) override;
 
     app::AppState& m_state;
-    bool m_running = false;
 };
 
 } // namespace tarbek::results::ui
