@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic
   clang libclang-rt-14-dev
+  ccache clang-format
 )
 
 missing=()

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds タルベク and runs every test: once in a normal
-# build and once under AddressSanitizer and UndefinedBehaviorSanitizer. GUI
-# tests run offscreen. Screenshots for review land in build/artifacts/. Then
-# the fuzz targets are built, their seeds replayed and each fuzzed briefly.
+# Installs what is missing, checks the formatting, builds タルベク with warnings
+# as errors and runs every test: once in a normal build and once under
+# AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer. The
+# core, the command line and the core's tests are also built with the desktop
+# switched off, which proves that nothing outside the windows needs the widget
+# library. GUI tests run offscreen; screenshots for review land in
+# build/artifacts/. Then the fuzz targets are built, their seeds replayed and
+# each fuzzed briefly.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -11,18 +15,32 @@ scripts/setup.sh
 
 jobs="${TARBEK_JOBS:-2}"
 export QT_QPA_PLATFORM=offscreen
+started=$SECONDS
+stage() { echo "== $1 (at $((SECONDS - started)) s) =="; }
 
-echo "== build and test =="
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+stage "formatting"
+scripts/check_format.sh
+
+stage "build and test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure
 
-echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARBEK_SANITIZE=ON -DTARBEK_BUILD_BENCH=OFF >/dev/null
+# Same compiler and flags as the build above: the compiler cache serves it.
+stage "core, command line and core tests without the desktop"
+cmake -S . -B build-nogui -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DTARBEK_BUILD_GUI=OFF \
+  -DTARBEK_BUILD_BENCH=OFF >/dev/null
+cmake --build build-nogui -j"$jobs"
+
+stage "build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARBEK_SANITIZE=ON -DTARBEK_WERROR=ON \
+  -DTARBEK_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-asan -j"$jobs" --output-on-failure
 
-echo "== fuzz targets: replay the seeds, then 15 seconds each =="
+stage "fuzz targets: replay the seeds, then 15 seconds each"
 scripts/fuzz.sh 15
+stage "done"

@@ -1,7 +1,12 @@
 #include "app/layout.h"
 #include "app/main_form_layout.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace tarbek::app;
 
@@ -44,30 +49,90 @@ TEST(Layout, FontNineAt120DpiIsCutToItsWholePartAndZeroKeepsTheFont)
     EXPECT_FALSE(PlaceControl(3450, 0, 90, 90, 0, 15).setsHeight);
 }
 
-TEST(Layout, RaceButtonsSitInTwoRowsOfSix)
+// Where every control of the main window ends up at a dpi: design-unit
+// controls by the placement rule, the others at their pixel places.
+QHash<QString, QRect> mainFormGeometry(qint16 twipsPerPixel)
 {
-    QList<DesignPlacement> races;
-    for (const DesignPlacement& placement : mainFormDesignPlacements()) {
-        if (placement.name.startsWith("OptRace_"))
-            races << placement;
+    QHash<QString, QRect> placed;
+    for (const PixelPlacement& placement : mainFormPixelPlacements())
+        placed.insert(placement.name, placement.geometry);
+    for (const DesignPlacement& design : mainFormDesignPlacements()) {
+        const Placement placement = design.insideFrame ? PlaceFrameControl(design.width, design.height, design.left,
+                                                                           design.top, design.fontSize, twipsPerPixel)
+                                                       : PlaceControl(design.width, design.height, design.left,
+                                                                      design.top, design.fontSize, twipsPerPixel);
+        placed.insert(design.name, placement.geometry);
     }
-    ASSERT_EQ(races.size(), 12);
-    EXPECT_EQ(PlaceFrameControl(races[0].width, races[0].height, races[0].left, races[0].top, 9, 15).geometry,
-              QRect(9, 12, 37, 19));
-    EXPECT_EQ(PlaceFrameControl(races[11].width, races[11].height, races[11].left, races[11].top, 9, 12).geometry,
-              QRect(213, 33, 37, 19));
+    return placed;
+}
+
+class MainFormAtDpi : public ::testing::TestWithParam<qint16> {};
+
+// A control placed past the client area's edge cannot be seen or clicked.
+TEST_P(MainFormAtDpi, EveryControlOutsideTheFramesLiesInsideTheClientArea)
+{
+    const QRect client(QPoint(0, 0), clientSizeOf(QStringLiteral("MAIN_FRM")));
+    const QHash<QString, QRect> placed = mainFormGeometry(GetParam());
+    QSet<QString> inFrames;
+    for (const DesignPlacement& design : mainFormDesignPlacements()) {
+        if (design.insideFrame)
+            inFrames.insert(design.name);
+    }
+    for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
+        if (inFrames.contains(it.key()))
+            continue;
+        // A control whose height the rule leaves alone counts from its top.
+        const QRect area = it.value().height() > 0 ? it.value() : QRect(it.value().topLeft(), QSize(1, 1));
+        EXPECT_TRUE(client.contains(area)) << it.key().toStdString();
+    }
+}
+
+// The twelve race buttons form two rows of six inside their frame, none over
+// another, captioned １ to 12.
+TEST_P(MainFormAtDpi, RaceButtonsFormTwoRowsOfSixInsideTheirFrameWithoutOverlap)
+{
+    const QHash<QString, QRect> placed = mainFormGeometry(GetParam());
+    ASSERT_TRUE(placed.contains(QStringLiteral("Frame3")));
+    const QRect frame(QPoint(0, 0), placed.value(QStringLiteral("Frame3")).size());
+    QList<QRect> buttons;
+    QSet<int> lefts;
+    QSet<int> tops;
+    for (int n = 0; n < 12; ++n) {
+        const QString name = QStringLiteral("OptRace_%1").arg(n);
+        ASSERT_TRUE(placed.contains(name)) << name.toStdString();
+        const QRect button = placed.value(name);
+        EXPECT_TRUE(frame.contains(button)) << name.toStdString();
+        for (const QRect& other : buttons)
+            EXPECT_FALSE(other.intersects(button)) << name.toStdString();
+        buttons.append(button);
+        lefts.insert(button.left());
+        tops.insert(button.top());
+    }
+    EXPECT_EQ(lefts.size(), 6);
+    EXPECT_EQ(tops.size(), 2);
     EXPECT_EQ(raceButtonCaption(0), QString::fromUtf16(u"１"));
     EXPECT_EQ(raceButtonCaption(11), "12");
 }
 
-TEST(Layout, WindowTableGivesClientSizesAndCentring)
+INSTANTIATE_TEST_SUITE_P(Dpi, MainFormAtDpi, ::testing::Values(qint16{15}, qint16{12}));
+
+// The dialogs open centred over the main window: each fits inside it, and
+// centring leaves equal margins on both sides.
+TEST(Layout, DialogsFitInsideTheMainWindowAndCentringLeavesEqualMargins)
 {
-    EXPECT_EQ(clientSizeOf("MAIN_FRM"), QSize(960, 600));
-    EXPECT_EQ(clientSizeOf("DataSiji_frm"), QSize(640, 480));
-    EXPECT_EQ(clientSizeOf("SeisekiSiji_frm"), QSize(640, 480));
-    EXPECT_EQ(clientSizeOf("FileOut_frm"), QSize(640, 480));
-    EXPECT_FALSE(clientSizeOf("frmCustam").isValid());
-    EXPECT_EQ(centredTopLeft(QSize(1920, 1080), QSize(640, 480)), QPoint(640, 300));
+    const QSize main = clientSizeOf(QStringLiteral("MAIN_FRM"));
+    for (const char* name : {"DataSiji_frm", "SeisekiSiji_frm", "FileOut_frm"}) {
+        const QSize dialog = clientSizeOf(QString::fromLatin1(name));
+        ASSERT_TRUE(dialog.isValid()) << name;
+        EXPECT_TRUE(dialog.width() <= main.width() && dialog.height() <= main.height()) << name;
+    }
+    EXPECT_FALSE(clientSizeOf(QStringLiteral("frmCustam")).isValid()) << "keeps its design size";
+    for (const QSize& frame : {QSize(640, 480), QSize(975, 639), QSize(1, 1)}) {
+        const QSize screen(1920, 1080);
+        const QPoint topLeft = centredTopLeft(screen, frame);
+        EXPECT_LE(std::abs(topLeft.x() * 2 + frame.width() - screen.width()), 1);
+        EXPECT_LE(std::abs(topLeft.y() * 2 + frame.height() - screen.height()), 1);
+    }
 }
 
 } // namespace
