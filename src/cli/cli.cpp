@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/command.h"
+#include "common/clock.h"
 #include "common/cp932.h"
 #include "db/database.h"
 
@@ -27,6 +28,11 @@ void printUsage(QTextStream& stream)
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
+    return run(arguments, out, err, common::systemClock());
+}
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common::Clock& clock)
+{
     QStringList rest = arguments.mid(1);
     QString folder = QCoreApplication::applicationDirPath();
     if (!rest.isEmpty() && rest.first() == QLatin1String("--folder")) {
@@ -49,7 +55,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     for (const Command& command : commands()) {
         if (name != QLatin1String(command.name))
             continue;
-        CommandContext context(QDir(folder).absolutePath(), rest, out, err);
+        CommandContext context(QDir(folder).absolutePath(), rest, out, err, clock);
         try {
             return command.run(context);
         } catch (const std::exception& error) {

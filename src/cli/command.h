@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/single_instance.h"
+#include "common/clock.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -14,11 +15,13 @@ namespace tarbek::cli {
 // the two output streams.
 class CommandContext {
 public:
-    CommandContext(QString installationFolder, QStringList arguments, QTextStream& out, QTextStream& err);
+    CommandContext(QString installationFolder, QStringList arguments, QTextStream& out, QTextStream& err,
+                   common::Clock& clock);
 
     const QStringList& arguments() const { return m_arguments; }
     QTextStream& out() { return m_out; }
     QTextStream& err() { return m_err; }
+    common::Clock& clock() { return m_clock; }
 
     // Creates the working folders and the database where missing and opens it.
     // Throws std::runtime_error with a message naming the path and the reason.
@@ -35,6 +38,7 @@ private:
     QStringList m_arguments;
     QTextStream& m_out;
     QTextStream& m_err;
+    common::Clock& m_clock;
     std::unique_ptr<app::SingleInstanceLock> m_lock;
     bool m_opened = false;
 };

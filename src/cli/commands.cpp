@@ -24,7 +24,9 @@ const QList<Command>& commands()
          "デスクトップ版の表示倍率を表示／設定します（次回の起動から有効）", runScale},
         {"address", "address [URL]", "IPAT情報サービスのアドレス（設定 [IPAT] Address）を表示／設定します", runAddress},
         {"login", "login [INET-ID]", "IPAT情報サービスにログインし、ログイン情報を設定に保存します", runLogin},
-        {"odds", "odds [--yes]", "開催日の全レースの単勝オッズを取得します（失敗後も続行: --yes）", runOdds},
+        {"odds", "odds [--yes] | odds --every MINUTES [--until HH:MM]",
+         "開催日の全レースの単勝オッズを取得します（失敗後も続行: --yes。--every: 最終レースの発走時刻まで繰り返し）",
+         runOdds},
         {"payouts", "payouts [--yes]", "開催日の各開催の払戻を取得します（失敗後も続行: --yes）", runPayouts},
     };
     return table;

@@ -26,8 +26,8 @@ int runInfo(CommandContext& context)
     tables.removeIf([](const QString& name) { return name.startsWith(QLatin1String("sqlite_")); });
     tables.sort();
     for (const QString& table : std::as_const(tables)) {
-        const db::Snapshot count =
-            database.query(QStringLiteral("SELECT count(*) AS cnt FROM \"%1\"").arg(QString(table).replace(u'"', QStringLiteral("\"\""))));
+        const db::Snapshot count = database.query(QStringLiteral("SELECT count(*) AS cnt FROM \"%1\"")
+                                                      .arg(QString(table).replace(u'"', QStringLiteral("\"\""))));
         out << "  " << table << "\t" << count.value(QStringLiteral("Cnt")).toLongLong() << "\n";
     }
     return 0;

@@ -5,6 +5,11 @@
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/ipat_login.h"
+#include "online/odds_rounds.h"
+
+#include "db/schema.h"
+
+#include <optional>
 
 namespace tarbek::cli {
 
@@ -93,9 +98,109 @@ int runLogin(CommandContext& context)
     }
 }
 
+// Takes "--name VALUE" out of the arguments; nothing when absent, an empty
+// text when the value is missing.
+std::optional<QString> takeOption(QStringList& arguments, const QString& name)
+{
+    const qsizetype at = arguments.indexOf(name);
+    if (at < 0)
+        return std::nullopt;
+    const QString value = at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+    arguments.remove(at, at + 1 < arguments.size() ? 2 : 1);
+    return value;
+}
+
+// The unattended race day: a win-odds download every few minutes until the
+// day's last race has started (or until a given time), one summary line per
+// round on standard output. A failed race or round is reported and the run
+// goes on; a login the service refuses ends it.
+int runOddsRounds(CommandContext& context, QStringList arguments, common::Clock& clock)
+{
+    const char* usage = "usage: tarbek-cli [--folder DIR] odds --every MINUTES [--until HH:MM]\n";
+    bool everyIsNumber = false;
+    const int every = takeOption(arguments, QStringLiteral("--every")).value_or(QString()).toInt(&everyIsNumber);
+    const std::optional<QString> untilText = takeOption(arguments, QStringLiteral("--until"));
+    std::optional<QTime> until;
+    if (untilText) {
+        until = QTime::fromString(*untilText, QStringLiteral("H:mm"));
+        if (!until->isValid()) {
+            context.err() << usage;
+            return 2;
+        }
+    }
+    arguments.removeAll(QStringLiteral("--yes"));
+    if (!everyIsNumber || every < 1 || !arguments.isEmpty()) {
+        context.err() << usage;
+        return 2;
+    }
+    app::AppState& state = context.openState();
+    const QString date = display::GetKaisaibi(state.database).value_or(QString());
+    if (date.isEmpty()) {
+        context.err() << QString::fromUtf16(u"注意: 出馬表読込を行ってください。") << "\n";
+        return 1;
+    }
+    const std::optional<QDateTime> stop = online::oddsRoundsStop(state.database, date, until);
+    if (!stop) {
+        context.err() << QString::fromUtf16(u"発走時刻が分かりません。--until HH:MM で終了時刻を指定してください。")
+                      << "\n";
+        return 2;
+    }
+    const app::UserSettings settings;
+    online::IpatClient client;
+    QString roundError;
+    online::DownloadHooks hooks;
+    hooks.showMessage = [&roundError](const QString& text, const QString& title, common::MessageIcon icon) {
+        if (icon == common::MessageIcon::Error)
+            roundError = title + QStringLiteral(": ") + text;
+    };
+    hooks.setStatus = [&roundError](const QString& text) {
+        if (text.startsWith(QString::fromUtf16(u"ｴﾗｰ")))
+            roundError = text;
+    };
+    // No one to ask: a failed race is skipped and the round goes on.
+    hooks.askContinue = [](const QString&, const QString&) { return true; };
+    context.out() << QString::fromUtf16(u"%1 まで %2 分ごとに単勝オッズを取得します。")
+                         .arg(stop->toString(QStringLiteral("HH:mm")))
+                         .arg(every)
+                  << Qt::endl;
+    const auto round = [&](const online::DownloadHooks& roundHooks) {
+        roundError.clear();
+        // The desktop may have imported a day meanwhile: write into the
+        // file as it is now, never into the replaced one.
+        if (state.database.fileReplaced())
+            db::openRaceDatabase(state.database, state.folders.dbPath());
+        const online::DownloadContext downloadContext{client, settings.ipatAddress(), state.database,
+                                                      date,   settings.loginToken(),  &clock};
+        return online::downloadWinOdds(downloadContext, roundHooks);
+    };
+    const auto report = [&](online::OddsRound done) {
+        if (done.error.isEmpty())
+            done.error = roundError;
+        context.out() << online::oddsRoundSummary(done) << Qt::endl;
+    };
+    switch (online::runOddsRounds(clock, *stop, every, round, report, hooks)) {
+    case online::OddsRoundsEnd::Stopped:
+        context.out() << QString::fromUtf16(u"終了時刻になりました。") << Qt::endl;
+        return 0;
+    case online::OddsRoundsEnd::LoginRejected:
+        context.err()
+            << QString::fromUtf16(
+                   u"ログインが無効になりました。tarbek-cli login でログインし直してから、もう一度実行してください。")
+            << Qt::endl;
+        return 1;
+    case online::OddsRoundsEnd::NoAddress:
+        context.err() << addressSettingHint(settings) << Qt::endl;
+        return 1;
+    }
+    return 1;
+}
+
 int runOdds(CommandContext& context)
 {
-    return runDownload(context, "odds [--yes]", &online::downloadWinOdds);
+    if (context.arguments().contains(QStringLiteral("--every")) ||
+        context.arguments().contains(QStringLiteral("--until")))
+        return runOddsRounds(context, context.arguments(), context.clock());
+    return runDownload(context, "odds [--yes] | odds --every MINUTES [--until HH:MM]", &online::downloadWinOdds);
 }
 
 int runPayouts(CommandContext& context)

@@ -44,6 +44,11 @@ public:
             m_hooks.processEvents();
     }
     bool cancelled() const { return m_hooks.cancelled && m_hooks.cancelled(); }
+    void fetched(FetchOutcome outcome) const
+    {
+        if (m_hooks.fetched)
+            m_hooks.fetched(outcome);
+    }
 
     // False when the address is missing or unsafe: the action ends with the
     // error in the status text before any request.
@@ -64,7 +69,7 @@ public:
     DownloadEnd endByMarker(PageVerdict verdict) const
     {
         message(verdictMessage(verdict), verdictTitle(verdict), common::MessageIcon::Error);
-        return DownloadEnd::StoppedByMarker;
+        return verdict == PageVerdict::LoginError ? DownloadEnd::LoginRejected : DownloadEnd::StoppedByMarker;
     }
 
     DownloadEnd endCompleted(const QString& doneText) const
@@ -84,6 +89,7 @@ public:
     // Shows the error and asks whether to go on; false ends the download.
     bool goOnAfter(const std::exception& error, const QString& questionStart) const
     {
+        fetched(FetchOutcome::Failed);
         status(errorStatusText(errorOf(error)));
         const bool goOn =
             m_hooks.askContinue && m_hooks.askContinue(questionStart + text::continueQuestion, text::continueTitle);
@@ -117,6 +123,10 @@ DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks&
             const QString raceName = meeting.venue + QString::number(race);
             try {
                 if (!GetRno(context.database, context.date, meeting.venue, race, QStringLiteral("oddstan"))) {
+                    // Races missing from the card are skipped the same way,
+                    // but they count for nothing.
+                    if (hooks.fetched && !raceCodeOf(context.database, context.date, meeting.venue, race).isEmpty())
+                        download.fetched(FetchOutcome::AlreadyFinal);
                     download.status(raceName + QStringLiteral("Ｒ　確定オッズを取得済み"));
                     download.events();
                     continue;
@@ -138,6 +148,7 @@ DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks&
                         SetRnoIpat(context.database, context.date, meeting.racePrefix, race, QStringLiteral("oddstan"));
                     raceOdds.commit();
                 }
+                download.fetched(FetchOutcome::Stored);
                 if (verdict != PageVerdict::NotThisRace) {
                     download.status(raceName + QStringLiteral("Ｒ完了"));
                     download.events();
@@ -179,6 +190,7 @@ DownloadEnd downloadPayouts(const DownloadContext& context, const DownloadHooks&
                 }
                 if (payouts.failure)
                     throw PageLayoutError(payouts.failure->toStdString());
+                download.fetched(FetchOutcome::Stored);
                 download.status(meeting.venue + QStringLiteral("開催完了"));
                 download.events();
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clock.h"
 #include "common/progress_observer.h"
 
 #include <QString>
@@ -14,6 +15,10 @@ namespace tarbek::online {
 
 class IpatClient;
 
+// What became of one race of a win-odds download (or one meeting of a payout
+// download).
+enum class FetchOutcome { Stored, AlreadyFinal, Failed };
+
 // How a download talks to the window that started it.
 struct DownloadHooks {
     std::function<void(const QString&)> setStatus;
@@ -24,19 +29,24 @@ struct DownloadHooks {
     std::function<void()> processEvents;
     // True once the user has pressed cancel; read after each race or meeting.
     std::function<bool()> cancelled;
+    // Told after each race or meeting; for counts and summaries.
+    std::function<void(FetchOutcome)> fetched;
 };
 
 // NoAddress: no usable service address; the status text holds the error.
-enum class DownloadEnd { Completed, Cancelled, StoppedByMarker, StoppedByUser, NoAddress };
+// LoginRejected: the service answered "認証エラー" (the login has expired).
+enum class DownloadEnd { Completed, Cancelled, StoppedByMarker, LoginRejected, StoppedByUser, NoAddress };
 
 // What every download needs: the client, the service address, the database,
-// the meeting date "yyyymmdd" and the login token.
+// the meeting date "yyyymmdd", the login token and the clock that stamps
+// what was fetched.
 struct DownloadContext {
     IpatClient& client;
     QString address;
     db::Database& database;
     QString date;
     QString token;
+    const common::Clock* clock = &common::systemClock();
 };
 
 // Fetches the win odds of every race still without final odds, meeting by

@@ -6,6 +6,7 @@
 #include "online/payout_page_builder.h"
 #include "support/cli_runner.h"
 #include "support/http_test_server.h"
+#include "support/manual_clock.h"
 #include "support/temp_install.h"
 
 #include <QTemporaryDir>
@@ -142,6 +143,53 @@ TEST_F(OnlineCommands, AddressIsCheckedBeforeItIsStoredAndRequired)
     EXPECT_TRUE(missing.err.contains(QString::fromUtf16(u"ｴﾗｰ, 番号: 1001")));
     EXPECT_TRUE(missing.err.contains(settings().filePath()));
     EXPECT_TRUE(m_server.requests().isEmpty());
+}
+
+// odds --every over the three races, whose start times end at 10:20: rounds
+// at 10:00, 10:10 and 10:20. Race 1's odds are final from the second round
+// and not fetched again; a failure in the middle round is reported and the
+// run goes on; a refused login ends a run with a message.
+TEST_F(OnlineCommands, OddsEveryRepeatsUntilTheLastStartWithOneLinePerRound)
+{
+    const char* starts[] = {"10:00", "10:10", "10:20"};
+    for (int race = 1; race <= 3; ++race)
+        m_install.database().execute(
+            QStringLiteral("UPDATE W_DEN1 SET HASOU = ? WHERE RACECD = ?"),
+            {QString::fromLatin1(starts[race - 1]), kPrefix + QStringLiteral("0%1").arg(race)});
+    for (int page = 0; page < 3; ++page)
+        serve(oddsPage(6));
+    serve(oddsPage(6, QString::fromUtf16(u"確定")));
+    serve(oddsPage(5).replace(QString::fromUtf16(u"出走頭数：5"), QString::fromUtf16(u"出走頭数：9")));
+    serve(oddsPage(6));
+    serve(oddsPage(6));
+    serve(oddsPage(6));
+
+    test::ManualClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    const auto rounds = runCli(m_install.path(), {"odds", "--every", "10"}, clock);
+    EXPECT_EQ(rounds.status, 0) << rounds.err.toStdString();
+    const QStringList lines = rounds.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << rounds.out.toStdString();
+    EXPECT_EQ(lines[0], QString::fromUtf16(u"10:20 まで 10 分ごとに単勝オッズを取得します。"));
+    EXPECT_EQ(lines[1], QString::fromUtf16(u"10:00 第1回: 取得 3レース, 確定済み 0レース"));
+    EXPECT_TRUE(lines[2].startsWith(QString::fromUtf16(u"10:10 第2回: 取得 2レース, 確定済み 0レース, 失敗 1")))
+        << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QString::fromUtf16(u"10:20 第3回: 取得 2レース, 確定済み 1レース"));
+    EXPECT_EQ(lines[4], QString::fromUtf16(u"終了時刻になりました。"));
+    EXPECT_EQ(m_server.requests().size(), 8);
+    EXPECT_EQ(count("SELECT count(*) FROM W_DEN1 WHERE oddstan = 1"), 1);
+
+    // The next day's run: the service refuses the token.
+    serve(QString::fromUtf16(u"<p>認証エラー</p>"));
+    m_install.database().execute(QStringLiteral("UPDATE W_DEN1 SET oddstan = 0"));
+    const auto refused = runCli(m_install.path(), {"odds", "--every", "5", "--until", "16:00"}, clock);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains(QString::fromUtf16(u"tarbek-cli login でログインし直して")))
+        << refused.err.toStdString();
+    EXPECT_EQ(refused.out.split(u'\n', Qt::SkipEmptyParts).size(), 2) << "one round only";
+
+    for (const QStringList& wrong : {QStringList{"odds", "--every", "0"}, QStringList{"odds", "--every", "x"},
+                                     QStringList{"odds", "--every", "5", "--until", "25:00"}})
+        EXPECT_EQ(runCli(m_install.path(), wrong, clock).status, 2) << wrong.join(' ').toStdString();
 }
 
 } // namespace

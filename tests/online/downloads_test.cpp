@@ -139,7 +139,7 @@ TEST_F(DownloadTest, WinOddsFailureAsksAndMarkersEnd)
 {
     serve(oddsPage(5).replace(QStringLiteral("出走頭数：5"), QStringLiteral("出走頭数：9")));
     serve(QStringLiteral("<p>認証エラー</p>"));
-    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::StoppedByMarker);
+    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::LoginRejected);
     EXPECT_EQ(m_recorder.questions, QStringList{QStringLiteral(
                                         "東京 1Ｒの取得に失敗しました。次のレースの取得を続けます。よろしいですか？")});
     EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("ｴﾗｰ, 番号: 1004 解説: odds page: runner 6 has no cells")));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/progress_observer.h"
 #include "db/database.h"
 #include "db/snapshot.h"
-#include "common/progress_observer.h"
 
 #include <QList>
 #include <QStringList>

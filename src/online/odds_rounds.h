@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/clock.h"
+#include "online/downloads.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <functional>
+#include <optional>
+
+namespace tarbek::db {
+class Database;
+}
+
+namespace tarbek::online {
+
+// The moment an unattended run of win-odds downloads stops on the meeting
+// date "yyyymmdd": `until` when given, else the start time (column HASOU,
+// "HH:MM") of the day's last race. Nothing when neither is known.
+std::optional<QDateTime> oddsRoundsStop(db::Database& database, const QString& date, std::optional<QTime> until);
+
+// What one round of an unattended run did.
+struct OddsRound {
+    int number = 0;
+    QDateTime startedAt;
+    DownloadEnd end = DownloadEnd::Completed;
+    int stored = 0;
+    int alreadyFinal = 0;
+    int failed = 0;
+    QString error; // what made the round end early, if anything
+};
+
+enum class OddsRoundsEnd {
+    Stopped,       // the stop time was reached
+    LoginRejected, // the service refused the login token: no later round can work
+    NoAddress,     // no usable service address
+};
+
+// Runs a download round at once and then every `everyMinutes`, and one last
+// round at `stop`, then ends; a round that fails is reported and the next
+// one still runs. `round` runs one download with the given hooks' fetched
+// callback already counting; `report` gets each round when it has ended.
+OddsRoundsEnd runOddsRounds(common::Clock& clock, const QDateTime& stop, int everyMinutes,
+                            const std::function<DownloadEnd(const DownloadHooks&)>& round,
+                            const std::function<void(const OddsRound&)>& report, DownloadHooks hooks = {});
+
+// One summary line of a round, for a terminal or a log.
+QString oddsRoundSummary(const OddsRound& round);
+
+} // namespace tarbek::online
