@@ -1,0 +1,108 @@
+#include "display/odds_movement.h"
+
+#include "display/card_colours.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarbek::display {
+
+namespace {
+
+QString oddsText(double odds)
+{
+    return QString::number(odds, 'f', 1);
+}
+
+// The live points of a series, in order.
+QList<OddsPoint> livePoints(const QList<OddsPoint>& series)
+{
+    QList<OddsPoint> live;
+    for (const OddsPoint& point : series) {
+        if (!point.forecast)
+            live.append(point);
+    }
+    return live;
+}
+
+} // namespace
+
+OddsMove oddsMove(const QList<OddsPoint>& series)
+{
+    OddsMove move;
+    if (series.isEmpty())
+        return move;
+    move.latest = series.last().odds;
+    if (series.size() >= 2)
+        move.previous = series.at(series.size() - 2).odds;
+    const QList<OddsPoint> live = livePoints(series);
+    if (live.size() >= 2 && live.first().odds > 0 && move.latest > 0)
+        move.backed = move.latest <= live.first().odds * 2.0 / 3.0;
+    if (move.previous) {
+        move.tooltip = oddsText(*move.previous) + QStringLiteral(" → ") + oddsText(move.latest);
+        if (move.backed)
+            move.tooltip = QStringLiteral("▼ ") + move.tooltip + QStringLiteral("（初回 ") +
+                           oddsText(live.first().odds) + QStringLiteral(" から）");
+    }
+    return move;
+}
+
+Colour bracketLineColour(int bracket)
+{
+    switch (bracket) {
+    case 1:
+        return Colour(0x9E9E9E);
+    case 5:
+        return Colour(0xC8A000);
+    default:
+        return bracketColours(QString::number(bracket)).background;
+    }
+}
+
+OddsChart oddsChart(const QList<RunnerOdds>& runners)
+{
+    OddsChart chart;
+    bool anyLive = false;
+    double low = 0;
+    double high = 0;
+    for (const RunnerOdds& runner : runners) {
+        OddsLine line;
+        line.horseNumber = runner.horseNumber;
+        line.name = QStringLiteral("%1 %2").arg(runner.horseNumber).arg(runner.horseName.trimmed());
+        line.colour = bracketLineColour(runner.bracket);
+        for (const OddsPoint& point : runner.series) {
+            // A scratched runner's 0 has no place on a logarithmic axis.
+            if (point.odds <= 0)
+                continue;
+            anyLive = anyLive || !point.forecast;
+            line.points.append(point);
+            low = low == 0 ? point.odds : std::min(low, point.odds);
+            high = std::max(high, point.odds);
+            if (!chart.from.isValid() || point.at < chart.from)
+                chart.from = point.at;
+            if (!chart.to.isValid() || point.at > chart.to)
+                chart.to = point.at;
+        }
+        std::sort(line.points.begin(), line.points.end(),
+                  [](const OddsPoint& a, const OddsPoint& b) { return a.at < b.at; });
+        if (!line.points.isEmpty())
+            chart.lines.append(line);
+    }
+    if (!anyLive) {
+        chart.lines.clear();
+        chart.from = chart.to = QDateTime();
+        chart.emptyText = QStringLiteral("単勝オッズはまだ取得されていません。「単勝」で取得すると推移を表示します。");
+        return chart;
+    }
+    chart.oddsLow = std::pow(10.0, std::floor(std::log10(low)));
+    chart.oddsHigh = std::pow(10.0, std::ceil(std::log10(high)));
+    if (chart.oddsHigh <= chart.oddsLow)
+        chart.oddsHigh = chart.oddsLow * 10;
+    if (chart.from == chart.to) {
+        chart.from = chart.from.addSecs(-30 * 60);
+        chart.to = chart.to.addSecs(30 * 60);
+    }
+    return chart;
+}
+
+} // namespace tarbek::display

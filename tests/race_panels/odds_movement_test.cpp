@@ -1,0 +1,98 @@
+#include "display/odds_movement.h"
+
+#include <gtest/gtest.h>
+
+namespace tarbek::display {
+namespace {
+
+QDateTime at(int hour, int minute)
+{
+    return QDateTime(QDate(2026, 12, 13), QTime(hour, minute));
+}
+
+OddsPoint forecast(double odds)
+{
+    return {at(8, 0), odds, true};
+}
+
+OddsPoint live(int hour, int minute, double odds)
+{
+    return {at(hour, minute), odds, false};
+}
+
+struct MoveCase {
+    const char* what;
+    QList<OddsPoint> series;
+    QString tooltip;
+    bool backed;
+};
+
+TEST(OddsMove, TooltipGivesThePreviousValueAndMarksRunnersBackedByAThird)
+{
+    const MoveCase cases[] = {
+        {"nothing stored", {}, {}, false},
+        {"the forecast alone", {forecast(12.0)}, {}, false},
+        {"the first download after the forecast", {forecast(20.0), live(10, 0, 12.3)}, "20.0 → 12.3", false},
+        {"backed from 12.3 to 8.2 (exactly two thirds)",
+         {forecast(20.0), live(10, 0, 12.3), live(10, 10, 9.9), live(10, 20, 8.2)},
+         "▼ 9.9 → 8.2（初回 12.3 から）",
+         true},
+        {"down, but by less than a third", {live(10, 0, 9.0), live(10, 10, 6.1)}, "9.0 → 6.1", false},
+        {"the forecast does not count as the first download",
+         {forecast(30.0), live(10, 0, 12.0), live(10, 10, 11.0)},
+         "12.0 → 11.0",
+         false},
+        {"scratched after being backed", {live(10, 0, 9.0), live(10, 10, 0)}, "9.0 → 0.0", false},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OddsMove move = oddsMove(c.series);
+        EXPECT_EQ(move.tooltip, c.tooltip);
+        EXPECT_EQ(move.backed, c.backed);
+    }
+}
+
+TEST(OddsChart, RangesCoverEveryPointOnALogarithmicAxisAndLeaveOutScratchedOdds)
+{
+    const QList<RunnerOdds> race = {
+        {1, 1, QStringLiteral("アルファ "), {forecast(3.0), live(10, 0, 2.5), live(11, 30, 2.1)}},
+        {2, 5, QStringLiteral("ベータ"), {forecast(40.0), live(10, 0, 34.0), live(11, 30, 0)}},
+        {3, 8, QStringLiteral("ガンマ"), {forecast(0), live(10, 0, 0)}},
+    };
+    const OddsChart chart = oddsChart(race);
+    ASSERT_FALSE(chart.isEmpty());
+    ASSERT_EQ(chart.lines.size(), 2) << "a runner with no odds above 0 draws nothing";
+    EXPECT_EQ(chart.lines[0].name, QStringLiteral("1 アルファ"));
+    EXPECT_EQ(chart.lines[0].points.size(), 3);
+    EXPECT_EQ(chart.lines[1].points.size(), 2) << "the scratched 0 is left out";
+    EXPECT_DOUBLE_EQ(chart.oddsLow, 1.0);
+    EXPECT_DOUBLE_EQ(chart.oddsHigh, 100.0);
+    EXPECT_EQ(chart.from, at(8, 0));
+    EXPECT_EQ(chart.to, at(11, 30));
+    EXPECT_EQ(chart.lines[0].colour, Colour(0x9E9E9E)) << "white bracket drawn grey";
+    EXPECT_EQ(chart.lines[1].colour, Colour(0xC8A000)) << "yellow bracket drawn gold";
+    EXPECT_EQ(bracketLineColour(3), Colour(0xFF0000));
+}
+
+TEST(OddsChart, OneMomentGetsAnHourAroundItAndOnlyAForecastIsEmpty)
+{
+    const OddsChart single = oddsChart({{4, 2, QStringLiteral("デルタ"), {live(10, 0, 5.0)}}});
+    EXPECT_EQ(single.from, at(9, 30));
+    EXPECT_EQ(single.to, at(10, 30));
+    EXPECT_DOUBLE_EQ(single.oddsLow, 1.0);
+    EXPECT_DOUBLE_EQ(single.oddsHigh, 10.0);
+    const OddsChart ten = oddsChart({{4, 2, QStringLiteral("デルタ"), {live(10, 0, 10.0)}}});
+    EXPECT_DOUBLE_EQ(ten.oddsLow, 10.0);
+    EXPECT_DOUBLE_EQ(ten.oddsHigh, 100.0);
+
+    for (const QList<RunnerOdds>& nothing :
+         {QList<RunnerOdds>{}, QList<RunnerOdds>{{4, 2, QStringLiteral("デルタ"), {forecast(5.0)}}}}) {
+        const OddsChart chart = oddsChart(nothing);
+        EXPECT_TRUE(chart.isEmpty());
+        EXPECT_TRUE(chart.lines.isEmpty());
+        EXPECT_FALSE(chart.emptyText.isEmpty());
+    }
+}
+
+} // namespace
+} // namespace tarbek::display
