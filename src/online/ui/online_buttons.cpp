@@ -5,6 +5,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/messenger.h"
 #include "display/ui/race_display.h"
+#include "history/history_writer.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/ipat_login.h"
@@ -112,7 +113,16 @@ void OnlineButtons::downloadWinOdds()
 
 void OnlineButtons::downloadPayouts()
 {
+    if (m_busy)
+        return;
     runDownload(&online::downloadPayouts);
+    // The payouts stored, even by a download cut short, go into the history.
+    app::AppState& state = m_window.state();
+    const QString historyFailure =
+        history::recordResults(state.folders, state.database, {m_window.display().CurKaisaibi()});
+    if (!historyFailure.isEmpty() && !m_unloading)
+        m_window.messenger().inform(&m_window, historyFailure, history::historyFailureTitle(),
+                                    common::MessageIcon::Warning);
 }
 
 template <typename Download> void OnlineButtons::runDownload(Download download)

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/ui/main_window.h"
 #include "app/ui/messenger.h"
+#include "history/history_writer.h"
 #include "rating/make_ranking.h"
 
 #include <QCheckBox>
@@ -58,7 +59,11 @@ void connectRecompute(app::ui::MainWindow& window)
             QPushButton* button;
             ~Enable() { button->setEnabled(true); }
         } enable{run};
-        MakeRanking(state.database, RankingMode::Recompute, state.applyAdditions, progress);
+        if (!MakeRanking(state.database, RankingMode::Recompute, state.applyAdditions, progress))
+            return;
+        const QString historyFailure = history::recordDay(state.folders, state.database);
+        if (!historyFailure.isEmpty())
+            progress.showMessage(historyFailure, history::historyFailureTitle(), common::MessageIcon::Warning);
     });
 }
 
