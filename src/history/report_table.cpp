@@ -19,8 +19,10 @@ QString describeFilter(const ReportFilter& filter)
     const auto date = [](const QString& ymd) {
         return ymd.size() == 8 ? ymd.left(4) + u'/' + ymd.mid(4, 2) + u'/' + ymd.mid(6, 2) : ymd;
     };
-    parts.append(QString::fromUtf16(u"期間: ") + (filter.from.isEmpty() ? QStringLiteral("…") : date(filter.from)) +
-                 QString::fromUtf16(u"～") + (filter.to.isEmpty() ? QStringLiteral("…") : date(filter.to)));
+    if (filter.from.isEmpty() && filter.to.isEmpty())
+        parts.append(QString::fromUtf16(u"期間: 全期間"));
+    else
+        parts.append(QString::fromUtf16(u"期間: ") + date(filter.from) + QString::fromUtf16(u"～") + date(filter.to));
     if (!filter.venue.isEmpty())
         parts.append(QString::fromUtf16(u"場所: ") + filter.venue);
     if (!filter.surface.isEmpty())
