@@ -1,6 +1,7 @@
 #include "history/history_report.h"
 
 #include "db/database.h"
+#include "db/snapshot.h"
 #include "display/bet_suggestions.h"
 #include "history/history_store.h"
 #include "history/race_results.h"
@@ -493,6 +494,28 @@ QList<ProfitPoint> cumulativeProfit(const ReportData& data, const ProfitLine& li
         point.cumulativeProfit = running;
     }
     return points;
+}
+
+HistoryOverview historyOverview(db::Database& history)
+{
+    HistoryOverview overview;
+    const db::Snapshot days = history.query(QStringLiteral("SELECT min(ymd), max(ymd), count(*) FROM hist_days"));
+    overview.firstDay = days.row(0).at(0).toString();
+    overview.lastDay = days.row(0).at(1).toString();
+    overview.days = days.row(0).at(2).toInt();
+    const auto distinct = [&history](const QString& sql) {
+        QStringList values;
+        const db::Snapshot rows = history.query(sql);
+        for (qsizetype i = 0; i < rows.rowCount(); ++i)
+            values.append(rows.row(i).at(0).toString());
+        return values;
+    };
+    overview.venues = distinct(
+        QStringLiteral("SELECT DISTINCT venue FROM hist_races WHERE venue IS NOT NULL AND venue <> '' ORDER BY venue"));
+    overview.classCodes = distinct(
+        QStringLiteral("SELECT DISTINCT class_code FROM hist_races WHERE class_code IS NOT NULL AND class_code <> ''"
+                       " ORDER BY class_code"));
+    return overview;
 }
 
 QString groupingCaption(Grouping grouping)

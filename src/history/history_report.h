@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -134,6 +135,18 @@ struct ProfitPoint {
 // The cumulative profit of a line, one point per race day with results, in
 // date order.
 QList<ProfitPoint> cumulativeProfit(const ReportData& data, const ProfitLine& line);
+
+// What the history holds, for the filter's choices: the first and last race
+// day (yyyymmdd, empty when there is none), the number of days, and the venue
+// names and class codes met, sorted.
+struct HistoryOverview {
+    QString firstDay;
+    QString lastDay;
+    int days = 0;
+    QStringList venues;
+    QStringList classCodes;
+};
+HistoryOverview historyOverview(db::Database& history);
 
 // Names for the screen and the files.
 QString groupingCaption(Grouping grouping);    // 総合率順位, 人気順位, RT順位, WP順位

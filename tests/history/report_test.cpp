@@ -392,6 +392,16 @@ TEST_F(HistoryReport, RunnerRowsKeepCodesNamesOddsAndCardOrder)
     EXPECT_EQ(result.value(QStringLiteral("third")).toString(), QStringLiteral("7"));
 }
 
+TEST_F(HistoryReport, OverviewForTheFilterChoices)
+{
+    const history::HistoryOverview overview = history::historyOverview(m_history);
+    EXPECT_EQ(overview.firstDay, QStringLiteral("20260110"));
+    EXPECT_EQ(overview.lastDay, QStringLiteral("20260111"));
+    EXPECT_EQ(overview.days, 2);
+    EXPECT_EQ(overview.venues, (QStringList{kNakayama, kTokyo}));
+    EXPECT_EQ(overview.classCodes, (QStringList{QStringLiteral("00003"), QStringLiteral("05000")}));
+}
+
 TEST_F(HistoryReport, CsvInBothEncodings)
 {
     const history::Report report = history::runReport(m_history, {}, Grouping::TotalRateRank);
