@@ -77,6 +77,10 @@ const QString kFilterClause =
                    " AND (? = '' OR ra.surface = ?) AND (? = 0 OR ra.distance BETWEEN ? AND ?)"
                    " AND (? = '' OR ra.class_code = ?) AND (? = 0 OR ra.odds_pattern = ?)");
 
+// The payouts the report reads: 単勝 and 複勝 for the runners, and the bet
+// kinds of the four formations; 枠連 and ワイド stay in the file.
+const QString kReportedBets = QStringLiteral(" AND p.bet IN (1, 2, 4, 6, 7, 8)");
+
 QVariantList filterValues(const ReportFilter& filter)
 {
     int low = 0;
@@ -358,7 +362,7 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
     QSqlQuery& payouts = run(history,
                              QStringLiteral("SELECT p.race_id, p.bet, p.combination, p.payout"
                                             " FROM hist_races AS ra JOIN hist_payouts AS p ON p.race_id = ra.race_id") +
-                                 kFilterClause,
+                                 kFilterClause + kReportedBets,
                              filter);
     while (payouts.next()) {
         const auto found = raceIndex.constFind(payouts.value(0).toLongLong());

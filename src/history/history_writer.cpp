@@ -10,7 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
+#include <algorithm>
 
 namespace tarbek::history {
 

@@ -20,7 +20,7 @@ void writeDay(db::Database& history, db::Database& raceDb);
 
 // Writes the results of K_seiseki for the races of the given dates (yyyymmdd)
 // that the history holds, replacing their earlier results; all dates of
-// K_seiskei when dates is empty. When the race database still holds one of
+// K_seiseki when dates is empty. When the race database still holds one of
 // the dates as its day, that day is written whole (its last live odds too).
 // One transaction. Throws db::DbError.
 void writeResults(db::Database& history, db::Database& raceDb, const QStringList& dates = {});

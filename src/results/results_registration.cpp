@@ -29,11 +29,12 @@ ResultsArchives listResultsArchives(const QString& dataFolder)
     return archives;
 }
 
-import::ImportMessage registrationQuestion(const QString& archive){
-    return import::ImportMessage{archive + QString::fromUtf16(u"　データの登録を行います。") + u'\n' +
-                                     QString::fromUtf16(u"よろしいですか？") + u'\n',
+import::ImportMessage registrationQuestion(const QString& archive)
+{
+    return import::ImportMessage{archive + QString::fromUtf16(u"　データの登録を行います。") + u'\n'
+                                     + QString::fromUtf16(u"よろしいですか？") + u'\n',
                                  QString::fromUtf16(u"データ登録確認"), common::MessageIcon::Question};
-} // namespace tarbek::results
+}
 
 RegistrationOutcome registerResults(app::AppState& state, const QString& archive, import::RecordFormat format,
                                     common::ProgressObserver& observer)

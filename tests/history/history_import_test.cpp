@@ -2,6 +2,7 @@
 // recompute with the user's points, results registration, import-all and the
 // report command.
 
+#include "app/single_instance.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "demo/demo_day.h"
@@ -263,6 +264,17 @@ TEST_F(HistoryImport, CliImportAllThenReport)
     const test::CliRun bad =
         test::runCli(folder, {QStringLiteral("report"), QStringLiteral("--by"), QStringLiteral("odds")});
     EXPECT_EQ(bad.status, 2);
+}
+
+TEST_F(HistoryImport, ImportAllRefusesWhileTheDesktopIsOpen)
+{
+    placeDay(smallDay(QDate(2024, 6, 2)));
+    app::SingleInstanceLock desktop(m_install.path());
+    ASSERT_TRUE(desktop.tryAcquire());
+    const test::CliRun run = test::runCli(m_install.path(), {QStringLiteral("import-all")});
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"起動中"))) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(m_install.folders().historyPath()));
 }
 
 } // namespace

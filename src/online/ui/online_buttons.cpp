@@ -117,9 +117,11 @@ void OnlineButtons::downloadPayouts()
         return;
     runDownload(&online::downloadPayouts);
     // The payouts stored, even by a download cut short, go into the history.
+    const QString date = m_window.display().CurKaisaibi();
+    if (date.isEmpty())
+        return;
     app::AppState& state = m_window.state();
-    const QString historyFailure =
-        history::recordResults(state.folders, state.database, {m_window.display().CurKaisaibi()});
+    const QString historyFailure = history::recordResults(state.folders, state.database, {date});
     if (!historyFailure.isEmpty() && !m_unloading)
         m_window.messenger().inform(&m_window, historyFailure, history::historyFailureTitle(),
                                     common::MessageIcon::Warning);
