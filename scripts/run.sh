@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds タルベク, installs it as a portable folder
 # inside this checkout (install/) and starts it from there. When the data
-# folder holds no archive yet, a synthetic demo race day is placed into it and
-# imported.
+# folder holds no archive yet, a few weeks of synthetic demo race days are
+# placed into it and imported.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -17,14 +17,12 @@ cmake --install build --prefix "$root/install" >/dev/null
 folder="$root/install"
 data="$folder/競馬道データ"
 if ! compgen -G "$data/*.[Ll][Zz][Hh]" >/dev/null && "$folder/tarbek-cli" help 2>/dev/null | grep -q '^  demo'; then
-  placed="$("$folder/tarbek-cli" --folder "$folder" demo)"
-  echo "$placed"
-  # The newest race-card archive placed is imported too, so that the first
-  # screen shows a race day rather than an empty window.
-  newest="$(grep -E '^(kd3_)?hb[0-9]{6}\.LZH$' <<<"$placed" | sort | tail -n 1 || true)"
-  if [[ -n "$newest" ]]; then
-    "$folder/tarbek-cli" --folder "$folder" import "$newest"
-  fi
+  # A few weeks of race days with their results, so that the report (成績検証)
+  # shows something real at the first start. import-all reads them oldest
+  # first into the race history and leaves the newest day imported, so that
+  # the first screen shows a race day rather than an empty window.
+  "$folder/tarbek-cli" --folder "$folder" demo --days 12
+  "$folder/tarbek-cli" --folder "$folder" import-all || echo "import-all reported problems (see above)" >&2
 fi
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then

@@ -57,7 +57,8 @@ void AppFolders::removeLeftovers() const
     // ever opened as data; a rollback journal beside the database is left
     // alone, SQLite rolls it back when the database is next opened.
     const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-kLeftoverAgeSeconds);
-    for (const QString& leftover : {tempDbPath(), dbPath() + QStringLiteral(".new")}) {
+    for (const QString& leftover :
+         {tempDbPath(), dbPath() + QStringLiteral(".new"), historyPath() + QStringLiteral(".new")}) {
         const QFileInfo info(leftover);
         if (info.isFile() && info.lastModified().toUTC() < settled)
             QFile::remove(leftover);

@@ -15,6 +15,9 @@ public:
     QString workFolder() const { return m_appFolder + QStringLiteral("dat/"); }
     QString dbPath() const { return m_appFolder + QStringLiteral("tbekPro.mdb"); }
     QString tempDbPath() const { return m_appFolder + QStringLiteral("tbekTMP.mdb"); }
+    // The race history of many days: a database of its own, so that the
+    // compaction of every import never copies it.
+    QString historyPath() const { return m_appFolder + QStringLiteral("history.db"); }
     QString helpIndex() const { return m_appFolder + QStringLiteral("help/index.html"); }
 
     // Creates the data folder and the work folder where missing; existing
@@ -22,7 +25,8 @@ public:
     QString ensureWorkingFolders() const;
 
     // Removes what a killed run may have left in the installation folder: the
-    // compaction's temporary database and a half-created database.
+    // compaction's temporary database and a half-created database (race
+    // database or history).
     void removeLeftovers() const;
 
 private:

@@ -34,6 +34,13 @@ public:
     // The address of the IPAT information service; empty until the user sets it.
     QString ipatAddress() const { return value(QStringLiteral("IPAT"), QStringLiteral("Address"), QString()); }
 
+    // The encoding of the report's CSV export: "utf8" (UTF-8 with a byte
+    // order mark) or "cp932" for older spreadsheets.
+    QString reportCsvEncoding() const
+    {
+        return value(QStringLiteral("Report"), QStringLiteral("CsvEncoding"), QStringLiteral("utf8"));
+    }
+
 private:
     QString m_filePath;
 };

@@ -59,6 +59,8 @@ const QList<Command>& commands();
 int runInfo(CommandContext& context);
 int runList(CommandContext& context);
 int runImport(CommandContext& context);
+int runImportAll(CommandContext& context);
+int runReport(CommandContext& context);
 int runCard(CommandContext& context);
 int runLookup(CommandContext& context);
 int runRank(CommandContext& context);

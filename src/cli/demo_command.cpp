@@ -5,14 +5,44 @@
 
 namespace tarbek::cli {
 
-// Writes the archives of a synthetic race day into the data folder, ready for
-// `list` and `import`.
+namespace {
+
+constexpr auto kDemoUsage = "usage: tarbek-cli [--folder DIR] demo [yyyymmdd] [--kd2] [--days N]\n";
+constexpr int kMostDays = 400;
+
+// The race days of a demo run: the Saturdays and Sundays up to the last day
+// (the last day itself whatever its weekday), oldest first.
+QList<QDate> raceDays(const QDate& last, int count)
+{
+    QList<QDate> days{last};
+    for (QDate date = last.addDays(-1); days.size() < count; date = date.addDays(-1)) {
+        if (date.dayOfWeek() == Qt::Saturday || date.dayOfWeek() == Qt::Sunday)
+            days.prepend(date);
+    }
+    return days;
+}
+
+} // namespace
+
+// Writes the archives of synthetic race days into the data folder, ready for
+// `list`, `import`, `results` and `import-all`.
 int runDemo(CommandContext& context)
 {
     QStringList arguments = context.arguments();
     const bool kd2 = arguments.removeAll(QStringLiteral("--kd2")) > 0;
+    int dayCount = 1;
+    const qsizetype daysOption = arguments.indexOf(QStringLiteral("--days"));
+    if (daysOption >= 0) {
+        bool number = false;
+        dayCount = daysOption + 1 < arguments.size() ? arguments.at(daysOption + 1).toInt(&number) : 0;
+        if (!number || dayCount < 1 || dayCount > kMostDays) {
+            context.err() << "tarbek-cli: --days takes a number from 1 to " << kMostDays << "\n" << kDemoUsage;
+            return 2;
+        }
+        arguments.remove(daysOption, 2);
+    }
     if (arguments.size() > 1) {
-        context.err() << "usage: tarbek-cli [--folder DIR] demo [yyyymmdd] [--kd2]\n";
+        context.err() << kDemoUsage;
         return 2;
     }
     demo::DemoDayOptions options;
@@ -28,17 +58,26 @@ int runDemo(CommandContext& context)
     const import::RecordFormat format = kd2 ? import::RecordFormat::KD2 : import::RecordFormat::KD3;
 
     app::AppState& state = context.openState();
-    const demo::DemoDay day = demo::generateDemoDay(options);
-    const QStringList written =
-        demo::writeDemoArchives(demo::demoArchives(day, format), state.folders.dataFolder(), day.madeAt);
-    for (const QString& name : written)
-        context.out() << name << "\n";
-    context.err() << day.venues.size() << " venues, " << day.raceCount() << " races, " << day.runnerCount()
-                  << " runners, " << day.pastRunCount() << " past runs\n";
-    // The results archive lets the day's payouts be registered with `results`.
-    const QStringList results =
-        demo::writeDemoArchives({demo::resultsArchive(day, format)}, state.folders.dataFolder(), day.madeAt);
-    context.err() << "results: " << results.join(QStringLiteral(", ")) << "\n";
+    const QList<QDate> days = raceDays(options.date, dayCount);
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        demo::DemoDayOptions dayOptions = options;
+        dayOptions.date = days.at(i);
+        // The last day is the one `demo DATE` writes; each earlier day has
+        // horses and races of its own.
+        dayOptions.seed = options.seed + static_cast<quint32>(days.size() - 1 - i);
+        const demo::DemoDay day = demo::generateDemoDay(dayOptions);
+        const QStringList written =
+            demo::writeDemoArchives(demo::demoArchives(day, format), state.folders.dataFolder(), day.madeAt);
+        for (const QString& name : written)
+            context.out() << name << "\n";
+        context.err() << day.date.toString(QStringLiteral("yyyy-MM-dd")) << ": " << day.venues.size() << " venues, "
+                      << day.raceCount() << " races, " << day.runnerCount() << " runners, " << day.pastRunCount()
+                      << " past runs\n";
+        // The results archive lets the day's payouts be registered with `results`.
+        const QStringList results =
+            demo::writeDemoArchives({demo::resultsArchive(day, format)}, state.folders.dataFolder(), day.madeAt);
+        context.err() << "results: " << results.join(QStringLiteral(", ")) << "\n";
+    }
     return 0;
 }
 

@@ -2,8 +2,14 @@
 #include "cli/listed_archive.h"
 #include "cli/text_observer.h"
 
+#include "history/import_all.h"
 #include "import/archive_listing.h"
 #include "import/day_import.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace tarbek::cli {
 
@@ -57,6 +63,55 @@ int runImport(CommandContext& context)
         return 1;
     // A reader that missed its record file has said so; the day is incomplete.
     return observer.messagesShown() == 0 ? 0 : 1;
+}
+
+int runImportAll(CommandContext& context)
+{
+    if (!context.arguments().isEmpty()) {
+        context.err() << "usage: tarbek-cli [--folder DIR] import-all\n";
+        return 2;
+    }
+    context.holdInstallation();
+    app::AppState& state = context.openState();
+    QTextStream& err = context.err();
+    // A bar redrawn in place on a terminal; one line per day in a log.
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    bool barShown = false;
+    history::ImportAllHooks hooks;
+    hooks.progress = [&](int done, int total, const QString& archive) {
+        if (!terminal) {
+            if (!archive.isEmpty())
+                err << QStringLiteral("[%1/%2] ").arg(done + 1).arg(total) << archive << Qt::endl;
+            return;
+        }
+        constexpr int width = 30;
+        const int filled = total > 0 ? done * width / total : width;
+        err << "\r[" << QString(filled, u'#') << QString(width - filled, u'.') << "] "
+            << QStringLiteral("%1/%2 ").arg(done).arg(total) << archive << "\x1b[K" << Qt::flush;
+        barShown = true;
+    };
+    hooks.problem = [&](const QString& archive, const QString& problem) {
+        if (barShown) {
+            err << "\n";
+            barShown = false;
+        }
+        err << archive << ": " << QString(problem).replace(u'\n', u' ') << Qt::endl;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    const history::ImportAllSummary summary = history::importAllArchives(state, hooks);
+    if (barShown)
+        err << "\n";
+    context.out() << QString::fromUtf16(u"出馬表 %1 日中 %2 日を読込み、成績 %3 件を登録しました")
+                         .arg(summary.days)
+                         .arg(summary.imported)
+                         .arg(summary.results);
+    if (summary.skipped > 0)
+        context.out() << QString::fromUtf16(u"（%1 日はスキップ）").arg(summary.skipped);
+    if (summary.warnings > 0)
+        context.out() << QString::fromUtf16(u"（警告 %1 件）").arg(summary.warnings);
+    context.out() << QStringLiteral(" (%1 s)").arg(timer.elapsed() / 1000.0, 0, 'f', 1) << "\n";
+    return summary.skipped == 0 && summary.warnings == 0 ? 0 : 1;
 }
 
 } // namespace tarbek::cli

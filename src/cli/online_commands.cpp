@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "display/race_buttons.h"
+#include "history/history_writer.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/ipat_login.h"
@@ -62,6 +63,14 @@ int runDownload(CommandContext& context, const char* usage,
     const DownloadEnd end = download(downloadContext, hooks);
     if (end == DownloadEnd::NoAddress)
         err << addressSettingHint(settings) << Qt::endl;
+    // The payouts stored, even by a download cut short, go into the history.
+    if (download == &online::downloadPayouts && end != DownloadEnd::NoAddress) {
+        const QString historyFailure = history::recordResults(state.folders, state.database, {date});
+        if (!historyFailure.isEmpty()) {
+            err << history::historyFailureTitle() << ": " << historyFailure << Qt::endl;
+            return 1;
+        }
+    }
     return end == DownloadEnd::Completed ? 0 : 1;
 }
 

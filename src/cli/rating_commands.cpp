@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
 #include "common/progress_observer.h"
+#include "history/history_writer.h"
 #include "rating/lookup_tables.h"
 #include "rating/make_ranking.h"
 
@@ -99,6 +100,11 @@ int runRank(CommandContext& context)
     state.applyAdditions = applyAdditions;
     RankProgressPrinter printer(context.out());
     rating::MakeRanking(state.database, rating::RankingMode::Recompute, applyAdditions, printer);
+    const QString historyFailure = history::recordDay(state.folders, state.database);
+    if (!historyFailure.isEmpty()) {
+        context.err() << history::historyFailureTitle() << ": " << historyFailure << "\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -1054,6 +1054,7 @@ DemoDay generateDemoDay(const DemoDayOptions& options)
     DemoDay day;
     day.date = options.date;
     day.madeAt = QDateTime(options.date.addDays(-1), QTime(17, 30));
+    day.seed = options.seed;
     Generation generation{options, day, {}, {}};
     const std::array<QString, 3> venueCodes = pools::venuesOn(options.date);
     for (int venueIndex = 0; venueIndex < options.venues; ++venueIndex) {

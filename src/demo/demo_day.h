@@ -214,6 +214,7 @@ struct DemoVenue {
 struct DemoDay {
     QDate date;
     QDateTime madeAt; // when the service made the files: the evening before
+    quint32 seed = 1; // of the options that made the day
     std::vector<DemoVenue> venues;
     std::vector<DemoHorse> horses;
 

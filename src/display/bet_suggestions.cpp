@@ -10,15 +10,38 @@ namespace tarbek::display {
 namespace {
 
 // Horse numbers right-aligned in two characters, separated by commas.
-QString topNumbers(const QList<int>& ranking, int count)
+QString legText(const QList<int>& leg)
 {
     QStringList numbers;
-    for (int i = 0; i < count && i < ranking.size(); ++i)
-        numbers << QStringLiteral("%1").arg(ranking.at(i), 2);
+    for (int number : leg)
+        numbers << QStringLiteral("%1").arg(number, 2);
     return numbers.join(u',');
 }
 
 } // namespace
+
+std::optional<BetFormations> betFormations(const QList<int>& ranking, int raceNumber, int lateRaceFrom,
+                                           const QString& curJyoken1)
+{
+    if (curJyoken1 == u"00001" || ranking.isEmpty())
+        return std::nullopt;
+    const QList<int> top4 = ranking.mid(0, 4);
+    const QList<int> top7 = ranking.mid(0, 7);
+    BetFormations formations;
+    formations.quinellaFirst = top4;
+    formations.quinellaSecond = top7;
+    formations.trioFirst = top4;
+    formations.trioSecond = top4;
+    formations.trioThird = top7;
+    formations.exactaFirst = top4;
+    formations.exactaSecond = top7;
+    if (raceNumber >= lateRaceFrom) {
+        formations.trifectaFirst = top4;
+        formations.trifectaSecond = top4;
+        formations.trifectaThird = top7;
+    }
+    return formations;
+}
 
 GridData emptySuggestions()
 {
@@ -38,9 +61,6 @@ GridData Sp_SetKaime(db::Database& database, const QString& raceCode, int raceNu
 {
     GridData grid = emptySuggestions();
 
-    if (curJyoken1 == u"00001")
-        return grid;
-
     // Only the seven best runners are ever named.
     db::Snapshot runners = database.query(
         QStringLiteral("SELECT umaban FROM \"Q_出馬表\" WHERE RACECD = ? ORDER BY \"総合率\" DESC, umaban LIMIT 7"),
@@ -48,22 +68,21 @@ GridData Sp_SetKaime(db::Database& database, const QString& raceCode, int raceNu
     QList<int> ranking;
     for (; !runners.atEnd(); runners.moveNext())
         ranking << runners.value(QStringLiteral("umaban")).toInt();
-    if (ranking.isEmpty())
+    const std::optional<BetFormations> formations = betFormations(ranking, raceNumber, lateRaceFrom, curJyoken1);
+    if (!formations)
         return grid;
 
-    const QString top4 = topNumbers(ranking, 4);
-    const QString top7 = topNumbers(ranking, 7);
-    grid.cell(1, 2).text = top4;
-    grid.cell(1, 3).text = top7;
-    grid.cell(1, 6).text = top4;
-    grid.cell(1, 7).text = top4;
-    grid.cell(1, 8).text = top7;
-    grid.cell(1, 10).text = QStringLiteral("１着") + top4;
-    grid.cell(1, 11).text = QStringLiteral("２着") + top7;
-    if (raceNumber >= lateRaceFrom) {
-        grid.cell(1, 14).text = QStringLiteral("１着") + top4;
-        grid.cell(1, 15).text = QStringLiteral("２着") + top4;
-        grid.cell(1, 16).text = QStringLiteral("３着") + top7;
+    grid.cell(1, 2).text = legText(formations->quinellaFirst);
+    grid.cell(1, 3).text = legText(formations->quinellaSecond);
+    grid.cell(1, 6).text = legText(formations->trioFirst);
+    grid.cell(1, 7).text = legText(formations->trioSecond);
+    grid.cell(1, 8).text = legText(formations->trioThird);
+    grid.cell(1, 10).text = QStringLiteral("１着") + legText(formations->exactaFirst);
+    grid.cell(1, 11).text = QStringLiteral("２着") + legText(formations->exactaSecond);
+    if (!formations->trifectaFirst.isEmpty()) {
+        grid.cell(1, 14).text = QStringLiteral("１着") + legText(formations->trifectaFirst);
+        grid.cell(1, 15).text = QStringLiteral("２着") + legText(formations->trifectaSecond);
+        grid.cell(1, 16).text = QStringLiteral("３着") + legText(formations->trifectaThird);
     }
     return grid;
 }

@@ -4,6 +4,7 @@
 #include "db/compaction.h"
 #include "db/database.h"
 #include "db/schema.h"
+#include "history/history_writer.h"
 #include "import/archive_extractor.h"
 #include "import/archive_listing.h"
 #include "import/horse_reader.h"
@@ -201,6 +202,12 @@ ImportOutcome importRaceDay(app::AppState& state, const QString& archive, Record
         rating::MakeRanking(state.database, rating::RankingMode::Import, state.applyAdditions, observer);
         newDay.commit();
     }
+
+    // The day is in; a history that cannot be written is reported and the
+    // import stands.
+    const QString historyFailure = history::recordDay(folders, state.database);
+    if (!historyFailure.isEmpty())
+        observer.showMessage(historyFailure, history::historyFailureTitle(), common::MessageIcon::Warning);
 
     state.RefreshPending = true;
     observer.processEvents();

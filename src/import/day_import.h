@@ -45,7 +45,9 @@ enum class ImportOutcome {
 // computed; RefreshPending is set. Until that transaction commits the
 // previous day stays whole: a failed extraction, an error (thrown as
 // db::DbError) or a kill leaves it as it was. A missing record file is
-// reported by its reader and the import goes on. Only one import runs at a
+// reported by its reader and the import goes on. After the commit the day is
+// written into the race history; a failure of that write is reported as a
+// warning and leaves the imported day as it is. Only one import runs at a
 // time in a process.
 ImportOutcome importRaceDay(app::AppState& state, const QString& archive, RecordFormat format,
                             common::ProgressObserver& observer);

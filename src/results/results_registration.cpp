@@ -1,6 +1,7 @@
 #include "results/results_registration.h"
 
 #include "app/app_state.h"
+#include "history/history_writer.h"
 #include "import/archive_extractor.h"
 #include "import/work_folder.h"
 #include "results/results_reader.h"
@@ -51,6 +52,14 @@ RegistrationOutcome registerResults(app::AppState& state, const QString& archive
     observer.processEvents();
     readResultsFile(state.database, workFolder, format, observer);
     observer.setPanelText(QString());
+
+    // The archive's name tells the race day; without it every day of
+    // K_seiseki is written again.
+    const QString raceDate = history::raceDateOfArchive(archive);
+    const QString historyFailure = history::recordResults(state.folders, state.database,
+                                                          raceDate.isEmpty() ? QStringList() : QStringList{raceDate});
+    if (!historyFailure.isEmpty())
+        observer.showMessage(historyFailure, history::historyFailureTitle(), common::MessageIcon::Warning);
 
     state.RefreshPending = true;
     observer.showMessage(QString::fromUtf16(u"データ登録が完了しました。") + u'\n', QString::fromUtf16(u"終了確認"),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "import/day_import.h"
 #include "common/progress_observer.h"
+#include "import/day_import.h"
 #include "import/record_format.h"
 
 #include <QString>
@@ -32,7 +32,8 @@ enum class RegistrationOutcome {
 
 // The registration of one results archive after the user said yes: the work
 // folder is emptied, the archive unpacked, its results file read into
-// K_seiseki, RefreshPending set and the completion message shown. A missing
+// K_seiseki and written into the race history (a failure there is a warning),
+// RefreshPending set and the completion message shown. A missing
 // results file is reported by the reader and the registration still completes.
 RegistrationOutcome registerResults(app::AppState& state, const QString& archive, import::RecordFormat format,
                                     common::ProgressObserver& observer);

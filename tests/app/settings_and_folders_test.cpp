@@ -88,11 +88,13 @@ TEST(Folders, LeftoversOfAKilledRunAreRemovedOnceSettled)
     };
     place(folders.tempDbPath(), 3600);
     place(folders.dbPath() + ".new", 3600);
+    place(folders.historyPath() + ".new", 3600);
     place(folders.dbPath(), 3600);
     place(folders.dbPath() + "-journal", 3600);
     folders.removeLeftovers();
     EXPECT_FALSE(QFile::exists(folders.tempDbPath()));
     EXPECT_FALSE(QFile::exists(folders.dbPath() + ".new"));
+    EXPECT_FALSE(QFile::exists(folders.historyPath() + ".new"));
     EXPECT_TRUE(QFile::exists(folders.dbPath()));
     EXPECT_TRUE(QFile::exists(folders.dbPath() + "-journal")) << "SQLite rolls a hot journal back itself";
 

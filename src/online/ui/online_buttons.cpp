@@ -6,6 +6,7 @@
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
 #include "display/ui/race_display.h"
+#include "history/history_writer.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/ipat_login.h"
@@ -86,7 +87,21 @@ void OnlineButtons::downloadWinOdds()
 
 void OnlineButtons::downloadPayouts()
 {
-    m_window.actions().job(QString::fromUtf16(u"払戻"), [this] { runDownload(&online::downloadPayouts); }, {m_cancel});
+    m_window.actions().job(
+        QString::fromUtf16(u"払戻"),
+        [this] {
+            runDownload(&online::downloadPayouts);
+            // The payouts stored, even by a download cut short, go into the history.
+            const QString date = m_window.display().CurKaisaibi();
+            if (date.isEmpty())
+                return;
+            app::AppState& state = m_window.state();
+            const QString historyFailure = history::recordResults(state.folders, state.database, {date});
+            if (!historyFailure.isEmpty() && !m_unloading)
+                m_window.messenger().inform(&m_window, historyFailure, history::historyFailureTitle(),
+                                            common::MessageIcon::Warning);
+        },
+        {m_cancel});
 }
 
 template <typename Download> void OnlineButtons::runDownload(Download download)

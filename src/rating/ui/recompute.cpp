@@ -4,6 +4,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
+#include "history/history_writer.h"
 #include "rating/make_ranking.h"
 
 #include <QCheckBox>
@@ -51,7 +52,11 @@ void connectRecompute(app::ui::MainWindow& window)
             app::AppState& state = window.state();
             state.applyAdditions = additions->isChecked();
             StatusBarProgress progress(*status, window.messenger(), window);
-            MakeRanking(state.database, RankingMode::Recompute, state.applyAdditions, progress);
+            if (!MakeRanking(state.database, RankingMode::Recompute, state.applyAdditions, progress))
+                return;
+            const QString historyFailure = history::recordDay(state.folders, state.database);
+            if (!historyFailure.isEmpty())
+                progress.showMessage(historyFailure, history::historyFailureTitle(), common::MessageIcon::Warning);
         });
     });
 }

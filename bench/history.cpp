@@ -1,0 +1,234 @@
+// Times the race history:
+//   write       the import of a full demo day (3 venues × 12 races × 18
+//               runners) with its history write, and the history write alone,
+//               so that the write's share of the import shows;
+//   report      the report over one season of 100 race days (3,600 races,
+//               about 50,000 runners, with payouts) and over ten seasons,
+//               filled straight into a history file;
+//   import-all  import-all of 30 demo days with their results archives.
+// Without an argument all three run; one of the names runs that one.
+
+#include "app/app_state.h"
+#include "common/progress_observer.h"
+#include "db/database.h"
+#include "db/schema.h"
+#include "db/snapshot.h"
+#include "demo/demo_day.h"
+#include "demo/demo_results.h"
+#include "history/history_report.h"
+#include "history/history_store.h"
+#include "history/history_writer.h"
+#include "history/import_all.h"
+#include "import/day_import.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <vector>
+
+using namespace tarbek;
+
+namespace {
+
+constexpr auto kFormat = import::RecordFormat::KD3;
+
+double milliseconds(const std::function<void()>& task)
+{
+    QElapsedTimer timer;
+    timer.start();
+    task();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+int rowCount(db::Database& database, const char* table)
+{
+    return database.query(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).row(0).at(0).toInt();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void benchWrite()
+{
+    QTemporaryDir dir;
+    app::AppState state(dir.path());
+    state.folders.ensureWorkingFolders();
+    db::openRaceDatabase(state.database, state.folders.dbPath());
+    demo::DemoDayOptions options;
+    options.fullDay = true;
+    const demo::DemoDay day = demo::generateDemoDay(options);
+    demo::writeDemoArchives(demo::demoArchives(day, kFormat), state.folders.dataFolder(), day.madeAt);
+    const QString archive = demo::raceCardArchiveName(day.date, kFormat);
+
+    common::SilentProgressObserver silent;
+    std::vector<double> imports;
+    std::vector<double> writes;
+    for (int run = 0; run < 5; ++run) {
+        imports.push_back(milliseconds([&] { import::importRaceDay(state, archive, kFormat, silent); }));
+        writes.push_back(milliseconds([&] {
+            if (!history::recordDay(state.folders, state.database).isEmpty())
+                std::fprintf(stderr, "history write failed\n");
+        }));
+    }
+    const double withHistory = median(imports);
+    const double write = median(writes);
+    const double without = withHistory - write;
+    std::printf("write: import of a full day with its history %.0f ms (median of 5); history write alone %.1f ms;"
+                " the write adds %.1f %% to the import without it (%.0f ms)\n",
+                withHistory, write, 100.0 * write / without, without);
+}
+
+// A history of `days` race days of 36 races each, 10 to 18 runners (about
+// 14), every race with results and payouts but one in fifty.
+void fillHistory(db::Database& history, int days)
+{
+    std::mt19937 random(7);
+    db::Database::Transaction transaction(history);
+    QDate date(2015, 1, 3);
+    const QString venues[] = {QString::fromUtf16(u"東京"), QString::fromUtf16(u"京都"), QString::fromUtf16(u"函館")};
+    const QString surfaces[] = {QString::fromUtf16(u"芝"), QString::fromUtf16(u"ダ")};
+    qint64 raceId = 0;
+    for (int d = 0; d < days; ++d) {
+        const QString ymd = date.toString(QStringLiteral("yyyyMMdd"));
+        history.execute(QStringLiteral("INSERT INTO hist_days VALUES (?, '')"), {ymd});
+        for (int v = 0; v < 3; ++v) {
+            for (int r = 1; r <= 12; ++r) {
+                ++raceId;
+                const int runners = 10 + static_cast<int>(random() % 9);
+                history.execute(QStringLiteral("INSERT INTO hist_races VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 12)"),
+                                {raceId, QStringLiteral("%1%2").arg(raceId, 12, 10, QLatin1Char('0')).right(12), ymd,
+                                 QStringLiteral("0%1").arg(v + 4), venues[v], r, surfaces[random() % 2],
+                                 1000 + 200 * static_cast<int>(random() % 10), QStringLiteral("05000"), runners,
+                                 static_cast<int>(random() % 3) == 0 ? 1 : 3});
+                std::vector<int> numbers(static_cast<size_t>(runners));
+                for (int i = 0; i < runners; ++i)
+                    numbers[static_cast<size_t>(i)] = i + 1;
+                std::shuffle(numbers.begin(), numbers.end(), random); // card order
+                std::vector<int> popularity = numbers;
+                std::shuffle(popularity.begin(), popularity.end(), random);
+                for (int i = 0; i < runners; ++i) {
+                    history.execute(
+                        QStringLiteral("INSERT INTO hist_runners (race_id, umaban, total_rate, card_rank, ninki_rank,"
+                                       " rt_rank, wp_rank, forecast_odds) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {raceId, numbers[static_cast<size_t>(i)], 100.0 - i, i + 1, popularity[static_cast<size_t>(i)],
+                         (i + 3) % runners + 1, (i + 5) % runners + 1, 2.0 + i});
+                }
+                if (random() % 50 == 0)
+                    continue;
+                std::vector<int> order = numbers;
+                std::shuffle(order.begin(), order.end(), random);
+                const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+                history.execute(
+                    QStringLiteral("INSERT INTO hist_results VALUES (?, ?, ?, ?)"),
+                    {raceId, QString::number(order[0]), QString::number(order[1]), QString::number(order[2])});
+                const auto pay = [&](history::BetKind bet, const QString& combination, int yen) {
+                    history.execute(QStringLiteral("INSERT INTO hist_payouts VALUES (?, ?, ?, ?)"),
+                                    {raceId, static_cast<int>(bet), combination, yen});
+                };
+                pay(history::BetKind::Win, QString::number(order[0]), 300);
+                for (int k = 0; k < 3; ++k)
+                    pay(history::BetKind::Place, QString::number(order[static_cast<size_t>(k)]), 150);
+                pay(history::BetKind::BracketQuinella, QStringLiteral("12"), 900);
+                pay(history::BetKind::Quinella, two(std::min(order[0], order[1])) + two(std::max(order[0], order[1])),
+                    1500);
+                for (int k = 0; k < 3; ++k)
+                    pay(history::BetKind::QuinellaPlace, two(order[0]) + two(order[static_cast<size_t>(k)]), 400);
+                pay(history::BetKind::Exacta, two(order[0]) + two(order[1]), 3000);
+                std::array<int, 3> trio{order[0], order[1], order[2]};
+                std::sort(trio.begin(), trio.end());
+                pay(history::BetKind::Trio, two(trio[0]) + two(trio[1]) + two(trio[2]), 5000);
+                pay(history::BetKind::Trifecta, two(order[0]) + two(order[1]) + two(order[2]), 25000);
+            }
+        }
+        date = date.addDays(date.dayOfWeek() == Qt::Saturday ? 1 : 6);
+    }
+    transaction.commit();
+}
+
+void benchReport()
+{
+    for (int seasons : {1, 10}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.db"));
+        db::Database history;
+        history::openHistory(history, path);
+        const double fill = milliseconds([&] { fillHistory(history, 100 * seasons); });
+        const int races = rowCount(history, "hist_races");
+        const int runners = rowCount(history, "hist_runners");
+        history.close();
+
+        // A fresh connection, as the report opens the file: nothing cached but
+        // what the operating system keeps.
+        std::vector<double> reports;
+        std::vector<double> charts;
+        for (int run = 0; run < 5; ++run) {
+            db::Database reader;
+            history::openHistory(reader, path);
+            history::ReportData data;
+            reports.push_back(milliseconds([&] {
+                data = history::loadReportData(reader, {});
+                history::buildReport(data, history::Grouping::TotalRateRank);
+            }));
+            charts.push_back(milliseconds([&] { history::cumulativeProfit(data, {}); }));
+        }
+        std::vector<double> grouped;
+        {
+            db::Database reader;
+            history::openHistory(reader, path);
+            const history::ReportData data = history::loadReportData(reader, {});
+            grouped.push_back(milliseconds([&] {
+                for (auto grouping : {history::Grouping::Popularity, history::Grouping::RatingRank,
+                                      history::Grouping::WinPotentialRank})
+                    history::buildReport(data, grouping);
+            }));
+        }
+        std::printf("report: %d season(s), %d races, %d runners (filled in %.1f s): report %.0f ms (median of 5),"
+                    " three more groupings from the loaded data %.0f ms, chart series %.1f ms\n",
+                    seasons, races, runners, fill / 1000.0, median(reports), grouped.front(), median(charts));
+    }
+}
+
+void benchImportAll()
+{
+    QTemporaryDir dir;
+    app::AppState state(dir.path());
+    state.folders.ensureWorkingFolders();
+    db::openRaceDatabase(state.database, state.folders.dbPath());
+    QDate date(2024, 6, 2);
+    for (int d = 0; d < 30; ++d) {
+        demo::DemoDayOptions options;
+        options.date = date;
+        options.seed = static_cast<quint32>(d + 1);
+        const demo::DemoDay day = demo::generateDemoDay(options);
+        demo::writeDemoArchives(demo::demoArchives(day, kFormat) + QList{demo::resultsArchive(day, kFormat)},
+                                state.folders.dataFolder(), day.madeAt);
+        date = date.addDays(date.dayOfWeek() == Qt::Sunday ? -1 : -6);
+    }
+    history::ImportAllSummary summary;
+    const double elapsed = milliseconds([&] { summary = history::importAllArchives(state, {}); });
+    std::printf("import-all: %d demo days (%d imported, %d results) in %.1f s\n", summary.days, summary.imported,
+                summary.results, elapsed / 1000.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only.isEmpty() || only == u"write")
+        benchWrite();
+    if (only.isEmpty() || only == u"report")
+        benchReport();
+    if (only.isEmpty() || only == u"import-all")
+        benchImportAll();
+    return 0;
+}

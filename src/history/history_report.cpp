@@ -1,0 +1,572 @@
+#include "history/history_report.h"
+
+#include "db/database.h"
+#include "db/snapshot.h"
+#include "display/bet_suggestions.h"
+#include "history/history_store.h"
+#include "history/race_results.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace tarbek::history {
+
+namespace {
+
+constexpr int kFormations = 4;
+
+// A runner as the report needs it.
+struct RunnerFigures {
+    int umaban = 0;
+    int cardRank = 0;
+    bool rated = false;
+    int popularity = 0;
+    int ratingRank = 0;
+    int winPotentialRank = 0;
+    int place = 0; // 1, 2, 3, or 0 when unplaced
+    qint64 winYen = 0;
+    qint64 placeYen = 0;
+};
+
+// What one formation did in one race.
+struct FormationOutcome {
+    bool counted = false; // suggested, and its bet kind paid in the race
+    int tickets = 0;
+    qint64 payback = 0;
+};
+
+struct RaceFigures {
+    qint64 raceId = 0;
+    int day = 0; // index into Races::days
+    int raceNumber = 0;
+    int venueRaces = 0;
+    QString classCode;
+    bool hasResults = false;
+    std::vector<RunnerFigures> runners;
+    QList<Payout> payouts;
+    std::array<FormationOutcome, kFormations> formations;
+};
+
+} // namespace
+
+struct ReportData::Races {
+    QList<QDate> days;
+    std::vector<RaceFigures> races;
+};
+
+ReportData::ReportData() : m_races(std::make_unique<Races>()) {}
+ReportData::~ReportData() = default;
+ReportData::ReportData(ReportData&&) noexcept = default;
+ReportData& ReportData::operator=(ReportData&&) noexcept = default;
+
+namespace {
+
+double percent(qint64 part, qint64 whole)
+{
+    return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+}
+
+// The filter as a WHERE clause over hist_races (alias ra) whose values are
+// all bound: an empty text or 0 switches its test off.
+const QString kFilterClause =
+    QStringLiteral(" WHERE (? = '' OR ra.ymd >= ?) AND (? = '' OR ra.ymd <= ?) AND (? = '' OR ra.venue = ?)"
+                   " AND (? = '' OR ra.surface = ?) AND (? = 0 OR ra.distance BETWEEN ? AND ?)"
+                   " AND (? = '' OR ra.class_code = ?) AND (? = 0 OR ra.odds_pattern = ?)");
+
+// The payouts the report reads: 単勝 and 複勝 for the runners, and the bet
+// kinds of the four formations; 枠連 and ワイド stay in the file.
+const QString kReportedBets = QStringLiteral(" AND p.bet IN (1, 2, 4, 6, 7, 8)");
+
+QVariantList filterValues(const ReportFilter& filter)
+{
+    int low = 0;
+    int high = 0;
+    switch (filter.distance) {
+    case DistanceBand::Any:
+        break;
+    case DistanceBand::Sprint:
+        high = 1400;
+        break;
+    case DistanceBand::Mile:
+        low = 1401;
+        high = 1800;
+        break;
+    case DistanceBand::Intermediate:
+        low = 1801;
+        high = 2200;
+        break;
+    case DistanceBand::Long:
+        low = 2201;
+        high = 99999;
+        break;
+    }
+    const int band = filter.distance == DistanceBand::Any ? 0 : 1;
+    // A null text would bind as NULL, which never equals ''.
+    const auto text = [](const QString& value) { return value.isEmpty() ? QStringLiteral("") : value; };
+    return {text(filter.from),
+            text(filter.from),
+            text(filter.to),
+            text(filter.to),
+            text(filter.venue),
+            text(filter.venue),
+            text(filter.surface),
+            text(filter.surface),
+            band,
+            low,
+            high,
+            text(filter.classCode),
+            text(filter.classCode),
+            filter.oddsPattern,
+            filter.oddsPattern};
+}
+
+QSqlQuery& run(db::Database& history, const QString& sql, const ReportFilter& filter)
+{
+    QSqlQuery& query = history.prepared(sql);
+    db::bindAndExec(query, filterValues(filter));
+    return query;
+}
+
+QList<int> numbersOf(const QString& text)
+{
+    QList<int> numbers;
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts))
+        numbers.append(part.toInt());
+    return numbers;
+}
+
+quint32 ticketKey(int a, int b, int c = 0)
+{
+    return static_cast<quint32>(a * 10000 + b * 100 + c);
+}
+
+// The distinct tickets of a formation, keyed as its payouts are.
+std::vector<quint32> formationTickets(Formation formation, const display::BetFormations& legs)
+{
+    std::vector<quint32> tickets;
+    switch (formation) {
+    case Formation::Quinella:
+        for (int a : legs.quinellaFirst) {
+            for (int b : legs.quinellaSecond) {
+                if (a != b)
+                    tickets.push_back(ticketKey(std::min(a, b), std::max(a, b)));
+            }
+        }
+        break;
+    case Formation::Exacta:
+        for (int a : legs.exactaFirst) {
+            for (int b : legs.exactaSecond) {
+                if (a != b)
+                    tickets.push_back(ticketKey(a, b));
+            }
+        }
+        break;
+    case Formation::Trio:
+        for (int a : legs.trioFirst) {
+            for (int b : legs.trioSecond) {
+                for (int c : legs.trioThird) {
+                    if (a == b || a == c || b == c)
+                        continue;
+                    std::array<int, 3> sorted{a, b, c};
+                    std::sort(sorted.begin(), sorted.end());
+                    tickets.push_back(ticketKey(sorted[0], sorted[1], sorted[2]));
+                }
+            }
+        }
+        break;
+    case Formation::Trifecta:
+        for (int a : legs.trifectaFirst) {
+            for (int b : legs.trifectaSecond) {
+                for (int c : legs.trifectaThird) {
+                    if (a != b && a != c && b != c)
+                        tickets.push_back(ticketKey(a, b, c));
+                }
+            }
+        }
+        break;
+    }
+    std::sort(tickets.begin(), tickets.end());
+    tickets.erase(std::unique(tickets.begin(), tickets.end()), tickets.end());
+    return tickets;
+}
+
+BetKind betOf(Formation formation)
+{
+    switch (formation) {
+    case Formation::Quinella:
+        return BetKind::Quinella;
+    case Formation::Trio:
+        return BetKind::Trio;
+    case Formation::Exacta:
+        return BetKind::Exacta;
+    case Formation::Trifecta:
+        return BetKind::Trifecta;
+    }
+    return BetKind::Quinella;
+}
+
+// The payout's ticket key: unordered bets with their numbers sorted.
+quint32 payoutKey(const Payout& payout)
+{
+    QList<int> numbers = payout.numbers;
+    if (payout.bet == BetKind::Quinella || payout.bet == BetKind::Trio)
+        std::sort(numbers.begin(), numbers.end());
+    return ticketKey(numbers.value(0), numbers.value(1), numbers.value(2));
+}
+
+void evaluateFormations(RaceFigures& race)
+{
+    std::vector<const RunnerFigures*> order;
+    for (const RunnerFigures& runner : race.runners)
+        order.push_back(&runner);
+    std::sort(order.begin(), order.end(),
+              [](const RunnerFigures* a, const RunnerFigures* b) { return a->cardRank < b->cardRank; });
+    QList<int> ranking;
+    for (const RunnerFigures* runner : order)
+        ranking.append(runner->umaban);
+    const int lateRaceFrom = std::max(0, race.venueRaces - 3);
+    const std::optional<display::BetFormations> legs =
+        display::betFormations(ranking, race.raceNumber, lateRaceFrom, race.classCode);
+    if (!legs)
+        return;
+    for (int f = 0; f < kFormations; ++f) {
+        const Formation formation = static_cast<Formation>(f);
+        const std::vector<quint32> tickets = formationTickets(formation, *legs);
+        const BetKind bet = betOf(formation);
+        FormationOutcome& outcome = race.formations[static_cast<size_t>(f)];
+        bool sold = false;
+        for (const Payout& payout : race.payouts) {
+            if (payout.bet != bet)
+                continue;
+            sold = true;
+            // A dead heat pays every winning ticket.
+            if (std::binary_search(tickets.begin(), tickets.end(), payoutKey(payout)))
+                outcome.payback += payout.yen;
+        }
+        outcome.counted = sold && !tickets.empty();
+        outcome.tickets = static_cast<int>(tickets.size());
+        if (!outcome.counted)
+            outcome.payback = 0;
+    }
+}
+
+int rankOf(const RunnerFigures& runner, Grouping grouping)
+{
+    switch (grouping) {
+    case Grouping::TotalRateRank:
+        return runner.rated ? runner.cardRank : 0;
+    case Grouping::Popularity:
+        return runner.popularity;
+    case Grouping::RatingRank:
+        return runner.ratingRank;
+    case Grouping::WinPotentialRank:
+        return runner.winPotentialRank;
+    }
+    return 0;
+}
+
+} // namespace
+
+double GroupLine::winRate() const
+{
+    return percent(wins, runners);
+}
+
+double GroupLine::topTwoRate() const
+{
+    return percent(wins + seconds, runners);
+}
+
+double GroupLine::topThreeRate() const
+{
+    return percent(wins + seconds + thirds, runners);
+}
+
+double GroupLine::winRecovery() const
+{
+    return percent(winReturn, runners * 100LL);
+}
+
+double GroupLine::placeRecovery() const
+{
+    return percent(placeReturn, runners * 100LL);
+}
+
+double FormationLine::hitRate() const
+{
+    return percent(hits, races);
+}
+
+double FormationLine::recovery() const
+{
+    return percent(payback, cost());
+}
+
+ReportData loadReportData(db::Database& history, const ReportFilter& filter)
+{
+    ReportData data;
+    ReportData::Races& loaded = data.races();
+    QHash<qint64, size_t> raceIndex;
+
+    QSqlQuery& races = run(history,
+                           QStringLiteral("SELECT ra.race_id, ra.ymd, ra.race_no, ra.venue_races, ra.class_code,"
+                                          " EXISTS (SELECT 1 FROM hist_results AS re WHERE re.race_id = ra.race_id)"
+                                          " FROM hist_races AS ra") +
+                               kFilterClause + QStringLiteral(" ORDER BY ra.ymd, ra.race_id"),
+                           filter);
+    QString lastDay;
+    while (races.next()) {
+        RaceFigures race;
+        race.raceId = races.value(0).toLongLong();
+        const QString day = races.value(1).toString();
+        if (day != lastDay) {
+            loaded.days.append(QDate::fromString(day, QStringLiteral("yyyyMMdd")));
+            lastDay = day;
+        }
+        race.day = static_cast<int>(loaded.days.size()) - 1;
+        race.raceNumber = races.value(2).toInt();
+        race.venueRaces = races.value(3).toInt();
+        race.classCode = races.value(4).toString();
+        race.hasResults = races.value(5).toBool();
+        raceIndex.insert(race.raceId, loaded.races.size());
+        loaded.races.push_back(std::move(race));
+    }
+    races.finish();
+
+    QSqlQuery& runners =
+        run(history,
+            QStringLiteral("SELECT ru.race_id, ru.umaban, ru.card_rank, ru.total_rate IS NOT NULL,"
+                           " ru.ninki_rank, ru.rt_rank, ru.wp_rank"
+                           " FROM hist_races AS ra JOIN hist_runners AS ru ON ru.race_id = ra.race_id") +
+                kFilterClause,
+            filter);
+    while (runners.next()) {
+        const auto found = raceIndex.constFind(runners.value(0).toLongLong());
+        if (found == raceIndex.constEnd())
+            continue;
+        RunnerFigures runner;
+        runner.umaban = runners.value(1).toInt();
+        runner.cardRank = runners.value(2).toInt();
+        runner.rated = runners.value(3).toBool();
+        runner.popularity = runners.value(4).toInt();
+        runner.ratingRank = runners.value(5).toInt();
+        runner.winPotentialRank = runners.value(6).toInt();
+        loaded.races[*found].runners.push_back(runner);
+    }
+    runners.finish();
+
+    QSqlQuery& payouts = run(history,
+                             QStringLiteral("SELECT p.race_id, p.bet, p.combination, p.payout"
+                                            " FROM hist_races AS ra JOIN hist_payouts AS p ON p.race_id = ra.race_id") +
+                                 kFilterClause + kReportedBets,
+                             filter);
+    while (payouts.next()) {
+        const auto found = raceIndex.constFind(payouts.value(0).toLongLong());
+        if (found == raceIndex.constEnd())
+            continue;
+        const BetKind bet = static_cast<BetKind>(payouts.value(1).toInt());
+        const QList<int> numbers = combinationNumbers(bet, payouts.value(2).toString());
+        if (!numbers.isEmpty())
+            loaded.races[*found].payouts.append(Payout{bet, numbers, payouts.value(3).toLongLong()});
+    }
+    payouts.finish();
+
+    QSqlQuery& results =
+        run(history,
+            QStringLiteral("SELECT re.race_id, re.first, re.second, re.third"
+                           " FROM hist_races AS ra JOIN hist_results AS re ON re.race_id = ra.race_id") +
+                kFilterClause,
+            filter);
+    while (results.next()) {
+        const auto found = raceIndex.constFind(results.value(0).toLongLong());
+        if (found == raceIndex.constEnd())
+            continue;
+        RaceFigures& race = loaded.races[*found];
+        for (int place = 1; place <= 3; ++place) {
+            for (int number : numbersOf(results.value(place).toString())) {
+                for (RunnerFigures& runner : race.runners) {
+                    if (runner.umaban == number)
+                        runner.place = place;
+                }
+            }
+        }
+    }
+    results.finish();
+
+    for (RaceFigures& race : loaded.races) {
+        if (!race.hasResults)
+            continue;
+        for (const Payout& payout : race.payouts) {
+            if (payout.bet != BetKind::Win && payout.bet != BetKind::Place)
+                continue;
+            for (RunnerFigures& runner : race.runners) {
+                if (runner.umaban == payout.numbers.at(0))
+                    (payout.bet == BetKind::Win ? runner.winYen : runner.placeYen) += payout.yen;
+            }
+        }
+        evaluateFormations(race);
+    }
+    return data;
+}
+
+Report buildReport(const ReportData& data, Grouping grouping)
+{
+    Report report;
+    report.grouping = grouping;
+    std::map<int, GroupLine> groups;
+    std::array<FormationLine, kFormations> formations;
+    for (int f = 0; f < kFormations; ++f)
+        formations[static_cast<size_t>(f)].formation = static_cast<Formation>(f);
+    int lastDay = -1;
+    for (const RaceFigures& race : data.races().races) {
+        if (!race.hasResults) {
+            ++report.racesWithoutResults;
+            continue;
+        }
+        ++report.races;
+        if (race.day != lastDay) {
+            ++report.days;
+            lastDay = race.day;
+        }
+        for (const RunnerFigures& runner : race.runners) {
+            const int rank = rankOf(runner, grouping);
+            if (rank <= 0)
+                continue;
+            GroupLine& line = groups[rank];
+            line.rank = rank;
+            ++line.runners;
+            line.wins += runner.place == 1 ? 1 : 0;
+            line.seconds += runner.place == 2 ? 1 : 0;
+            line.thirds += runner.place == 3 ? 1 : 0;
+            line.winReturn += runner.winYen;
+            line.placeReturn += runner.placeYen;
+        }
+        for (size_t f = 0; f < formations.size(); ++f) {
+            const FormationOutcome& outcome = race.formations[f];
+            if (!outcome.counted)
+                continue;
+            FormationLine& line = formations[f];
+            ++line.races;
+            line.tickets += outcome.tickets;
+            line.payback += outcome.payback;
+            line.hits += outcome.payback > 0 ? 1 : 0;
+        }
+    }
+    for (const auto& [rank, line] : groups)
+        report.groups.append(line);
+    report.formations = QList<FormationLine>(formations.begin(), formations.end());
+    return report;
+}
+
+Report runReport(db::Database& history, const ReportFilter& filter, Grouping grouping)
+{
+    return buildReport(loadReportData(history, filter), grouping);
+}
+
+QList<ProfitPoint> cumulativeProfit(const ReportData& data, const ProfitLine& line)
+{
+    QList<ProfitPoint> points;
+    for (const RaceFigures& race : data.races().races) {
+        if (!race.hasResults)
+            continue;
+        const QDate date = data.races().days.at(race.day);
+        if (points.isEmpty() || points.last().date != date)
+            points.append(ProfitPoint{date, 0, 0, 0});
+        ProfitPoint& point = points.last();
+        if (line.bet == ProfitLine::Bet::Formation) {
+            const FormationOutcome& outcome = race.formations[static_cast<size_t>(line.formation)];
+            if (outcome.counted) {
+                point.cost += outcome.tickets * 100LL;
+                point.payback += outcome.payback;
+            }
+        } else {
+            for (const RunnerFigures& runner : race.runners) {
+                if (rankOf(runner, line.grouping) != line.rank)
+                    continue;
+                point.cost += 100;
+                point.payback += line.bet == ProfitLine::Bet::Win ? runner.winYen : runner.placeYen;
+            }
+        }
+    }
+    qint64 running = 0;
+    for (ProfitPoint& point : points) {
+        running += point.payback - point.cost;
+        point.cumulativeProfit = running;
+    }
+    return points;
+}
+
+HistoryOverview historyOverview(db::Database& history)
+{
+    HistoryOverview overview;
+    const db::Snapshot days = history.query(QStringLiteral("SELECT min(ymd), max(ymd), count(*) FROM hist_days"));
+    overview.firstDay = days.row(0).at(0).toString();
+    overview.lastDay = days.row(0).at(1).toString();
+    overview.days = days.row(0).at(2).toInt();
+    const auto distinct = [&history](const QString& sql) {
+        QStringList values;
+        const db::Snapshot rows = history.query(sql);
+        for (qsizetype i = 0; i < rows.rowCount(); ++i)
+            values.append(rows.row(i).at(0).toString());
+        return values;
+    };
+    overview.venues = distinct(
+        QStringLiteral("SELECT DISTINCT venue FROM hist_races WHERE venue IS NOT NULL AND venue <> '' ORDER BY venue"));
+    overview.classCodes = distinct(
+        QStringLiteral("SELECT DISTINCT class_code FROM hist_races WHERE class_code IS NOT NULL AND class_code <> ''"
+                       " ORDER BY class_code"));
+    return overview;
+}
+
+QString groupingCaption(Grouping grouping)
+{
+    switch (grouping) {
+    case Grouping::TotalRateRank:
+        return QString::fromUtf16(u"総合率順位");
+    case Grouping::Popularity:
+        return QString::fromUtf16(u"人気順位");
+    case Grouping::RatingRank:
+        return QString::fromUtf16(u"RT順位");
+    case Grouping::WinPotentialRank:
+        return QString::fromUtf16(u"WP順位");
+    }
+    return {};
+}
+
+QString formationCaption(Formation formation)
+{
+    switch (formation) {
+    case Formation::Quinella:
+        return QString::fromUtf16(u"馬連");
+    case Formation::Trio:
+        return QString::fromUtf16(u"３連複");
+    case Formation::Exacta:
+        return QString::fromUtf16(u"馬単");
+    case Formation::Trifecta:
+        return QString::fromUtf16(u"３連単");
+    }
+    return {};
+}
+
+QString distanceBandCaption(DistanceBand band)
+{
+    switch (band) {
+    case DistanceBand::Any:
+        return QString::fromUtf16(u"全距離");
+    case DistanceBand::Sprint:
+        return QString::fromUtf16(u"～1400m");
+    case DistanceBand::Mile:
+        return QString::fromUtf16(u"1401～1800m");
+    case DistanceBand::Intermediate:
+        return QString::fromUtf16(u"1801～2200m");
+    case DistanceBand::Long:
+        return QString::fromUtf16(u"2201m～");
+    }
+    return {};
+}
+
+} // namespace tarbek::history

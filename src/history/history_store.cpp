@@ -1,0 +1,85 @@
+#include "history/history_store.h"
+
+#include "db/database.h"
+#include "db/file_permissions.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarbek::history {
+
+namespace {
+
+constexpr int kCurrentVersion = 1;
+
+const char* const kVersion1[] = {
+    "CREATE TABLE hist_days (ymd TEXT PRIMARY KEY, written_at TEXT NOT NULL)",
+    "CREATE TABLE hist_races ("
+    " race_id INTEGER PRIMARY KEY, racecd TEXT NOT NULL UNIQUE, ymd TEXT NOT NULL, venue_code TEXT, venue TEXT,"
+    " race_no INTEGER, surface TEXT, distance INTEGER, class_code TEXT, runner_count INTEGER,"
+    " odds_pattern INTEGER, venue_races INTEGER)",
+    "CREATE INDEX hist_races_ymd ON hist_races (ymd)",
+    "CREATE INDEX hist_races_ymd_venue_race_no ON hist_races (ymd, venue, race_no)",
+    "CREATE TABLE hist_runners ("
+    " race_id INTEGER NOT NULL, umaban INTEGER NOT NULL, bracket INTEGER,"
+    " horse_code TEXT, horse_name TEXT, jockey_code TEXT, jockey_name TEXT, trainer_code TEXT, trainer_name TEXT,"
+    " sire_code TEXT, sire_name TEXT, forecast_odds REAL, live_odds REAL, base_index REAL, total_rate REAL,"
+    " card_rank INTEGER, rt_rank INTEGER, ninki_rank INTEGER, wp_rank INTEGER,"
+    " points1 INTEGER, points2 INTEGER, points3 INTEGER, points4 INTEGER,"
+    " PRIMARY KEY (race_id, umaban)) WITHOUT ROWID",
+    "CREATE TABLE hist_results (race_id INTEGER PRIMARY KEY, first TEXT, second TEXT, third TEXT)",
+    "CREATE TABLE hist_payouts ("
+    " race_id INTEGER NOT NULL, bet INTEGER NOT NULL, combination TEXT NOT NULL, payout INTEGER NOT NULL)",
+    "CREATE INDEX hist_payouts_race_id ON hist_payouts (race_id)",
+};
+
+void createHistory(const QString& path)
+{
+    const QString partialPath = path + QStringLiteral(".new");
+    // A leftover of a creation that was cut short is never a whole history.
+    QFile::remove(partialPath);
+    if (!db::createOwnerOnlyFile(partialPath))
+        throw db::DbError(QStringLiteral("履歴ファイルを作成できません: %1").arg(path).toStdString());
+    try {
+        db::Database database;
+        database.open(partialPath);
+        db::Database::Transaction transaction(database);
+        for (const char* statement : kVersion1)
+            database.execute(QString::fromUtf8(statement));
+        // PRAGMA takes no bound value; the version is a number of our own.
+        database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentVersion));
+        transaction.commit();
+        database.close();
+    } catch (...) {
+        QFile::remove(partialPath);
+        throw;
+    }
+    db::syncFile(partialPath);
+    if (!QFile::rename(partialPath, path)) {
+        QFile::remove(partialPath);
+        throw db::DbError(QStringLiteral("履歴ファイルを作成できません: %1").arg(path).toStdString());
+    }
+    db::syncFolder(QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
+db::SchemaHistory historySchemaHistory()
+{
+    return db::SchemaHistory{kCurrentVersion, {}};
+}
+
+void openHistory(db::Database& history, const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        createHistory(path);
+    history.open(path);
+    try {
+        db::upgradeSchema(history, historySchemaHistory());
+    } catch (...) {
+        history.close();
+        throw;
+    }
+}
+
+} // namespace tarbek::history

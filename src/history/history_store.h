@@ -1,0 +1,48 @@
+#pragma once
+
+#include "db/schema_version.h"
+
+#include <QString>
+
+namespace tarbek::db {
+class Database;
+}
+
+namespace tarbek::history {
+
+// The race history: a database file of its own beside the race database
+// (AppFolders::historyPath), holding every race day written so far.
+//
+//   hist_days     one row per race day (ymd) and when it was last written
+//   hist_races    one row per race: race code, date, venue, race number,
+//                 surface, distance, class code, runner count, odds pattern
+//                 and how many races its venue ran that day
+//   hist_runners  one row per runner with its codes, names, odds and figures
+//   hist_results  the horse numbers placed first, second and third (several
+//                 for a dead heat), one row per race with results
+//   hist_payouts  every payout of those races: bet kind, combination, yen
+//
+// Races are joined by race_id, a number of the history file itself.
+
+// The versions of the history file: version 1 is the layout above.
+db::SchemaHistory historySchemaHistory();
+
+// Opens the history at path, creating it first when the file is missing and
+// upgrading an older version; a newer file is refused (db::DbError). The file
+// is created under a temporary name and moved into place when whole, readable
+// by its owner only.
+void openHistory(db::Database& history, const QString& path);
+
+// Kinds of payout, as stored in hist_payouts.bet.
+enum class BetKind {
+    Win = 1,             // 単勝
+    Place = 2,           // 複勝
+    BracketQuinella = 3, // 枠連
+    Quinella = 4,        // 馬連
+    QuinellaPlace = 5,   // ワイド
+    Exacta = 6,          // 馬単
+    Trio = 7,            // ３連複
+    Trifecta = 8,        // ３連単
+};
+
+} // namespace tarbek::history

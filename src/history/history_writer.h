@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tarbek::app {
+class AppFolders;
+}
+namespace tarbek::db {
+class Database;
+}
+
+namespace tarbek::history {
+
+// Writes the race day the race database holds (W_DEN1, W_DEN2 with their
+// horses and odds) into the history, with the results K_seiseki already holds
+// for its races. A day written before is replaced whole. One transaction.
+// Throws db::DbError.
+void writeDay(db::Database& history, db::Database& raceDb);
+
+// Writes the results of K_seiseki for the races of the given dates (yyyymmdd)
+// that the history holds, replacing their earlier results; all dates of
+// K_seiseki when dates is empty. When the race database still holds one of
+// the dates as its day, that day is written whole (its last live odds too).
+// One transaction. Throws db::DbError.
+void writeResults(db::Database& history, db::Database& raceDb, const QStringList& dates = {});
+
+// The same for the program's edges (import, recompute, results registration,
+// payout download): opens the installation's history, writes, and returns an
+// empty text, or the message to show when the history could not be written.
+// A failure never undoes the work before it.
+QString recordDay(const app::AppFolders& folders, db::Database& raceDb);
+QString recordResults(const app::AppFolders& folders, db::Database& raceDb, const QStringList& dates = {});
+
+// The title of that message.
+QString historyFailureTitle();
+
+// The race date a results archive's name carries (abYYMMDD.LZH,
+// kd3_ibYYMMDD.LZH) as yyyymmdd; empty when the name holds none.
+QString raceDateOfArchive(const QString& archiveName);
+
+} // namespace tarbek::history

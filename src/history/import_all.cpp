@@ -1,0 +1,136 @@
+#include "history/import_all.h"
+
+#include "app/app_state.h"
+#include "common/progress_observer.h"
+#include "history/history_writer.h"
+#include "import/archive_listing.h"
+#include "import/day_import.h"
+#include "results/results_registration.h"
+
+#include <QMap>
+
+#include <exception>
+
+namespace tarbek::history {
+
+namespace {
+
+using import::RecordFormat;
+
+// Passes the messages of one day's import on as problems, leaving out the
+// registration's completion message; events go to the hooks.
+class DayObserver : public common::ProgressObserver {
+public:
+    DayObserver(const ImportAllHooks& hooks, const QString& archive) : m_hooks(hooks), m_archive(archive) {}
+
+    void setPanelText(const QString&) override {}
+    void setProgress(int) override {}
+    void showMessage(const QString& text, const QString& title, common::MessageIcon icon) override
+    {
+        if (icon == common::MessageIcon::Information && title == QString::fromUtf16(u"終了確認"))
+            return;
+        ++m_messages;
+        if (m_hooks.problem)
+            m_hooks.problem(m_archive, (title + QStringLiteral(": ") + text).trimmed());
+    }
+    void processEvents() override
+    {
+        if (m_hooks.processEvents)
+            m_hooks.processEvents();
+    }
+
+    int messages() const { return m_messages; }
+
+private:
+    const ImportAllHooks& m_hooks;
+    QString m_archive;
+    int m_messages = 0;
+};
+
+void report(const ImportAllHooks& hooks, const QString& archive, const QString& problem)
+{
+    if (hooks.problem)
+        hooks.problem(archive, problem);
+}
+
+} // namespace
+
+QList<ArchiveDay> archiveDays(const QString& dataFolder)
+{
+    QMap<QString, ArchiveDay> days;
+    const import::RaceCardArchives raceCards = import::listRaceCardArchives(dataFolder);
+    const results::ResultsArchives results = results::listResultsArchives(dataFolder);
+    // KD2 first, so that a KD3 archive of the same day replaces it.
+    for (const auto& [names, format] :
+         {std::pair{raceCards.kd2, RecordFormat::KD2}, {raceCards.kd3, RecordFormat::KD3}}) {
+        for (const QString& name : names) {
+            const QString date = raceDateOfArchive(name);
+            if (!date.isEmpty())
+                days[date] = ArchiveDay{date, name, format, {}, format};
+        }
+    }
+    for (const auto& [names, format] : {std::pair{results.kd2, RecordFormat::KD2}, {results.kd3, RecordFormat::KD3}}) {
+        for (const QString& name : names) {
+            const auto day = days.find(raceDateOfArchive(name));
+            if (day == days.end())
+                continue;
+            // The results of the race cards' own format win over the other.
+            if (day->resultsArchive.isEmpty() || format == day->format) {
+                day->resultsArchive = name;
+                day->resultsFormat = format;
+            }
+        }
+    }
+    return days.values();
+}
+
+ImportAllSummary importAllArchives(app::AppState& state, const ImportAllHooks& hooks)
+{
+    ImportAllSummary summary;
+    const QString dataFolder = state.folders.dataFolder();
+    const QList<ArchiveDay> days = archiveDays(dataFolder);
+    summary.days = static_cast<int>(days.size());
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const ArchiveDay& day = days.at(i);
+        if (hooks.cancelled && hooks.cancelled()) {
+            summary.cancelled = true;
+            break;
+        }
+        if (hooks.progress)
+            hooks.progress(static_cast<int>(i), summary.days, day.raceCardArchive);
+        if (const auto refusal = import::checkSelection(dataFolder, day.raceCardArchive, day.format)) {
+            report(hooks, day.raceCardArchive, refusal->text);
+            ++summary.skipped;
+            continue;
+        }
+        try {
+            if (!day.resultsArchive.isEmpty()) {
+                DayObserver observer(hooks, day.resultsArchive);
+                if (results::registerResults(state, day.resultsArchive, day.resultsFormat, observer) ==
+                    results::RegistrationOutcome::Registered)
+                    ++summary.results;
+                summary.warnings += observer.messages();
+            }
+            DayObserver observer(hooks, day.raceCardArchive);
+            const import::ImportOutcome outcome =
+                import::importRaceDay(state, day.raceCardArchive, day.format, observer);
+            if (outcome == import::ImportOutcome::Imported) {
+                ++summary.imported;
+                summary.warnings += observer.messages();
+            } else {
+                if (outcome == import::ImportOutcome::AlreadyRunning)
+                    report(hooks, day.raceCardArchive, QString::fromUtf16(u"別の読込みが実行中です。"));
+                ++summary.skipped;
+            }
+        } catch (const std::exception& error) {
+            // The day's transaction has rolled back; the next day starts afresh.
+            report(hooks, day.raceCardArchive, QString::fromUtf8(error.what()));
+            ++summary.skipped;
+        }
+    }
+    if (hooks.progress && !summary.cancelled)
+        hooks.progress(summary.days, summary.days, QString());
+    return summary;
+}
+
+} // namespace tarbek::history

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "import/record_format.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tarbek::app {
+struct AppState;
+}
+
+namespace tarbek::history {
+
+// One race day of the data folder: its race-card archive and, when there is
+// one, its results archive (same format preferred).
+struct ArchiveDay {
+    QString date; // yyyymmdd
+    QString raceCardArchive;
+    import::RecordFormat format = import::RecordFormat::KD3;
+    QString resultsArchive; // empty when there is none
+    import::RecordFormat resultsFormat = import::RecordFormat::KD3;
+};
+
+// The race days of the data folder, oldest first; a day present in both
+// formats is taken in KD3.
+QList<ArchiveDay> archiveDays(const QString& dataFolder);
+
+// How import-all talks to the screen that started it. Every member may be
+// left empty.
+struct ImportAllHooks {
+    // Before each day: days done so far, all days, the day's race-card archive.
+    std::function<void(int done, int total, const QString& archive)> progress;
+    // A day skipped (damaged archive, refused archive, engine error) or a
+    // warning (a record file missing, the history not written), with its text.
+    std::function<void(const QString& archive, const QString& problem)> problem;
+    // Read before each day; true ends the run after the day in hand.
+    std::function<bool()> cancelled;
+    // Lets a window process pending events while a day is read.
+    std::function<void()> processEvents;
+};
+
+struct ImportAllSummary {
+    int days = 0;     // race days found
+    int imported = 0; // race days imported
+    int results = 0;  // results archives registered
+    int skipped = 0;  // race days left out for a problem
+    int warnings = 0; // problems that did not stop a day
+    bool cancelled = false;
+};
+
+// Imports every race day of the data folder, oldest first, each as the import
+// of one day does (its history written at its end), registering the day's
+// results archive first when there is one, so that the day enters the
+// history with its payouts in one write. A damaged archive is reported and
+// skipped; the rest go on. The race database ends holding the newest day
+// imported.
+ImportAllSummary importAllArchives(app::AppState& state, const ImportAllHooks& hooks);
+
+} // namespace tarbek::history

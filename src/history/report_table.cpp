@@ -1,0 +1,157 @@
+#include "history/report_table.h"
+
+#include "common/cp932.h"
+
+#include <algorithm>
+
+namespace tarbek::history {
+
+namespace {
+
+QString oneDecimal(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+QString describeFilter(const ReportFilter& filter)
+{
+    QStringList parts;
+    const auto date = [](const QString& ymd) {
+        return ymd.size() == 8 ? ymd.left(4) + u'/' + ymd.mid(4, 2) + u'/' + ymd.mid(6, 2) : ymd;
+    };
+    if (filter.from.isEmpty() && filter.to.isEmpty())
+        parts.append(QString::fromUtf16(u"期間: 全期間"));
+    else
+        parts.append(QString::fromUtf16(u"期間: ") + date(filter.from) + QString::fromUtf16(u"～") + date(filter.to));
+    if (!filter.venue.isEmpty())
+        parts.append(QString::fromUtf16(u"場所: ") + filter.venue);
+    if (!filter.surface.isEmpty())
+        parts.append(QString::fromUtf16(u"芝ダ: ") + filter.surface);
+    if (filter.distance != DistanceBand::Any)
+        parts.append(QString::fromUtf16(u"距離: ") + distanceBandCaption(filter.distance));
+    if (!filter.classCode.isEmpty())
+        parts.append(QString::fromUtf16(u"条件: ") + filter.classCode);
+    if (filter.oddsPattern != 0)
+        parts.append(QString::fromUtf16(u"パターン: ") + QString::number(filter.oddsPattern));
+    return parts.join(QStringLiteral("  "));
+}
+
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool halfWidthKana = u >= 0xFF61 && u <= 0xFF9F;
+        width += (u >= 0x1100 && !halfWidthKana) ? 2 : 1;
+    }
+    return width;
+}
+
+QStringList alignedRows(const QStringList& header, const QList<QStringList>& rows)
+{
+    QList<QStringList> all{header};
+    all.append(rows);
+    QList<int> widths(header.size(), 0);
+    for (const QStringList& row : all) {
+        for (qsizetype i = 0; i < row.size() && i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], displayWidth(row.at(i)));
+    }
+    QStringList lines;
+    for (const QStringList& row : all) {
+        QString line;
+        for (qsizetype i = 0; i < row.size() && i < widths.size(); ++i) {
+            const QString padding(widths[i] - displayWidth(row.at(i)), u' ');
+            // The first column reads left to right; figures line up on the right.
+            line += i == 0 ? row.at(i) + padding : QStringLiteral("  ") + padding + row.at(i);
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+} // namespace
+
+ReportTable reportTable(const Report& report, const ReportFilter& filter)
+{
+    ReportTable table;
+    table.groupHeader = {groupingCaption(report.grouping),  QString::fromUtf16(u"頭数"),
+                         QString::fromUtf16(u"1着"),        QString::fromUtf16(u"2着"),
+                         QString::fromUtf16(u"3着"),        QString::fromUtf16(u"勝率"),
+                         QString::fromUtf16(u"連対率"),     QString::fromUtf16(u"複勝率"),
+                         QString::fromUtf16(u"単勝回収率"), QString::fromUtf16(u"複勝回収率")};
+    for (const GroupLine& line : report.groups) {
+        table.groupRows.append({QString::number(line.rank), QString::number(line.runners), QString::number(line.wins),
+                                QString::number(line.seconds), QString::number(line.thirds), oneDecimal(line.winRate()),
+                                oneDecimal(line.topTwoRate()), oneDecimal(line.topThreeRate()),
+                                oneDecimal(line.winRecovery()), oneDecimal(line.placeRecovery())});
+    }
+    table.formationHeader = {QString::fromUtf16(u"買い目"), QString::fromUtf16(u"レース数"),
+                             QString::fromUtf16(u"点数"),   QString::fromUtf16(u"購入額"),
+                             QString::fromUtf16(u"払戻額"), QString::fromUtf16(u"的中"),
+                             QString::fromUtf16(u"的中率"), QString::fromUtf16(u"回収率")};
+    for (const FormationLine& line : report.formations) {
+        table.formationRows.append({formationCaption(line.formation), QString::number(line.races),
+                                    QString::number(line.tickets), QString::number(line.cost()),
+                                    QString::number(line.payback), QString::number(line.hits),
+                                    oneDecimal(line.hitRate()), oneDecimal(line.recovery())});
+    }
+    table.summary = {describeFilter(filter),
+                     QString::fromUtf16(u"開催日数: %1  レース数: %2").arg(report.days).arg(report.races),
+                     QString::fromUtf16(u"成績なしで除外したレース: %1").arg(report.racesWithoutResults)};
+    return table;
+}
+
+QStringList reportTextLines(const ReportTable& table)
+{
+    QStringList lines = table.summary;
+    lines.append(QString());
+    lines.append(alignedRows(table.groupHeader, table.groupRows));
+    lines.append(QString());
+    lines.append(alignedRows(table.formationHeader, table.formationRows));
+    return lines;
+}
+
+std::optional<CsvEncoding> csvEncodingNamed(const QString& name)
+{
+    const QString lower = name.trimmed().toLower();
+    if (lower == u"utf8" || lower == u"utf-8")
+        return CsvEncoding::Utf8WithBom;
+    if (lower == u"cp932" || lower == u"sjis" || lower == u"shift_jis")
+        return CsvEncoding::Cp932;
+    return std::nullopt;
+}
+
+QByteArray reportCsv(const ReportTable& table, CsvEncoding encoding)
+{
+    QString text;
+    const auto appendRow = [&text](const QStringList& row) {
+        QStringList fields;
+        for (const QString& field : row)
+            fields.append(csvField(field));
+        text += fields.join(u',') + QStringLiteral("\r\n");
+    };
+    appendRow(table.groupHeader);
+    for (const QStringList& row : table.groupRows)
+        appendRow(row);
+    text += QStringLiteral("\r\n");
+    appendRow(table.formationHeader);
+    for (const QStringList& row : table.formationRows)
+        appendRow(row);
+    text += QStringLiteral("\r\n");
+    for (const QString& line : table.summary)
+        appendRow({line});
+    if (encoding == CsvEncoding::Cp932)
+        return common::encodeCp932(text);
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+} // namespace tarbek::history
