@@ -2,9 +2,9 @@
 // races × 18 runners, with jockey statistics and the user's points, written
 // straight into a fresh database. Prints the median of several runs.
 
+#include "common/progress_observer.h"
 #include "db/database.h"
 #include "db/schema.h"
-#include "common/progress_observer.h"
 #include "rating/make_ranking.h"
 
 #include <QCoreApplication>

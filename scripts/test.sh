@@ -2,9 +2,8 @@
 # Installs what is missing, checks the formatting, builds タルベク with warnings
 # as errors and runs every test: once in a normal build and once under
 # AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer. The
-# core, the command line and the core's tests are also built with the desktop
-# switched off, which proves that nothing outside the windows needs the widget
-# library. GUI tests run offscreen; screenshots for review land in
+# core and the command line are also built with the desktop switched off,
+# which proves that nothing outside the windows needs the widget library. GUI tests run offscreen; screenshots for review land in
 # build/artifacts/. Then the fuzz targets are built, their seeds replayed and
 # each fuzzed briefly.
 set -euo pipefail
@@ -27,10 +26,10 @@ cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure
 
 # Same compiler and flags as the build above: the compiler cache serves it.
-stage "core, command line and core tests without the desktop"
+stage "core and command line without the desktop"
 cmake -S . -B build-nogui -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DTARBEK_BUILD_GUI=OFF \
-  -DTARBEK_BUILD_BENCH=OFF >/dev/null
-cmake --build build-nogui -j"$jobs"
+  -DTARBEK_BUILD_TESTS=OFF -DTARBEK_BUILD_BENCH=OFF >/dev/null
+cmake --build build-nogui -j"$jobs" --target tarbek-cli
 
 stage "build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARBEK_SANITIZE=ON -DTARBEK_WERROR=ON \

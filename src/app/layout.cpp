@@ -32,7 +32,8 @@ Placement PlaceControl(int width, int height, int left, int top, int fontSize, q
     Placement placement;
     placement.fontPointSize = scaledFont(fontSize, twipsPerPixel);
     placement.setsHeight = height != 0;
-    placement.geometry = QRect(designToPixels(left), designToPixels(top), designToPixels(width), designToPixels(height));
+    placement.geometry =
+        QRect(designToPixels(left), designToPixels(top), designToPixels(width), designToPixels(height));
     return placement;
 }
 
@@ -55,8 +56,8 @@ QSize clientSizeOf(const QString& windowName)
 {
     if (windowName == QLatin1String("MAIN_FRM"))
         return {960, 600};
-    if (windowName == QLatin1String("DataSiji_frm") || windowName == QLatin1String("SeisekiSiji_frm")
-        || windowName == QLatin1String("FileOut_frm"))
+    if (windowName == QLatin1String("DataSiji_frm") || windowName == QLatin1String("SeisekiSiji_frm") ||
+        windowName == QLatin1String("FileOut_frm"))
         return {640, 480};
     return {};
 }

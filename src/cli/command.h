@@ -62,6 +62,7 @@ int runImport(CommandContext& context);
 int runImportAll(CommandContext& context);
 int runReport(CommandContext& context);
 int runCard(CommandContext& context);
+int runOddsHistory(CommandContext& context);
 int runLookup(CommandContext& context);
 int runRank(CommandContext& context);
 int runDemo(CommandContext& context);

@@ -35,6 +35,8 @@ const QList<Command>& commands()
         {"odds", "odds [--yes] | odds --every MINUTES [--until HH:MM]",
          "開催日の全レースの単勝オッズを取得します（失敗後も続行: --yes。--every: 最終レースの発走時刻まで繰り返し）",
          runOdds},
+        {"odds-history", "odds-history VENUE RACE [--csv FILE]",
+         "レースの単勝オッズの推移（予想オッズと取得ごとの値）を表示します（CSV: --csv）", runOddsHistory},
         {"payouts", "payouts [--yes]", "開催日の各開催の払戻を取得します（失敗後も続行: --yes）", runPayouts},
     };
     return table;

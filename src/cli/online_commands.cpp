@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "display/race_buttons.h"
 #include "history/history_writer.h"
+#include "history/odds_snapshots.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/ipat_login.h"
@@ -58,8 +59,16 @@ int runDownload(CommandContext& context, const char* usage,
     };
 
     online::IpatClient client;
-    const online::DownloadContext downloadContext{client, settings.ipatAddress(), state.database, date,
-                                                  settings.loginToken()};
+    online::DownloadContext downloadContext{client, settings.ipatAddress(), state.database, date,
+                                            settings.loginToken()};
+    QString snapshotFailure;
+    std::unique_ptr<db::Database> snapshots;
+    if (download == &online::downloadWinOdds) {
+        snapshots = history::openHistoryForSnapshots(state.folders, &snapshotFailure);
+        if (!snapshotFailure.isEmpty())
+            err << snapshotFailure << Qt::endl;
+        downloadContext.history = snapshots.get();
+    }
     const DownloadEnd end = download(downloadContext, hooks);
     if (end == DownloadEnd::NoAddress)
         err << addressSettingHint(settings) << Qt::endl;
@@ -172,14 +181,19 @@ int runOddsRounds(CommandContext& context, QStringList arguments, common::Clock&
                          .arg(stop->toString(QStringLiteral("HH:mm")))
                          .arg(every)
                   << Qt::endl;
+    QString snapshotFailure;
+    const std::unique_ptr<db::Database> snapshots = history::openHistoryForSnapshots(state.folders, &snapshotFailure);
+    if (!snapshotFailure.isEmpty())
+        context.err() << snapshotFailure << Qt::endl;
     const auto round = [&](const online::DownloadHooks& roundHooks) {
         roundError.clear();
         // The desktop may have imported a day meanwhile: write into the
         // file as it is now, never into the replaced one.
         if (state.database.fileReplaced())
             db::openRaceDatabase(state.database, state.folders.dbPath());
-        const online::DownloadContext downloadContext{client, settings.ipatAddress(), state.database,
-                                                      date,   settings.loginToken(),  &clock};
+        online::DownloadContext downloadContext{client, settings.ipatAddress(), state.database,
+                                                date,   settings.loginToken(),  &clock};
+        downloadContext.history = snapshots.get();
         return online::downloadWinOdds(downloadContext, roundHooks);
     };
     const auto report = [&](online::OddsRound done) {

@@ -15,6 +15,7 @@ struct Cell {
     Colour foreground;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool bold = false;
+    QString toolTip;
     bool button = false;        // drawn and clicked as a button
     bool buttonEnabled = false; // a button the user can press now
 };

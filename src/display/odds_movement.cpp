@@ -1,6 +1,8 @@
 #include "display/odds_movement.h"
 
 #include "display/card_colours.h"
+#include "display/grid_data.h"
+#include "display/race_card.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +47,24 @@ OddsMove oddsMove(const QList<OddsPoint>& series)
                            oddsText(live.first().odds) + QStringLiteral(" から）");
     }
     return move;
+}
+
+void applyOddsMoves(GridData& card, const QList<RunnerOdds>& runners)
+{
+    for (int row = 2; row <= card.rowCount(); ++row) {
+        bool isNumber = false;
+        const int umaban = card.cell(card_column::Umaban, row).text.trimmed().toInt(&isNumber);
+        if (!isNumber)
+            continue;
+        for (const RunnerOdds& runner : runners) {
+            if (runner.horseNumber != umaban)
+                continue;
+            const OddsMove move = oddsMove(runner.series);
+            Cell& live = card.cell(card_column::LiveOdds, row);
+            live.toolTip = move.tooltip;
+            live.bold = move.backed;
+        }
+    }
 }
 
 Colour bracketLineColour(int bracket)

@@ -69,6 +69,13 @@ struct RunnerOdds {
 // chart is empty with a short text, even when the forecast is known.
 OddsChart oddsChart(const QList<RunnerOdds>& runners);
 
+class GridData;
+
+// Gives each runner's live-odds cell of the race card (column 18) the
+// tooltip of its move, and a bold figure when it is being backed. The cell's
+// colours stay as the column's rules painted them.
+void applyOddsMoves(GridData& card, const QList<RunnerOdds>& runners);
+
 // The line colour of a bracket: the JRA bracket colours, with grey for the
 // white bracket and a deep gold for the yellow one, which would not show on
 // the chart's white ground.

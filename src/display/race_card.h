@@ -68,5 +68,4 @@ float GetTanOdds(db::Database& database, const QString& date, const QString& ven
 // query; a runner missing from it has none.
 QHash<int, float> liveWinOddsOfRace(db::Database& database, const QString& date, const QString& venue, int raceNumber);
 
-
 } // namespace tarbek::display

@@ -10,7 +10,7 @@ namespace tarbek::history {
 
 namespace {
 
-constexpr int kCurrentVersion = 1;
+constexpr int kCurrentVersion = 2;
 
 const char* const kVersion1[] = {
     "CREATE TABLE hist_days (ymd TEXT PRIMARY KEY, written_at TEXT NOT NULL)",
@@ -33,6 +33,23 @@ const char* const kVersion1[] = {
     "CREATE INDEX hist_payouts_race_id ON hist_payouts (race_id)",
 };
 
+// Version 2: the win odds of every download, a point of each runner's series
+// per download, and the morning's forecast as the first point (forecast = 1).
+// Keyed by race code, which stays when a day is written again.
+const char* const kVersion2[] = {
+    "CREATE TABLE hist_odds ("
+    " racecd TEXT NOT NULL, umaban INTEGER NOT NULL, taken_at TEXT NOT NULL, forecast INTEGER NOT NULL,"
+    " odds REAL NOT NULL, PRIMARY KEY (racecd, umaban, taken_at, forecast)) WITHOUT ROWID",
+};
+
+void applyVersion2(db::Database& database)
+{
+    for (const char* statement : kVersion2)
+        database.execute(QString::fromUtf8(statement));
+}
+
+const db::Migration kMigrations[] = {{2, &applyVersion2}};
+
 void createHistory(const QString& path)
 {
     const QString partialPath = path + QStringLiteral(".new");
@@ -46,6 +63,7 @@ void createHistory(const QString& path)
         db::Database::Transaction transaction(database);
         for (const char* statement : kVersion1)
             database.execute(QString::fromUtf8(statement));
+        applyVersion2(database);
         // PRAGMA takes no bound value; the version is a number of our own.
         database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentVersion));
         transaction.commit();
@@ -66,7 +84,7 @@ void createHistory(const QString& path)
 
 db::SchemaHistory historySchemaHistory()
 {
-    return db::SchemaHistory{kCurrentVersion, {}};
+    return db::SchemaHistory{kCurrentVersion, kMigrations};
 }
 
 void openHistory(db::Database& history, const QString& path)

@@ -21,10 +21,14 @@ namespace tarbek::history {
 //   hist_results  the horse numbers placed first, second and third (several
 //                 for a dead heat), one row per race with results
 //   hist_payouts  every payout of those races: bet kind, combination, yen
+//   hist_odds     the win odds of every download (and the morning's
+//                 forecast) per race code and horse number, stamped with
+//                 the download's time (version 2)
 //
 // Races are joined by race_id, a number of the history file itself.
 
-// The versions of the history file: version 1 is the layout above.
+// The versions of the history file: version 1 is the layout above without
+// hist_odds, version 2 adds it.
 db::SchemaHistory historySchemaHistory();
 
 // Opens the history at path, creating it first when the file is missing and

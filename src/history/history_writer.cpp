@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "history/history_store.h"
+#include "history/odds_snapshots.h"
 #include "history/race_results.h"
 
 #include <QDateTime>
@@ -225,12 +226,14 @@ void writeResults(db::Database& history, db::Database& raceDb, const QStringList
     transaction.commit();
 }
 
-QString recordDay(const app::AppFolders& folders, db::Database& raceDb)
+QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const QDateTime& forecastAt)
 {
     try {
         db::Database history;
         openHistory(history, folders.historyPath());
         writeDay(history, raceDb);
+        if (forecastAt.isValid())
+            writeForecastPoints(history, raceDb, forecastAt);
         return {};
     } catch (const std::exception& error) {
         return failureText(error.what());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -29,7 +30,9 @@ void writeResults(db::Database& history, db::Database& raceDb, const QStringList
 // payout download): opens the installation's history, writes, and returns an
 // empty text, or the message to show when the history could not be written.
 // A failure never undoes the work before it.
-QString recordDay(const app::AppFolders& folders, db::Database& raceDb);
+// An import also gives the moment of its forecast odds, which become the
+// first point of every runner's odds series.
+QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const QDateTime& forecastAt = {});
 QString recordResults(const app::AppFolders& folders, db::Database& raceDb, const QStringList& dates = {});
 
 // The title of that message.

@@ -205,7 +205,7 @@ ImportOutcome importRaceDay(app::AppState& state, const QString& archive, Record
 
     // The day is in; a history that cannot be written is reported and the
     // import stands.
-    const QString historyFailure = history::recordDay(folders, state.database);
+    const QString historyFailure = history::recordDay(folders, state.database, QDateTime::currentDateTime());
     if (!historyFailure.isEmpty())
         observer.showMessage(historyFailure, history::historyFailureTitle(), common::MessageIcon::Warning);
 

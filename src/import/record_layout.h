@@ -29,9 +29,18 @@ struct FieldPlace {
 // Shorthands that keep layout tables as compact as their documentation:
 // {"kyori", place::number(109, 4), place::number(110, 4)}.
 namespace place {
-constexpr FieldPlace text(int start, int length) { return {start, length, Conversion::Text}; }
-constexpr FieldPlace trimmed(int start, int length) { return {start, length, Conversion::Trimmed}; }
-constexpr FieldPlace number(int start, int length) { return {start, length, Conversion::Number}; }
+constexpr FieldPlace text(int start, int length)
+{
+    return {start, length, Conversion::Text};
+}
+constexpr FieldPlace trimmed(int start, int length)
+{
+    return {start, length, Conversion::Trimmed};
+}
+constexpr FieldPlace number(int start, int length)
+{
+    return {start, length, Conversion::Number};
+}
 constexpr FieldPlace none{};
 } // namespace place
 

@@ -1,6 +1,7 @@
 #include "online/downloads.h"
 
 #include "db/database.h"
+#include "history/odds_snapshots.h"
 #include "online/instr_func.h"
 #include "online/ipat_client.h"
 #include "online/odds_page.h"
@@ -98,6 +99,19 @@ public:
         return goOn;
     }
 
+    // The race's odds as a snapshot in the history; a failure there is
+    // shown and does not undo the odds stored.
+    void keepSnapshot(const QString& raceCode, const QDateTime& at) const
+    {
+        if (raceCode.isEmpty())
+            return;
+        try {
+            history::appendOddsSnapshot(*m_context.history, m_context.database, raceCode, at);
+        } catch (const db::DbError& error) {
+            status(QStringLiteral("履歴にオッズを書き込めませんでした: ") + QString::fromUtf8(error.what()));
+        }
+    }
+
     const DownloadContext& m_context;
     const DownloadHooks& m_hooks;
 };
@@ -132,6 +146,7 @@ DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks&
                     continue;
                 }
                 const QString page = context.client.request(oddsRequest(meeting.code, race, context.token));
+                const QDateTime fetchedAt = context.clock->now();
                 download.events();
                 const QString text = instrFunc(page);
                 const PageVerdict verdict = classifyPage(text);
@@ -148,6 +163,8 @@ DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks&
                         SetRnoIpat(context.database, context.date, meeting.racePrefix, race, QStringLiteral("oddstan"));
                     raceOdds.commit();
                 }
+                if (context.history && verdict != PageVerdict::NotThisRace)
+                    download.keepSnapshot(raceCodeOf(context.database, context.date, meeting.venue, race), fetchedAt);
                 download.fetched(FetchOutcome::Stored);
                 if (verdict != PageVerdict::NotThisRace) {
                     download.status(raceName + QStringLiteral("Ｒ完了"));

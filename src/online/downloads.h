@@ -47,10 +47,15 @@ struct DownloadContext {
     QString date;
     QString token;
     const common::Clock* clock = &common::systemClock();
+    // The race history, when open: every race's win odds are also appended
+    // to it as a snapshot of the download's moment.
+    db::Database* history = nullptr;
 };
 
 // Fetches the win odds of every race still without final odds, meeting by
-// meeting, race 1 to 12, and stores them as kind 1.
+// meeting, race 1 to 12, and stores them as kind 1 (and as a snapshot in the
+// history). A snapshot that cannot be written is reported in the status text
+// and the download goes on: the odds themselves are stored.
 DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks& hooks);
 
 // Fetches one payout page per meeting and stores its races.

@@ -6,6 +6,8 @@
 
 namespace tarbek::results {
 
+using import::FieldPlace;
+
 int resultsRecordLength(import::RecordFormat format)
 {
     return format == import::RecordFormat::KD2 ? kResultsRecordLengthKd2 : kResultsRecordLengthKd3;
@@ -18,7 +20,7 @@ QString resultsFileName(import::RecordFormat format)
 
 namespace {
 
-import::FieldPlace placeAt(int start, const PayoutField& field)
+FieldPlace placeAt(int start, const PayoutField& field)
 {
     return {start, field.length, field.conversion};
 }

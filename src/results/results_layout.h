@@ -51,20 +51,31 @@ inline constexpr BetType kBetTypes[] = {
     // 複勝
     {5, 8, {{"fukno", 25, 2, Conversion::Number}, {"fukhaito", 27, 6, Conversion::Text}, {}}},
     // 枠連
-    {3, 10,
+    {3,
+     10,
      {{"wakno", 65, 2, Conversion::Text}, {"wakhaito", 67, 6, Conversion::Text}, {"waknin", 73, 2, Conversion::Text}}},
     // 馬連
-    {3, 14,
+    {3,
+     14,
      {{"umano", 95, 4, Conversion::Text}, {"umahaito", 99, 7, Conversion::Text}, {"umanin", 106, 3, Conversion::Text}}},
     // ワイド
-    {7, 14,
-     {{"widno", 137, 4, Conversion::Text}, {"widhaito", 141, 7, Conversion::Text}, {"widnin", 148, 3, Conversion::Text}}},
+    {7,
+     14,
+     {{"widno", 137, 4, Conversion::Text},
+      {"widhaito", 141, 7, Conversion::Text},
+      {"widnin", 148, 3, Conversion::Text}}},
     // 馬単
-    {6, 14,
-     {{"ut", 235, 4, Conversion::Trimmed}, {"uthaito", 239, 7, Conversion::Number}, {"utnin", 246, 3, Conversion::Number}}},
+    {6,
+     14,
+     {{"ut", 235, 4, Conversion::Trimmed},
+      {"uthaito", 239, 7, Conversion::Number},
+      {"utnin", 246, 3, Conversion::Number}}},
     // ３連複
-    {3, 16,
-     {{"f3", 319, 6, Conversion::Trimmed}, {"f3haito", 325, 7, Conversion::Number}, {"f3nin", 332, 3, Conversion::Number}}},
+    {3,
+     16,
+     {{"f3", 319, 6, Conversion::Trimmed},
+      {"f3haito", 325, 7, Conversion::Number},
+      {"f3nin", 332, 3, Conversion::Number}}},
 };
 
 // The trifecta area lies outside the payout block: entry k starts at

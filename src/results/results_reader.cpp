@@ -12,6 +12,9 @@
 
 namespace tarbek::results {
 
+using import::applyLayout;
+using import::ReadResult;
+
 using import::FieldSpec;
 using import::RecordFormat;
 
@@ -46,17 +49,17 @@ void storeRace(db::Table& table, QByteArrayView record, RecordFormat format)
     table.set(QStringLiteral("rno"), raceNumber);
     if (format == RecordFormat::KD3)
         table.set(QStringLiteral("RACECD"), textOf(record, kResultsRaceCode, format));
-    import::applyLayout(payoutLayout(), format, record,
-                        [&table](const QString& column, const QVariant& value) { table.set(column, value); });
+    applyLayout(payoutLayout(), format, record,
+                [&table](const QString& column, const QVariant& value) { table.set(column, value); });
     table.update();
 }
 
 } // namespace
 
-import::ReadResult readResultsFile(db::Database& database, const QString& workFolder, RecordFormat format,
-                                   common::ProgressObserver& observer)
+ReadResult readResultsFile(db::Database& database, const QString& workFolder, RecordFormat format,
+                           common::ProgressObserver& observer)
 {
-    import::ReadResult result;
+    ReadResult result;
     observer.setProgress(0);
     const QString fileName = resultsFileName(format);
     const QString path = import::findFileIgnoringCase(workFolder, fileName);
@@ -90,13 +93,12 @@ import::ReadResult readResultsFile(db::Database& database, const QString& workFo
     return result;
 }
 
-import::ReadResult ReadKOL_sei1(db::Database& database, const QString& workFolder, common::ProgressObserver& observer)
+ReadResult ReadKOL_sei1(db::Database& database, const QString& workFolder, common::ProgressObserver& observer)
 {
     return readResultsFile(database, workFolder, RecordFormat::KD2, observer);
 }
 
-import::ReadResult ReadKOL_sei1_KD3(db::Database& database, const QString& workFolder,
-                                    common::ProgressObserver& observer)
+ReadResult ReadKOL_sei1_KD3(db::Database& database, const QString& workFolder, common::ProgressObserver& observer)
 {
     return readResultsFile(database, workFolder, RecordFormat::KD3, observer);
 }

@@ -10,6 +10,9 @@
 
 namespace tarbek::results {
 
+using import::ClearWorkFolder;
+using import::ImportMessage;
+
 ResultsArchives listResultsArchives(const QString& dataFolder)
 {
     ResultsArchives archives;
@@ -29,18 +32,18 @@ ResultsArchives listResultsArchives(const QString& dataFolder)
     return archives;
 }
 
-import::ImportMessage registrationQuestion(const QString& archive)
+ImportMessage registrationQuestion(const QString& archive)
 {
-    return import::ImportMessage{archive + QString::fromUtf16(u"　データの登録を行います。") + u'\n'
-                                     + QString::fromUtf16(u"よろしいですか？") + u'\n',
-                                 QString::fromUtf16(u"データ登録確認"), common::MessageIcon::Question};
+    return ImportMessage{archive + QString::fromUtf16(u"　データの登録を行います。") + u'\n' +
+                             QString::fromUtf16(u"よろしいですか？") + u'\n',
+                         QString::fromUtf16(u"データ登録確認"), common::MessageIcon::Question};
 }
 
 RegistrationOutcome registerResults(app::AppState& state, const QString& archive, import::RecordFormat format,
                                     common::ProgressObserver& observer)
 {
     const QString workFolder = state.folders.workFolder();
-    import::ClearWorkFolder(workFolder);
+    ClearWorkFolder(workFolder);
     observer.processEvents();
     if (!import::ExtractArchive(state.folders.dataFolder() + archive, workFolder).ok()) {
         observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),

@@ -11,8 +11,8 @@
 
 #include <cmath>
 
-using tarbek::demo::encodeLh5;
 using tarbek::common::lzhCrc16;
+using tarbek::demo::encodeLh5;
 using tarbek::demo::LzhHeaderLevel;
 using tarbek::demo::LzhMember;
 using tarbek::demo::LzhMethod;

@@ -9,6 +9,7 @@
 #include "support/manual_clock.h"
 #include "support/temp_install.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -177,6 +178,23 @@ TEST_F(OnlineCommands, OddsEveryRepeatsUntilTheLastStartWithOneLinePerRound)
     EXPECT_EQ(lines[4], QString::fromUtf16(u"終了時刻になりました。"));
     EXPECT_EQ(m_server.requests().size(), 8);
     EXPECT_EQ(count("SELECT count(*) FROM W_DEN1 WHERE oddstan = 1"), 1);
+
+    // The series of race 1 as kept: the two downloads before it was final.
+    const auto series = runCli(m_install.path(), {"odds-history", kVenue, "1"});
+    ASSERT_EQ(series.status, 0) << series.err.toStdString();
+    const QStringList table = series.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(table.size(), 3) << series.out.toStdString();
+    EXPECT_EQ(table[0], QStringLiteral("時刻\t1\t2\t3\t4\t5\t6"));
+    EXPECT_EQ(table[1], QStringLiteral("2026-12-13 10:00:00\t1.5\t0.0\t3.5\t4.5\t5.5\t6.5"));
+    EXPECT_TRUE(table[2].startsWith(QStringLiteral("2026-12-13 10:10:00\t"))) << table[2].toStdString();
+    const QString csvPath = m_config.path() + QStringLiteral("/series.csv");
+    ASSERT_EQ(runCli(m_install.path(), {"odds-history", "1", "1", "--csv", csvPath}).status, 0);
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(csv.readAll().startsWith("\xEF\xBB\xBF"
+                                         "\xE6\x99\x82\xE5\x88\xBB,1,2"));
+    EXPECT_EQ(runCli(m_install.path(), {"odds-history", kVenue, "2"}).status, 0);
+    EXPECT_EQ(runCli(m_install.path(), {"odds-history", kVenue, "13"}).status, 1);
 
     // The next day's run: the service refuses the token.
     serve(QString::fromUtf16(u"<p>認証エラー</p>"));

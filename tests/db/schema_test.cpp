@@ -72,8 +72,9 @@ TEST_P(LayoutIntoSchema, EveryFieldHasItsColumnAndNumbersGoIntoNumberColumns)
             ADD_FAILURE() << "no column for the field";
             continue;
         }
-        if (field.kd2.conversion == Conversion::Number || field.kd3.conversion == Conversion::Number)
+        if (field.kd2.conversion == Conversion::Number || field.kd3.conversion == Conversion::Number) {
             EXPECT_TRUE(*kind == "INTEGER" || *kind == "REAL") << kind->toStdString();
+        }
     }
 }
 

@@ -27,12 +27,14 @@ protected:
     {
         const QString raceCode = QString::fromUtf8(runner.raceCode);
         install.database().execute(
-            QString::fromUtf16(u"INSERT INTO W_DEN2 (RACECD, WAKBAN, umaban, KBAMEI, 基準指数, 総合率) VALUES (?, ?, ?, ?, ?, ?)"),
+            QString::fromUtf16(
+                u"INSERT INTO W_DEN2 (RACECD, WAKBAN, umaban, KBAMEI, 基準指数, 総合率) VALUES (?, ?, ?, ?, ?, ?)"),
             {raceCode, QString::fromUtf8(runner.frame), runner.horse, QString::fromUtf16(runner.name), runner.baseIndex,
              runner.totalRate});
         if (!runner.odds.isNull()) {
             install.database().execute(
-                QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) VALUES (?, ?, ?, ?, ?, 0, ?)"),
+                QStringLiteral(
+                    "INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) VALUES (?, ?, ?, ?, ?, 0, ?)"),
                 {raceCode, QStringLiteral("20261213"), raceCode.left(2), raceCode.right(2).toInt(), runner.horse,
                  runner.odds});
         }
@@ -73,8 +75,8 @@ TEST_F(TextExportTest, WritesTheDayByteForByte)
     ASSERT_TRUE(output::writeRaceCardText(install.database(), path));
 
     QByteArray expected;
-    expected += "\x93\x8c\x8b\x9e,01,3,05,\x83\x67\x83\x62\x83\x76,61.5,70.5,2.0\r\n"; // 東京 トップ
-    expected += "\x93\x8c\x8b\x9e,01,1,01,\x83\x8d\x81\x5b\x83\x7d\x87\x55,48.2,60.0,\r\n"; // ローマⅡ
+    expected += "\x93\x8c\x8b\x9e,01,3,05,\x83\x67\x83\x62\x83\x76,61.5,70.5,2.0\r\n";          // 東京 トップ
+    expected += "\x93\x8c\x8b\x9e,01,1,01,\x83\x8d\x81\x5b\x83\x7d\x87\x55,48.2,60.0,\r\n";     // ローマⅡ
     expected += "\x93\x8c\x8b\x9e,01,2,03,\x83\x54\x83\x4e\x83\x89\x87\x40,52.0,60.0,12.3\r\n"; // サクラ①
     expected += "\x93\x8c\x8b\x9e,01,1,02,\x83\x69\x83\x56,,,\r\n";
     expected += "\x92\x86\x8e\x52,02,1,01,\x83\x69\x83\x4a\x83\x84\x83\x7d,50.0,55.0,3.0\r\n"; // 中山 ナカヤマ

@@ -4,6 +4,7 @@
 #include "common/cp932.h"
 #include "db/snapshot.h"
 #include "display/race_card.h"
+#include "display/ui/odds_chart_view.h"
 #include "display/ui/race_display.h"
 #include "online/odds_page_builder.h"
 #include "online/payout_page_builder.h"
@@ -14,8 +15,11 @@
 #include "support_gui/grid_clicks.h"
 
 #include <QAction>
+#include <QChart>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -271,6 +275,70 @@ TEST_F(OnlineButtonsTest, ADatabaseErrorDuringADownloadLeavesTheOddsAsTheyWereAn
     QTest::mouseClick(find<QPushButton>("OptRace_1"), Qt::LeftButton);
     EXPECT_TRUE(window().isVisible());
     EXPECT_TRUE(find<QPushButton>("Command6")->isEnabled());
+}
+
+// Two downloads a second apart: the card's odds cells tell the previous
+// odds, the runner panel draws the runner's series, and "全馬の推移" the
+// whole race's, each runner in its bracket's colour.
+TEST_F(OnlineButtonsTest, DownloadedOddsAreChartedPerRunnerAndForTheWholeRace)
+{
+    auto* card = find<QTableWidget>("Spread1V2");
+    const int runners = m_session->state.database
+                            .query(QStringLiteral("SELECT count(*) FROM W_DEN2 WHERE RACECD = "
+                                                  "(SELECT min(RACECD) FROM W_DEN1)"))
+                            .row(0)
+                            .at(0)
+                            .toInt();
+    for (double offset : {0.9, 0.2}) {
+        for (int race = 0; race < 3; ++race)
+            serve(oddsPage(runners, {}, offset));
+        click("Command6");
+        // Snapshots are stamped to the second.
+        QTest::qWait(1100);
+    }
+    ASSERT_EQ(m_server.requests().size(), 6);
+
+    // Runner 3 on the card: its odds went from 3.9 to 3.2.
+    int row = 0;
+    for (int r = 2; r <= card->rowCount(); ++r) {
+        if (cellText(*card, display::card_column::Umaban, r).trimmed() == "3")
+            row = r;
+    }
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(card->item(row - 1, display::card_column::LiveOdds - 1)->toolTip(), QStringLiteral("3.9 → 3.2"));
+
+    clickCell(*card, display::card_column::Detail, row);
+    auto* runnerChart = window().findChild<display::ui::OddsChartView*>("runnerOddsChart");
+    ASSERT_TRUE(runnerChart);
+    ASSERT_TRUE(runnerChart->isVisible());
+    ASSERT_EQ(runnerChart->chart()->series().size(), 1);
+    auto* line = qobject_cast<QLineSeries*>(runnerChart->chart()->series().first());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->count(), 3) << "the forecast and two downloads";
+    EXPECT_DOUBLE_EQ(line->at(2).y(), 3.2);
+    test::saveScreenshot(window(), "runner_panel_odds_chart");
+
+    click("raceOddsButton");
+    auto* raceWindow = window().findChild<QDialog*>("raceOddsWindow");
+    ASSERT_TRUE(raceWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(raceWindow));
+    auto* raceChart = raceWindow->findChild<display::ui::OddsChartView*>("raceOddsChart");
+    ASSERT_EQ(raceChart->chart()->series().size(), runners);
+    // The scratched runner 2 keeps only its forecast: its 0 odds are left out.
+    EXPECT_EQ(qobject_cast<QLineSeries*>(raceChart->chart()->series().at(1))->count(), 1);
+    test::saveScreenshot(*raceWindow, "race_odds_chart");
+    raceWindow->close();
+}
+
+TEST_F(OnlineButtonsTest, WithoutADownloadTheOddsChartSaysSo)
+{
+    clickCell(*find<QTableWidget>("Spread1V2"), display::card_column::Detail, 2);
+    auto* runnerChart = window().findChild<display::ui::OddsChartView*>("runnerOddsChart");
+    ASSERT_TRUE(runnerChart);
+    EXPECT_TRUE(runnerChart->emptyLabel()->isVisible());
+    EXPECT_TRUE(
+        runnerChart->emptyLabel()->text().startsWith(QString::fromUtf16(u"単勝オッズはまだ取得されていません")));
+    EXPECT_TRUE(runnerChart->chart()->series().isEmpty());
 }
 
 } // namespace

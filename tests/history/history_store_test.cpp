@@ -20,9 +20,9 @@ TEST(HistoryStore, CreatedWhenMissingOwnerOnlyAndVersioned)
     db::Database history;
     history::openHistory(history, path);
     EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
-    EXPECT_EQ(db::schemaVersionOf(history), 1);
-    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 1);
-    for (const char* table : {"hist_days", "hist_races", "hist_runners", "hist_results", "hist_payouts"})
+    EXPECT_EQ(db::schemaVersionOf(history), 2);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    for (const char* table : {"hist_days", "hist_races", "hist_runners", "hist_results", "hist_payouts", "hist_odds"})
         EXPECT_TRUE(history.tableNames().contains(QLatin1String(table))) << table;
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".new")));
 
@@ -40,14 +40,14 @@ TEST(HistoryStore, ANewerFileIsRefusedUntouched)
     {
         db::Database history;
         history::openHistory(history, path);
-        history.execute(QStringLiteral("PRAGMA user_version = 2"));
+        history.execute(QStringLiteral("PRAGMA user_version = 3"));
     }
     db::Database history;
     EXPECT_THROW(history::openHistory(history, path), db::DbError);
     EXPECT_FALSE(history.isOpen());
     db::Database raw;
     raw.open(path);
-    EXPECT_EQ(test::firstValue(raw, QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    EXPECT_EQ(test::firstValue(raw, QStringLiteral("PRAGMA user_version")).toInt(), 3);
 }
 
 } // namespace

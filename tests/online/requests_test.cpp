@@ -96,7 +96,8 @@ TEST(LoginPage, Outcomes)
     EXPECT_EQ(closed.title, QStringLiteral("接続エラー"));
 
     // The marker is case-sensitive and needs the single blank.
-    for (const QString& page : {QStringLiteral("NAME=\"w\" value=\"X\">"), QStringLiteral("name=\"w\"  value=\"X\">")}) {
+    for (const QString& page :
+         {QStringLiteral("NAME=\"w\" value=\"X\">"), QStringLiteral("name=\"w\"  value=\"X\">")}) {
         auto none = interpretLoginPage(page);
         EXPECT_EQ(none.kind, Kind::NoToken) << page.toStdString();
         EXPECT_EQ(none.message, QStringLiteral("ログインできませんでした。"));

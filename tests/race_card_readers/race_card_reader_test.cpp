@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-using tarbek::demo::RecordWriter;
 using tarbek::common::MessageIcon;
+using tarbek::demo::RecordWriter;
 using tarbek::import::ReadRaceCardFile;
 using tarbek::import::ReadResult;
 using tarbek::import::RecordFormat;
-using tarbek::test::padded;
-using tarbek::test::RecordingObserver;
 using tarbek::test::countRows;
 using tarbek::test::firstValue;
+using tarbek::test::padded;
+using tarbek::test::RecordingObserver;
 using tarbek::test::Stored;
 using tarbek::test::storedValue;
 using tarbek::test::TempInstall;
@@ -52,7 +52,7 @@ ReadResult readFile(TempInstall& install, RecordFormat format, const QByteArray&
 QVariant raceColumn(TempInstall& install, const QString& raceCode, const QString& column)
 {
     return firstValue(install.database(), QStringLiteral("SELECT \"%1\" FROM W_DEN1 WHERE RACECD = ?").arg(column),
-                  {raceCode});
+                      {raceCode});
 }
 
 const QString kRaceCode = QStringLiteral("042002030811");
@@ -203,8 +203,8 @@ TEST(RaceCardReader, KeepsTheRaceCodePartsAsTextAndTheDateAsNumbers)
     EXPECT_EQ(raceColumn(install, kRaceCode, QStringLiteral("RACE")).toString(), QStringLiteral("11"));
     EXPECT_EQ(raceColumn(install, kRaceCode, QStringLiteral("basyo")).toString(), QStringLiteral("東京"));
     // The meeting selection looks races up by bare numbers.
-    EXPECT_EQ(firstValue(install.database(), QStringLiteral("SELECT RACECD FROM W_DEN1 WHERE ne = ? AND ga = ? AND hi = ?"),
-                     {2002, 4, 6})
+    EXPECT_EQ(firstValue(install.database(),
+                         QStringLiteral("SELECT RACECD FROM W_DEN1 WHERE ne = ? AND ga = ? AND hi = ?"), {2002, 4, 6})
                   .toString(),
               kRaceCode);
 }
@@ -236,7 +236,10 @@ INSTANTIATE_TEST_SUITE_P(Numbers, RaceCardNumber,
                                            NumberCase{"invalid_cp932", "\xff\xff\x81\x20", 0},
                                            NumberCase{"signed", "-12 ", -12}, NumberCase{"plus", "+7  ", 7},
                                            NumberCase{"tabs", "\t12\t", 12},
-                                           NumberCase{"full_width_blank", "\x81\x40" "12", 12}));
+                                           NumberCase{"full_width_blank",
+                                                      "\x81\x40"
+                                                      "12",
+                                                      12}));
 
 struct MeetingCodeCase {
     const char16_t* venue;
@@ -320,11 +323,12 @@ TEST_P(RaceCardFormat, ReplacesTheTablesOfThePreviousImport)
 
     EXPECT_EQ(firstValue(install.database(), QStringLiteral("SELECT group_concat(RACECD) FROM W_DEN1")).toString(),
               QStringLiteral("052002030101"));
+    EXPECT_EQ(firstValue(install.database(), QStringLiteral("SELECT group_concat(kaisaiti || kno) FROM T_kaisaiti"))
+                  .toString(),
+              QStringLiteral("中山1"));
     EXPECT_EQ(
-        firstValue(install.database(), QStringLiteral("SELECT group_concat(kaisaiti || kno) FROM T_kaisaiti")).toString(),
-        QStringLiteral("中山1"));
-    EXPECT_EQ(firstValue(install.database(), QStringLiteral("SELECT group_concat(kaisaibi) FROM T_kaisaibiM")).toString(),
-              QStringLiteral("20020413"));
+        firstValue(install.database(), QStringLiteral("SELECT group_concat(kaisaibi) FROM T_kaisaibiM")).toString(),
+        QStringLiteral("20020413"));
 }
 
 TEST_P(RaceCardFormat, MissingFileEmptiesTheTablesAndSaysSo)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "support/recording_observer.h"
 #include "common/cp932.h"
+#include "common/progress_observer.h"
 #include "db/database.h"
 #include "db/snapshot.h"
-#include "common/progress_observer.h"
 #include "import/record_format.h"
+#include "support/recording_observer.h"
 
 #include <QList>
 #include <QString>

@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-using tarbek::demo::RecordWriter;
 using tarbek::common::MessageIcon;
+using tarbek::demo::RecordWriter;
 using tarbek::import::ReadResult;
 using tarbek::import::ReadRunnerFile;
 using tarbek::import::RecordFormat;
-using tarbek::test::padded;
-using tarbek::test::RecordingObserver;
 using tarbek::test::countRows;
 using tarbek::test::firstValue;
+using tarbek::test::padded;
+using tarbek::test::RecordingObserver;
 using tarbek::test::Stored;
 using tarbek::test::storedValue;
 using tarbek::test::TempInstall;
@@ -61,15 +61,15 @@ ReadResult readFile(TempInstall& install, RecordFormat format, const QByteArray&
 QVariant runnerColumn(TempInstall& install, const QString& column, const QString& horseCode = kHorseCode)
 {
     return firstValue(install.database(),
-                  QStringLiteral("SELECT \"%1\" FROM W_DEN2 WHERE RACECD = ? AND UMACD = ?").arg(column),
-                  {kRaceCode, horseCode});
+                      QStringLiteral("SELECT \"%1\" FROM W_DEN2 WHERE RACECD = ? AND UMACD = ?").arg(column),
+                      {kRaceCode, horseCode});
 }
 
 QVariant trainingColumn(TempInstall& install, const QString& column, const QString& horseCode = kHorseCode)
 {
     return firstValue(install.database(),
-                  QStringLiteral("SELECT \"%1\" FROM W_SEI2調教 WHERE RACECD = ? AND UMACD = ?").arg(column),
-                  {kRaceCode, horseCode});
+                      QStringLiteral("SELECT \"%1\" FROM W_SEI2調教 WHERE RACECD = ? AND UMACD = ?").arg(column),
+                      {kRaceCode, horseCode});
 }
 
 // The runner fields at the byte positions the service documents, written
@@ -156,9 +156,9 @@ TEST_P(RunnerFields, AreReadFromTheirDocumentedPlaces)
         const QVariant expected =
             storedValue(kd2 ? field.kd2 : field.kd3, QString::fromUtf16(field.value), field.length);
         const QVariant stored = firstValue(install.database(),
-                                       QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE RACECD = ? AND UMACD = ?")
-                                           .arg(QString::fromUtf8(field.column), QString::fromUtf8(field.table)),
-                                       {kRaceCode, kHorseCode});
+                                           QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE RACECD = ? AND UMACD = ?")
+                                               .arg(QString::fromUtf8(field.column), QString::fromUtf8(field.table)),
+                                           {kRaceCode, kHorseCode});
         if (expected.isNull())
             EXPECT_TRUE(stored.isNull()) << stored.toString().toStdString();
         else
@@ -350,8 +350,8 @@ TEST_P(RunnerFormat, KeepsOneRowPerRunnerInBothTables)
         EXPECT_EQ(partner, QStringLiteral("二回目"));
     }
     // The horse number reaches the number column, as the index computation selects by it.
-    EXPECT_EQ(firstValue(install.database(), QStringLiteral("SELECT count(*) FROM W_DEN2 WHERE umaban = ?"), {5}).toInt(),
-              2);
+    EXPECT_EQ(
+        firstValue(install.database(), QStringLiteral("SELECT count(*) FROM W_DEN2 WHERE umaban = ?"), {5}).toInt(), 2);
 }
 
 TEST_P(RunnerFormat, MissingFileEmptiesBothTablesAndSaysSo)

@@ -152,7 +152,8 @@ TEST_P(ResultsReaderTest, ReadingAgainEditsTheSameRaceAndKeepsOthers)
     const auto withWinPayout = [&](const RaceResult& race, const QString& payout) {
         return resultsRecord(format, race).put(blockByte(format, 3), 6, payout).bytes();
     };
-    install.writeWorkFile(fileName(), withWinPayout({}, QStringLiteral("   100")) + withWinPayout(otherDay, QStringLiteral("   200")));
+    install.writeWorkFile(fileName(), withWinPayout({}, QStringLiteral("   100")) +
+                                          withWinPayout(otherDay, QStringLiteral("   200")));
     results::readResultsFile(install.database(), install.folders().workFolder(), format, recorder);
     install.writeWorkFile(fileName(), withWinPayout({}, QStringLiteral("   300")));
     results::readResultsFile(install.database(), install.folders().workFolder(), format, recorder);
@@ -260,8 +261,9 @@ TEST_F(ResultsRegistrationTest, SameArchiveTwiceKeepsOneRowPerRaceWithTheSecondR
         return bytes;
     };
     writeArchive(QStringLiteral("kd3_ib261213.LZH"), "kol_sei1.kd3", day(QStringLiteral("   150")));
-    EXPECT_EQ(results::registerResults(install.state(), QStringLiteral("kd3_ib261213.LZH"), RecordFormat::KD3, recorder),
-              results::RegistrationOutcome::Registered);
+    EXPECT_EQ(
+        results::registerResults(install.state(), QStringLiteral("kd3_ib261213.LZH"), RecordFormat::KD3, recorder),
+        results::RegistrationOutcome::Registered);
     writeArchive(QStringLiteral("kd3_ib261213.LZH"), "kol_sei1.kd3", day(QStringLiteral("   480")));
     install.state().RefreshPending = false;
     results::registerResults(install.state(), QStringLiteral("kd3_ib261213.LZH"), RecordFormat::KD3, recorder);

@@ -22,8 +22,9 @@ std::unique_ptr<app::ui::DesktopSession> startDesktopWithDemoDay(const QString& 
     demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3), session->state.folders.dataFolder(),
                             day.madeAt);
     common::SilentProgressObserver silent;
-    const auto outcome = import::importRaceDay(
-        session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3, silent);
+    const auto outcome =
+        import::importRaceDay(session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
+                              import::RecordFormat::KD3, silent);
     if (outcome != import::ImportOutcome::Imported) {
         ADD_FAILURE() << "the demo day was not imported";
         return nullptr;

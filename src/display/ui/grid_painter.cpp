@@ -118,6 +118,7 @@ void paintGrid(QTableWidget& table, const GridData& data)
             item->setBackground(cell.background.isValid() ? QColor(QRgb(cell.background.rgb())) : defaultBackground);
             item->setForeground(cell.foreground.isValid() ? QColor(QRgb(cell.foreground.rgb())) : defaultText);
             item->setTextAlignment(cell.alignment);
+            item->setToolTip(cell.toolTip);
             // Only the weight is the cell's own; the face is the grid's.
             const bool isBold = item->data(Qt::FontRole).isValid();
             if (isBold != cell.bold)

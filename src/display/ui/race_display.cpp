@@ -15,16 +15,21 @@
 #include "display/runner_detail.h"
 #include "display/training_records.h"
 #include "display/ui/grid_painter.h"
+#include "display/ui/odds_chart_view.h"
+#include "history/history_store.h"
+#include "history/odds_snapshots.h"
 #include "rating/ui/customisation_dialog.h"
 #include "rating/user_marks.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace tarbek::display::ui {
 
@@ -110,6 +115,17 @@ RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messeng
     connect(child<QPushButton>(client, QStringLiteral("SSCommand2")), &QPushButton::clicked, this,
             [this] { m_actions.read(QString::fromUtf16(u"配当表示"), [this] { showPayoutGrid(); }); });
 
+    // The runner's odds chart sits below the profile; "全馬の推移" opens the
+    // chart of the whole race.
+    m_runnerOdds = new OddsChartView(m_runnerPanel, false);
+    m_runnerOdds->setObjectName(QStringLiteral("runnerOddsChart"));
+    m_runnerOdds->setGeometry(4, 181, 212, 150);
+    auto* raceOdds = new QPushButton(QString::fromUtf16(u"全馬の推移"), m_runnerPanel);
+    raceOdds->setObjectName(QStringLiteral("raceOddsButton"));
+    raceOdds->setGeometry(300, 306, 100, 25);
+    connect(raceOdds, &QPushButton::clicked, this,
+            [this] { m_actions.read(QString::fromUtf16(u"全馬の推移"), [this] { showRaceOdds(); }); });
+
     // Before a race is chosen every grid shows its fixed texts.
     m_cardData = emptyRaceCard();
     paintGrid(*m_card, m_cardData);
@@ -187,6 +203,8 @@ void RaceDisplay::clickRace(int index)
 
     RaceCardView view = sp_set(m_state.database, raceCode, m_blindfold->isChecked());
     m_cardData = std::move(view.card);
+    loadOddsSeries(raceCode);
+    applyOddsMoves(m_cardData, m_raceOddsSeries);
     paintGrid(*m_card, m_cardData);
     paintGrid(*m_development, view.development);
 
@@ -197,6 +215,41 @@ void RaceDisplay::clickRace(int index)
     for (QTableWidget* grid : {m_card, m_development, m_suggestions, m_payouts})
         scrollToTopLeft(*grid);
     showPayoutGrid();
+}
+
+void RaceDisplay::loadOddsSeries(const QString& raceCode)
+{
+    m_raceOddsSeries.clear();
+    // The odds movement is an extra: without a readable history the race is
+    // drawn as ever, only without it.
+    try {
+        if (!m_history.isOpen())
+            history::openHistory(m_history, m_state.folders.historyPath());
+        m_raceOddsSeries = history::raceOddsSeries(m_history, raceCode);
+    } catch (const std::exception& error) {
+        qWarning("tarbek: odds movement not shown: %s", error.what());
+        m_history.close();
+    }
+    if (m_raceOdds && m_raceOddsWindow->isVisible())
+        m_raceOdds->draw(oddsChart(m_raceOddsSeries));
+}
+
+void RaceDisplay::showRaceOdds()
+{
+    if (!m_raceOddsWindow) {
+        m_raceOddsWindow = new QDialog(m_client.window());
+        m_raceOddsWindow->setObjectName(QStringLiteral("raceOddsWindow"));
+        m_raceOddsWindow->setWindowTitle(QString::fromUtf16(u"単勝オッズの推移（全馬）"));
+        m_raceOddsWindow->resize(720, 420);
+        m_raceOdds = new OddsChartView(m_raceOddsWindow, true);
+        m_raceOdds->setObjectName(QStringLiteral("raceOddsChart"));
+        auto* layout = new QVBoxLayout(m_raceOddsWindow);
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->addWidget(m_raceOdds);
+    }
+    m_raceOdds->draw(oddsChart(m_raceOddsSeries));
+    m_raceOddsWindow->show();
+    m_raceOddsWindow->raise();
 }
 
 void RaceDisplay::redrawRace()
@@ -291,6 +344,13 @@ void RaceDisplay::openRunnerDetail(int row)
     paintGrid(*m_profile, profile.profile);
     paintGrid(*m_totals, profile.records);
     paintGrid(*m_pastRuns, Read_W_SEI2(m_state.database, m_CurUmacd));
+    const int umaban = m_cardData.cell(card_column::Umaban, row).text.trimmed().toInt();
+    QList<RunnerOdds> runner;
+    for (const RunnerOdds& odds : m_raceOddsSeries) {
+        if (odds.horseNumber == umaban)
+            runner.append(odds);
+    }
+    m_runnerOdds->draw(oddsChart(runner));
     // A new horse starts at the top left of its grids.
     for (QTableWidget* grid : {m_profile, m_totals, m_pastRuns})
         scrollToTopLeft(*grid);

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "db/database.h"
 #include "display/grid_data.h"
+#include "display/odds_movement.h"
 #include "online/online_store.h"
 
 #include <QObject>
 #include <QString>
 
 class QCheckBox;
+class QDialog;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -22,6 +25,8 @@ class UserActions;
 } // namespace tarbek::app::ui
 
 namespace tarbek::display::ui {
+
+class OddsChartView;
 
 // The main window's race display: meeting date, venue and race buttons, the
 // race card with its header labels and race development, the runner panel,
@@ -64,6 +69,8 @@ private:
     void drawHeader();
     void drawPanels();
     void openRunnerDetail(int row);
+    void loadOddsSeries(const QString& raceCode);
+    void showRaceOdds();
     void openTraining(int row);
     void askRank(int column, int row);
     QString currentRaceCode() const;
@@ -83,6 +90,13 @@ private:
     QTableWidget* m_totals;
     QWidget* m_runnerPanel;
     QCheckBox* m_blindfold;
+    // The odds movement: the runner's chart in the runner panel and the
+    // whole race's in a window of its own, from the race history.
+    OddsChartView* m_runnerOdds;
+    QDialog* m_raceOddsWindow = nullptr;
+    OddsChartView* m_raceOdds = nullptr;
+    QList<RunnerOdds> m_raceOddsSeries;
+    db::Database m_history;
 
     GridData m_cardData;
     QStringList m_venuePrefixes;

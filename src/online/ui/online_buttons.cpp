@@ -7,6 +7,7 @@
 #include "app/ui/user_actions.h"
 #include "display/ui/race_display.h"
 #include "history/history_writer.h"
+#include "history/odds_snapshots.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/ipat_login.h"
@@ -126,8 +127,17 @@ template <typename Download> void OnlineButtons::runDownload(Download download)
     hooks.cancelled = [this] { return m_gblnCancelFlag == -1; };
 
     display::ui::RaceDisplay& display = m_window.display();
-    const DownloadContext context{*m_client, m_settings.ipatAddress(), m_window.state().database, display.CurKaisaibi(),
-                                  m_token->text()};
+    DownloadContext context{*m_client, m_settings.ipatAddress(), m_window.state().database, display.CurKaisaibi(),
+                            m_token->text()};
+    // Win odds are kept in the history too, as the day's odds movement.
+    QString snapshotFailure;
+    std::unique_ptr<db::Database> snapshots;
+    if (download == &online::downloadWinOdds) {
+        snapshots = history::openHistoryForSnapshots(m_window.state().folders, &snapshotFailure);
+        if (!snapshotFailure.isEmpty())
+            m_status->setText(snapshotFailure);
+        context.history = snapshots.get();
+    }
     download(context, hooks);
     // The card and the payout grid of the race on screen show what was stored.
     if (!m_unloading)

@@ -14,21 +14,19 @@ namespace tarbek::output::ui {
 QString ExportDialog::helpText()
 {
     const QString lf = QStringLiteral("\n");
-    return QString::fromUtf16(u"★説明★") + lf + lf
-           + QString::fromUtf16(u"出馬表を一括してテキストファイルに出力します。") + lf + lf
-           + QString::fromUtf16(u"出力先：タルベクをインストールしたフォルダ") + lf + lf
-           + QString::fromUtf16(u"ファイル名：tbYYMMDD.txt") + lf + lf
-           + QStringLiteral("--------") + lf + QString::fromUtf16(u"出力項目") + lf + QStringLiteral("--------") + lf
-           + QString::fromUtf16(u"場所 ,レース番号,枠番,馬番,馬名,WP指数,総合計,予想オッズ") + lf + lf + lf
-           + QString::fromUtf16(u"よろしければ、実行ボタンをクリックしてください。") + lf + lf;
+    return QString::fromUtf16(u"★説明★") + lf + lf +
+           QString::fromUtf16(u"出馬表を一括してテキストファイルに出力します。") + lf + lf +
+           QString::fromUtf16(u"出力先：タルベクをインストールしたフォルダ") + lf + lf +
+           QString::fromUtf16(u"ファイル名：tbYYMMDD.txt") + lf + lf + QStringLiteral("--------") + lf +
+           QString::fromUtf16(u"出力項目") + lf + QStringLiteral("--------") + lf +
+           QString::fromUtf16(u"場所 ,レース番号,枠番,馬番,馬名,WP指数,総合計,予想オッズ") + lf + lf + lf +
+           QString::fromUtf16(u"よろしければ、実行ボタンをクリックしてください。") + lf + lf;
 }
 
 ExportDialog::ExportDialog(db::Database& database, QString appFolder, QString CurKaisaibi,
                            app::ui::Messenger& messenger, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_database(database),
-      m_appFolder(std::move(appFolder)),
-      m_CurKaisaibi(std::move(CurKaisaibi)),
+      m_database(database), m_appFolder(std::move(appFolder)), m_CurKaisaibi(std::move(CurKaisaibi)),
       m_messenger(messenger)
 {
     setObjectName(QStringLiteral("FileOut_frm"));

@@ -1,0 +1,106 @@
+#include "cli/command.h"
+
+#include "display/race_buttons.h"
+#include "history/history_store.h"
+#include "history/odds_snapshots.h"
+
+#include <QSaveFile>
+
+#include <map>
+
+namespace tarbek::cli {
+
+namespace {
+
+constexpr auto kUsage = "usage: tarbek-cli [--folder DIR] odds-history VENUE RACE [--csv FILE]\n"
+                        "  VENUE: the venue name (e.g. 東京) or its button number 1-3; RACE: 1-12\n";
+
+// The series as a table: one line per moment (the forecast first), one
+// column per horse number; a runner without a value at that moment is blank.
+QList<QStringList> seriesTable(const QList<display::RunnerOdds>& runners)
+{
+    std::map<std::pair<int, QDateTime>, std::map<int, double>> moments; // (forecast first, time) → odds
+    for (const display::RunnerOdds& runner : runners) {
+        for (const display::OddsPoint& point : runner.series)
+            moments[{point.forecast ? 0 : 1, point.at}][runner.horseNumber] = point.odds;
+    }
+    QStringList header{QStringLiteral("時刻")};
+    for (const display::RunnerOdds& runner : runners)
+        header.append(QString::number(runner.horseNumber));
+    QList<QStringList> table{header};
+    for (const auto& [key, odds] : moments) {
+        QStringList line{key.second.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                         (key.first == 0 ? QStringLiteral(" 予想") : QString())};
+        for (const display::RunnerOdds& runner : runners) {
+            const auto found = odds.find(runner.horseNumber);
+            line.append(found == odds.end() ? QString() : QString::number(found->second, 'f', 1));
+        }
+        table.append(line);
+    }
+    return table;
+}
+
+} // namespace
+
+int runOddsHistory(CommandContext& context)
+{
+    QStringList arguments = context.arguments();
+    QString csvPath;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--csv")); at >= 0) {
+        if (at + 1 >= arguments.size()) {
+            context.err() << kUsage;
+            return 2;
+        }
+        csvPath = arguments.at(at + 1);
+        arguments.remove(at, 2);
+    }
+    bool numberOk = false;
+    const int race = arguments.size() == 2 ? arguments.at(1).toInt(&numberOk) : 0;
+    if (!numberOk) {
+        context.err() << kUsage;
+        return 2;
+    }
+    app::AppState& state = context.openState();
+    const QString wanted = arguments.at(0);
+    const QList<display::VenueButton> venues = display::GetKaisaichi(state.database);
+    const display::VenueButton* venue = nullptr;
+    for (qsizetype i = 0; i < venues.size(); ++i) {
+        if (venues.at(i).caption == wanted || QString::number(i + 1) == wanted)
+            venue = &venues.at(i);
+    }
+    if (!venue || race < 1 || race > 12) {
+        context.err() << "tarbek-cli: no race " << race << " at " << wanted << " on the imported day\n";
+        return 1;
+    }
+    db::Database history;
+    history::openHistory(history, state.folders.historyPath());
+    const QList<display::RunnerOdds> runners =
+        history::raceOddsSeries(history, display::raceCodeFor(venue->racePrefix, race));
+    QList<display::RunnerOdds> withSeries;
+    for (const display::RunnerOdds& runner : runners) {
+        if (!runner.series.isEmpty())
+            withSeries.append(runner);
+    }
+    if (withSeries.isEmpty()) {
+        context.err() << QString::fromUtf16(u"このレースの単勝オッズはまだ記録されていません。") << "\n";
+        return 1;
+    }
+    const QList<QStringList> table = seriesTable(withSeries);
+    if (csvPath.isEmpty()) {
+        for (const QStringList& line : table)
+            context.out() << line.join(u'\t') << "\n";
+        return 0;
+    }
+    // UTF-8 with a byte order mark, so that spreadsheets read the Japanese.
+    QByteArray csv("\xEF\xBB\xBF");
+    for (const QStringList& line : table)
+        csv += line.join(u',').toUtf8() + "\r\n";
+    QSaveFile file(csvPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
+        context.err() << "tarbek-cli: cannot write " << csvPath << ": " << file.errorString() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace tarbek::cli

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "display/odds_movement.h"
+
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QLabel;
+
+namespace tarbek::display::ui {
+
+// Draws an odds chart of the core: one line per runner in its colour, odds
+// on a logarithmic axis, times on the other; the chart's short text instead
+// when there is nothing to draw.
+class OddsChartView : public QWidget {
+public:
+    // withLegend: name the runners beside the chart (the whole-race view).
+    OddsChartView(QWidget* parent, bool withLegend);
+
+    void draw(const OddsChart& chart);
+
+    QChart* chart() const;
+    QLabel* emptyLabel() const { return m_empty; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QChartView* m_view;
+    QLabel* m_empty;
+    bool m_withLegend;
+};
+
+} // namespace tarbek::display::ui

@@ -1,0 +1,110 @@
+#include "history/odds_snapshots.h"
+
+#include "app/app_folders.h"
+#include "db/database.h"
+#include "db/snapshot.h"
+#include "history/history_store.h"
+
+#include <algorithm>
+
+namespace tarbek::history {
+
+namespace {
+
+QString stamp(const QDateTime& at)
+{
+    return at.toString(Qt::ISODate);
+}
+
+void insertPoints(db::Database& history, const db::Snapshot& rows, const QString& takenAt, int forecast)
+{
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        history.execute(QStringLiteral("INSERT OR REPLACE INTO hist_odds (racecd, umaban, taken_at, forecast, odds) "
+                                       "VALUES (?, ?, ?, ?, ?)"),
+                        {rows.value(row, QStringLiteral("RACECD")), rows.value(row, QStringLiteral("umaban")), takenAt,
+                         forecast, rows.value(row, QStringLiteral("odds")).toDouble()});
+    }
+}
+
+} // namespace
+
+void appendOddsSnapshot(db::Database& history, db::Database& raceDb, const QString& raceCode, const QDateTime& at)
+{
+    const db::Snapshot rows =
+        raceDb.query(QStringLiteral("SELECT RACECD, umaban, odds FROM K_odds WHERE kaisu = 1 AND RACECD = ?"
+                                    " ORDER BY umaban"),
+                     {raceCode});
+    db::Database::Transaction transaction(history);
+    insertPoints(history, rows, stamp(at), 0);
+    transaction.commit();
+}
+
+void writeForecastPoints(db::Database& history, db::Database& raceDb, const QDateTime& at)
+{
+    const db::Snapshot rows = raceDb.query(
+        QStringLiteral("SELECT o.RACECD, o.umaban, o.odds FROM K_odds AS o"
+                       " WHERE o.kaisu = 0 AND o.RACECD IN (SELECT RACECD FROM W_DEN1) ORDER BY o.RACECD, o.umaban"));
+    const db::Snapshot races = raceDb.query(QStringLiteral("SELECT RACECD FROM W_DEN1"));
+    db::Database::Transaction transaction(history);
+    for (qsizetype row = 0; row < races.rowCount(); ++row)
+        history.execute(QStringLiteral("DELETE FROM hist_odds WHERE forecast = 1 AND racecd = ?"),
+                        {races.value(row, QStringLiteral("RACECD"))});
+    insertPoints(history, rows, stamp(at), 1);
+    transaction.commit();
+}
+
+QList<display::RunnerOdds> raceOddsSeries(db::Database& history, const QString& raceCode)
+{
+    QMap<int, QList<display::OddsPoint>> series = oddsSeries(history, raceCode);
+    QList<display::RunnerOdds> runners;
+    const db::Snapshot rows = history.query(
+        QStringLiteral("SELECT r.umaban, r.bracket, r.horse_name FROM hist_runners AS r"
+                       " JOIN hist_races AS h ON h.race_id = r.race_id WHERE h.racecd = ? ORDER BY r.umaban"),
+        {raceCode});
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        display::RunnerOdds runner;
+        runner.horseNumber = rows.value(row, QStringLiteral("umaban")).toInt();
+        runner.bracket = rows.value(row, QStringLiteral("bracket")).toInt();
+        runner.horseName = rows.value(row, QStringLiteral("horse_name")).toString();
+        runner.series = series.take(runner.horseNumber);
+        runners.append(runner);
+    }
+    for (auto it = series.cbegin(); it != series.cend(); ++it)
+        runners.append({it.key(), 0, QString(), it.value()});
+    std::sort(runners.begin(), runners.end(),
+              [](const display::RunnerOdds& a, const display::RunnerOdds& b) { return a.horseNumber < b.horseNumber; });
+    return runners;
+}
+
+std::unique_ptr<db::Database> openHistoryForSnapshots(const app::AppFolders& folders, QString* failure)
+{
+    auto history = std::make_unique<db::Database>();
+    try {
+        openHistory(*history, folders.historyPath());
+        return history;
+    } catch (const std::exception& error) {
+        if (failure)
+            *failure =
+                QStringLiteral("履歴を開けないため、オッズの推移は記録されません: ") + QString::fromUtf8(error.what());
+        return nullptr;
+    }
+}
+
+QMap<int, QList<display::OddsPoint>> oddsSeries(db::Database& history, const QString& raceCode)
+{
+    QMap<int, QList<display::OddsPoint>> series;
+    const db::Snapshot rows =
+        history.query(QStringLiteral("SELECT umaban, taken_at, forecast, odds FROM hist_odds"
+                                     " WHERE racecd = ? ORDER BY umaban, forecast DESC, taken_at"),
+                      {raceCode});
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        display::OddsPoint point;
+        point.at = QDateTime::fromString(rows.value(row, QStringLiteral("taken_at")).toString(), Qt::ISODate);
+        point.forecast = rows.value(row, QStringLiteral("forecast")).toInt() == 1;
+        point.odds = rows.value(row, QStringLiteral("odds")).toDouble();
+        series[rows.value(row, QStringLiteral("umaban")).toInt()].append(point);
+    }
+    return series;
+}
+
+} // namespace tarbek::history

@@ -1,0 +1,79 @@
+// The forecast as the first point of each runner's odds series, and the
+// upgrade of a history file of version 1, which had no odds series.
+
+#include "db/database.h"
+#include "db/schema_version.h"
+#include "db/snapshot.h"
+#include "history/history_store.h"
+#include "history/odds_snapshots.h"
+#include "support/temp_install.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace tarbek::history {
+namespace {
+
+const QString kRace = QStringLiteral("202612130501");
+
+QDateTime at(int hour, int minute)
+{
+    return QDateTime(QDate(2026, 12, 13), QTime(hour, minute));
+}
+
+TEST(OddsHistory, TheForecastIsTheFirstPointAndANewImportRestampsIt)
+{
+    test::TempInstall install;
+    db::Database& raceDb = install.database();
+    raceDb.execute(QStringLiteral("INSERT INTO W_DEN1 (RACECD) VALUES (?)"), {kRace});
+    for (int umaban = 1; umaban <= 3; ++umaban) {
+        raceDb.execute(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) "
+                                      "VALUES (?, '20261213', '東京', 1, ?, ?, ?)"),
+                       {kRace, umaban, 0, umaban * 10.0});
+        raceDb.execute(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) "
+                                      "VALUES (?, '20261213', '東京', 1, ?, ?, ?)"),
+                       {kRace, umaban, 1, umaban * 5.0});
+    }
+    db::Database history;
+    openHistory(history, install.folders().historyPath());
+    writeForecastPoints(history, raceDb, at(7, 0));
+    appendOddsSnapshot(history, raceDb, kRace, at(10, 0));
+    writeForecastPoints(history, raceDb, at(8, 30));
+
+    const QList<display::OddsPoint> series = oddsSeries(history, kRace).value(2);
+    ASSERT_EQ(series.size(), 2) << "the earlier stamp of the forecast is replaced";
+    EXPECT_TRUE(series[0].forecast);
+    EXPECT_EQ(series[0].at, at(8, 30));
+    EXPECT_DOUBLE_EQ(series[0].odds, 20.0);
+    EXPECT_FALSE(series[1].forecast);
+    EXPECT_DOUBLE_EQ(series[1].odds, 10.0);
+}
+
+// A file of version 1 (before the odds series) is upgraded in place: a backup
+// first, every row kept, the odds series table added, version 2 set.
+TEST(OddsHistory, AVersionOneHistoryIsUpgradedWithNothingLost)
+{
+    test::TempInstall install;
+    const QString path = install.folders().historyPath();
+    {
+        db::Database history;
+        openHistory(history, path);
+        history.execute(QStringLiteral("DROP TABLE hist_odds"));
+        history.execute(QStringLiteral("PRAGMA user_version = 1"));
+        history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES ('20261212', 'x')"));
+        history.execute(QStringLiteral("INSERT INTO hist_races (racecd, ymd, venue, race_no) "
+                                       "VALUES ('202612120501', '20261212', '東京', 1)"));
+    }
+    db::Database history;
+    openHistory(history, path);
+    EXPECT_EQ(db::schemaVersionOf(history), 2);
+    EXPECT_EQ(history.query(QStringLiteral("SELECT count(*) FROM hist_days")).row(0).at(0).toInt(), 1);
+    EXPECT_EQ(history.query(QStringLiteral("SELECT venue FROM hist_races")).row(0).at(0).toString(),
+              QString::fromUtf16(u"東京"));
+    EXPECT_EQ(history.query(QStringLiteral("SELECT count(*) FROM hist_odds")).row(0).at(0).toInt(), 0);
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".v1.bak")));
+}
+
+} // namespace
+} // namespace tarbek::history
