@@ -43,6 +43,8 @@ protected:
         int status = -1;
         m_session = app::ui::startDesktop(m_install.path(), m_settings, m_messenger, &status);
         ASSERT_TRUE(m_session) << status;
+        // The start's reload of an empty installation asks for an import.
+        m_session->window->refreshOnActivation();
         m_messenger.messages.clear();
     }
 
@@ -199,7 +201,7 @@ TEST_F(HistoryMenuTest, ReportOpensOverTheMainWindowWithTheHistory)
     EXPECT_EQ(seen.title, QString::fromUtf16(u"成績検証"));
     EXPECT_LE((seen.centre - window().frameGeometry().center()).manhattanLength(), 4);
     EXPECT_TRUE(seen.summary.contains(QString::fromUtf16(u"開催日数: 3"))) << seen.summary.toStdString();
-    EXPECT_EQ(seen.cut, QStringList());
+    EXPECT_EQ(seen.cut.join(u'\n').toStdString(), "");
     EXPECT_TRUE(m_messenger.messages.isEmpty());
 }
 

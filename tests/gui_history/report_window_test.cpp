@@ -168,7 +168,7 @@ TEST_F(ReportWindowTest, ShowsTheFiguresOfTheReportWholeAndATablePerGrouping)
     EXPECT_TRUE(child<QLabel>("summary").text().contains(QString::fromUtf16(u"開催日数: 3")));
 
     chooseEntry(child<QComboBox>("grouping"), QString::fromUtf16(u"総合率順位"));
-    EXPECT_EQ(test::cutCellsOfWindow(*m_window), QStringList());
+    EXPECT_EQ(test::cutCellsOfWindow(*m_window).join(u'\n').toStdString(), "");
     test::saveScreenshot(*m_window, QStringLiteral("report_window"));
     EXPECT_TRUE(m_messenger.messages.isEmpty());
 }
@@ -317,7 +317,7 @@ TEST_F(ReportWindowTest, AnEmptyHistoryShowsATextInsteadOfTheChart)
     EXPECT_FALSE(child<QDateEdit>("dateFrom").isEnabled());
     chooseEntry(child<QComboBox>("grouping"), QString::fromUtf16(u"RT順位"));
     EXPECT_EQ(test::cellText(child<QTableWidget>("groupTable"), 1, 1), QString::fromUtf16(u"RT順位"));
-    EXPECT_EQ(test::cutCellsOfWindow(*m_window), QStringList());
+    EXPECT_EQ(test::cutCellsOfWindow(*m_window).join(u'\n').toStdString(), "");
     test::saveScreenshot(*m_window, QStringLiteral("report_window_empty"));
     EXPECT_TRUE(m_messenger.messages.isEmpty());
 }

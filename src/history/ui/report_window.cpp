@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetricsF>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -91,6 +90,15 @@ display::GridData gridOf(const QStringList& header, const QList<QStringList>& ro
     return data;
 }
 
+// The grid is shaped before it is painted: the painter changes its cells
+// with the model's signals held back, which the headers need to follow.
+void paintTable(QTableWidget& table, const display::GridData& data)
+{
+    table.setColumnCount(data.columnCount());
+    table.setRowCount(data.rowCount());
+    display::ui::paintGrid(table, data);
+}
+
 // Every column as wide as its widest text (bold where the cell is) and every
 // row as high as a line, with the cell's margins; the table as high as all its
 // rows when there are few.
@@ -104,6 +112,8 @@ void fitTable(QTableWidget& table, int visibleRows)
     const QFontMetricsF plainMetrics(table.font());
     const QFontMetricsF boldMetrics(bold);
     int width = 2 * table.frameWidth();
+    // The painter lets a grid without widths of its own fill its widget.
+    table.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     for (int column = 0; column < table.columnCount(); ++column) {
         double widest = 0;
         for (int row = 0; row < table.rowCount(); ++row) {
@@ -113,7 +123,7 @@ void fitTable(QTableWidget& table, int visibleRows)
             const QFontMetricsF& metrics = item->data(Qt::FontRole).isValid() ? boldMetrics : plainMetrics;
             widest = std::max(widest, metrics.horizontalAdvance(item->text()));
         }
-        const int columnWidth = static_cast<int>(std::ceil(widest)) + sideMargins + 10;
+        const int columnWidth = static_cast<int>(std::ceil(widest)) + sideMargins + 12;
         table.setColumnWidth(column, columnWidth);
         width += columnWidth;
     }
@@ -124,6 +134,10 @@ void fitTable(QTableWidget& table, int visibleRows)
     const int rows = std::min<int>(table.rowCount(), visibleRows);
     table.setMinimumWidth(width + table.verticalScrollBar()->sizeHint().width());
     table.setMinimumHeight(rows * rowHeight + 2 * table.frameWidth());
+    if (rows == table.rowCount())
+        table.setMaximumHeight(table.minimumHeight());
+    else
+        table.setMaximumHeight(QWIDGETSIZE_MAX);
 }
 
 } // namespace
@@ -243,31 +257,27 @@ QString ReportWindow::noRacesText()
 
 void ReportWindow::createFilters(QWidget* parent)
 {
-    auto* box = new QGroupBox(QString::fromUtf16(u"条件"), parent);
+    auto* box = new QGroupBox(QString::fromUtf16(u"絞り込み"), parent);
     box->setObjectName(QStringLiteral("filters"));
-    auto* grid = new QGridLayout(box);
-    const auto addField = [&](int row, int column, const QString& caption, QWidget* field) {
+    auto* rows = new QVBoxLayout(box);
+    QHBoxLayout* row = nullptr;
+    const auto addField = [&](const QString& caption, QWidget* field) {
         auto* label = new QLabel(caption, box);
         label->setBuddy(field);
-        grid->addWidget(label, row, column * 2, Qt::AlignRight);
-        grid->addWidget(field, row, column * 2 + 1, Qt::AlignLeft);
+        if (row->count() > 0)
+            row->addSpacing(12);
+        row->addWidget(label);
+        row->addWidget(field);
     };
 
-    auto* period = new QWidget(box);
-    auto* periodLayout = new QHBoxLayout(period);
-    periodLayout->setContentsMargins(0, 0, 0, 0);
-    m_from = new QDateEdit(period);
+    m_from = new QDateEdit(box);
     m_from->setObjectName(QStringLiteral("dateFrom"));
-    m_to = new QDateEdit(period);
+    m_to = new QDateEdit(box);
     m_to->setObjectName(QStringLiteral("dateTo"));
     for (QDateEdit* edit : {m_from, m_to}) {
         edit->setDisplayFormat(kDateFormat);
         edit->setCalendarPopup(true);
     }
-    periodLayout->addWidget(m_from);
-    periodLayout->addWidget(new QLabel(QString::fromUtf16(u"～"), period));
-    periodLayout->addWidget(m_to);
-
     m_venue = makeCombo(box, QStringLiteral("venue"));
     m_surface = makeCombo(box, QStringLiteral("surface"));
     m_distance = makeCombo(box, QStringLiteral("distance"));
@@ -275,14 +285,21 @@ void ReportWindow::createFilters(QWidget* parent)
     m_pattern = makeCombo(box, QStringLiteral("oddsPattern"));
     m_grouping = makeCombo(box, QStringLiteral("grouping"));
 
-    addField(0, 0, QString::fromUtf16(u"期間"), period);
-    addField(0, 1, QString::fromUtf16(u"場所"), m_venue);
-    addField(0, 2, QString::fromUtf16(u"芝ダ"), m_surface);
-    addField(0, 3, QString::fromUtf16(u"距離"), m_distance);
-    addField(1, 0, QString::fromUtf16(u"条件"), m_class);
-    addField(1, 1, QString::fromUtf16(u"パターン"), m_pattern);
-    addField(1, 2, QString::fromUtf16(u"集計"), m_grouping);
-    grid->setColumnStretch(8, 1);
+    row = new QHBoxLayout;
+    addField(QString::fromUtf16(u"期間"), m_from);
+    row->addWidget(new QLabel(QString::fromUtf16(u"～"), box));
+    row->addWidget(m_to);
+    addField(QString::fromUtf16(u"場所"), m_venue);
+    addField(QString::fromUtf16(u"芝ダ"), m_surface);
+    addField(QString::fromUtf16(u"距離"), m_distance);
+    row->addStretch();
+    rows->addLayout(row);
+    row = new QHBoxLayout;
+    addField(QString::fromUtf16(u"条件"), m_class);
+    addField(QString::fromUtf16(u"パターン"), m_pattern);
+    addField(QString::fromUtf16(u"集計"), m_grouping);
+    row->addStretch();
+    rows->addLayout(row);
     parent->layout()->addWidget(box);
 
     m_surface->addItem(QString::fromUtf16(u"全て"), QString());
@@ -400,8 +417,8 @@ ReportTable ReportWindow::table() const
 void ReportWindow::fillTables()
 {
     const ReportTable texts = table();
-    display::ui::paintGrid(*m_groupTable, gridOf(texts.groupHeader, texts.groupRows));
-    display::ui::paintGrid(*m_formationTable, gridOf(texts.formationHeader, texts.formationRows));
+    paintTable(*m_groupTable, gridOf(texts.groupHeader, texts.groupRows));
+    paintTable(*m_formationTable, gridOf(texts.formationHeader, texts.formationRows));
     fitTable(*m_groupTable, 8);
     fitTable(*m_formationTable, 5);
     m_summary->setText(texts.summary.join(u'\n'));
@@ -474,9 +491,22 @@ void ReportWindow::redrawChart()
     auto* dates = new QDateTimeAxis;
     dates->setFormat(QStringLiteral("yy/MM/dd"));
     dates->setTitleText(QString::fromUtf16(u"開催日"));
-    // One day either side, so that a single day is a point in the middle.
-    dates->setRange(points.first().date.addDays(-1).startOfDay(), points.last().date.addDays(1).startOfDay());
-    dates->setTickCount(std::clamp(static_cast<int>(points.size()) + 2, 3, 6));
+    // One day either side, so that a single day is a point in the middle,
+    // and ticks at midnight, so that each label names the day it stands on.
+    const QDate start = points.first().date.addDays(-1);
+    QDate end = points.last().date.addDays(1);
+    int ticks = 0;
+    while (ticks == 0) {
+        const qint64 span = start.daysTo(end);
+        for (int count = 7; count >= 3 && ticks == 0; --count) {
+            if (span % (count - 1) == 0)
+                ticks = count;
+        }
+        if (ticks == 0)
+            end = end.addDays(1);
+    }
+    dates->setRange(start.startOfDay(), end.startOfDay());
+    dates->setTickCount(ticks);
     auto* yen = new QValueAxis;
     yen->setTitleText(QString::fromUtf16(u"円"));
     yen->setLabelFormat(QStringLiteral("%.0f"));
