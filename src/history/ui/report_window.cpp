@@ -100,9 +100,9 @@ void paintTable(QTableWidget& table, const display::GridData& data)
 }
 
 // Every column as wide as its widest text (bold where the cell is) and every
-// row as high as a line, with the cell's margins; the table as high as all its
-// rows when there are few.
-void fitTable(QTableWidget& table, int visibleRows)
+// row as high as a line, with the cell's margins; the table at least as high
+// as visibleRows, or exactly as high as its rows.
+void fitTable(QTableWidget& table, int visibleRows, bool heightOfRows)
 {
     const QRect probe(0, 0, 200, 100);
     const int sideMargins = probe.width() - display::ui::cellTextArea(probe).width();
@@ -134,10 +134,8 @@ void fitTable(QTableWidget& table, int visibleRows)
     const int rows = std::min<int>(table.rowCount(), visibleRows);
     table.setMinimumWidth(width + table.verticalScrollBar()->sizeHint().width());
     table.setMinimumHeight(rows * rowHeight + 2 * table.frameWidth());
-    if (rows == table.rowCount())
+    if (heightOfRows)
         table.setMaximumHeight(table.minimumHeight());
-    else
-        table.setMaximumHeight(QWIDGETSIZE_MAX);
 }
 
 } // namespace
@@ -354,8 +352,14 @@ void ReportWindow::fillFilterChoices()
     const bool hasDays = first.isValid() && last.isValid();
     for (QDateEdit* edit : {m_from, m_to}) {
         edit->setEnabled(hasDays);
-        if (hasDays)
+        // Without a day there is no date to show.
+        edit->setSpecialValueText(hasDays ? QString() : QStringLiteral("----/--/--"));
+        if (hasDays) {
             edit->setDateRange(first, last);
+        } else {
+            edit->clearMinimumDate();
+            edit->setDate(edit->minimumDate());
+        }
     }
     if (hasDays) {
         m_from->setDate(first);
@@ -419,8 +423,8 @@ void ReportWindow::fillTables()
     const ReportTable texts = table();
     paintTable(*m_groupTable, gridOf(texts.groupHeader, texts.groupRows));
     paintTable(*m_formationTable, gridOf(texts.formationHeader, texts.formationRows));
-    fitTable(*m_groupTable, 8);
-    fitTable(*m_formationTable, 5);
+    fitTable(*m_groupTable, 8, false);
+    fitTable(*m_formationTable, 5, true);
     m_summary->setText(texts.summary.join(u'\n'));
 }
 
