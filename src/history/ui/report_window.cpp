@@ -467,8 +467,11 @@ void ReportWindow::redrawChart()
 {
     QChart* chart = m_chartView->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // A removed axis is no longer the chart's to delete.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
 
     const QList<ProfitPoint> points = cumulativeProfit(m_data, chartLine());
     if (points.isEmpty()) {
