@@ -194,6 +194,12 @@ TEST_F(ReportWindowTest, FiltersReadTheRacesAgain)
     filter.surface = QString::fromUtf16(u"芝");
     filter.distance = history::DistanceBand::Mile;
     EXPECT_EQ(m_window->report().races, history::runReport(m_history, filter, Grouping::TotalRateRank).races);
+    // Without a race of results under the filter the chart gives way to a text.
+    const bool noRaces = m_window->report().races == 0;
+    EXPECT_EQ(child<QStackedWidget>("chartStack").currentWidget() == &child<QLabel>("chartEmptyText"), noRaces);
+    if (noRaces) {
+        EXPECT_EQ(child<QLabel>("chartEmptyText").text(), ReportWindow::noRacesText());
+    }
 
     // Back to every venue, surface and distance, from the last day on.
     chooseEntry(child<QComboBox>("venue"), QString::fromUtf16(u"全場"));
@@ -209,6 +215,16 @@ TEST_F(ReportWindowTest, FiltersReadTheRacesAgain)
     EXPECT_EQ(m_window->filter().from, QStringLiteral("20240608"));
     EXPECT_EQ(m_window->report().days, 1);
     EXPECT_EQ(chartPoints().size(), 1);
+
+    // A period that ends before it starts holds no race.
+    auto& to = child<QDateEdit>("dateTo");
+    to.setFocus();
+    to.setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(&to, QStringLiteral("01"));
+    ASSERT_EQ(to.date(), kDays[0]);
+    EXPECT_EQ(m_window->report().races, 0);
+    EXPECT_EQ(child<QStackedWidget>("chartStack").currentWidget(), &child<QLabel>("chartEmptyText"));
+    EXPECT_EQ(child<QLabel>("chartEmptyText").text(), ReportWindow::noRacesText());
     EXPECT_TRUE(m_messenger.messages.isEmpty());
 }
 

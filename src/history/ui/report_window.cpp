@@ -26,6 +26,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -237,7 +238,11 @@ ReportWindow::ReportWindow(QString historyPath, app::UserSettings& settings, app
         if (!m_filling)
             runRead(QString::fromUtf16(kCaption), [this] { redrawChart(); });
     });
-    resize(1240, 720);
+    // Room for the tables and a chart beside them, within a smaller screen.
+    QSize size(1240, 720);
+    if (const QScreen* shown = parent ? parent->screen() : screen())
+        size = size.boundedTo(shown->availableGeometry().size() - QSize(40, 60));
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -342,6 +347,8 @@ void ReportWindow::load()
     }
     fillFilterChoices();
     reloadData();
+    // The tables are as wide as their texts now.
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void ReportWindow::fillFilterChoices()
