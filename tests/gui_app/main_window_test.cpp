@@ -64,10 +64,10 @@ TEST_F(MainWindowTest, ShowsTheMainFormWithItsCaptionClientAreaAndMenu)
     QStringList menu;
     for (QAction* action : window.menuBar()->actions())
         menu << action->objectName() + u'=' + action->text();
-    EXPECT_EQ(menu,
-              (QStringList{QString::fromUtf16(u"syuryo=終了(&Q)"), QString::fromUtf16(u"syutuba=出馬表読込(&S)"),
-                           QString::fromUtf16(u"seiseki=成績取込"), QString::fromUtf16(u"FileOutput=ファイル出力"),
-                           QString::fromUtf16(u"hyouji=表示"), QString::fromUtf16(u"HELP=ヘルプ(&H)")}));
+    EXPECT_EQ(menu, (QStringList{QString::fromUtf16(u"syuryo=終了(&Q)"), QString::fromUtf16(u"syutuba=出馬表読込(&S)"),
+                                 QString::fromUtf16(u"ikkatu=一括読込"), QString::fromUtf16(u"seiseki=成績取込"),
+                                 QString::fromUtf16(u"FileOutput=ファイル出力"), QString::fromUtf16(u"kensyo=成績検証"),
+                                 QString::fromUtf16(u"hyouji=表示"), QString::fromUtf16(u"HELP=ヘルプ(&H)")}));
 
     // Areas at their pixel places, by the design-unit rule or directly. The
     // payout grid reaches down to the status bar, so that its eight rows and

@@ -129,6 +129,15 @@ void MainWindow::createMenu()
         });
     });
 
+    QAction* importAll = bar->addAction(QString::fromUtf16(u"一括読込"));
+    importAll->setObjectName(QStringLiteral("ikkatu"));
+    connect(importAll, &QAction::triggered, this, [this] {
+        m_actions->write(QString::fromUtf16(u"一括読込"), [this] {
+            if (runImportAll)
+                runImportAll(*this);
+        });
+    });
+
     QAction* results = bar->addAction(QString::fromUtf16(u"成績取込"));
     results->setObjectName(QStringLiteral("seiseki"));
     connect(results, &QAction::triggered, this, [this] {
@@ -144,6 +153,16 @@ void MainWindow::createMenu()
         m_actions->write(QString::fromUtf16(u"ファイル出力"), [this] {
             if (showExportDialog)
                 showExportDialog(*this);
+        });
+    });
+
+    // The report only reads the history file.
+    QAction* report = bar->addAction(QString::fromUtf16(u"成績検証"));
+    report->setObjectName(QStringLiteral("kensyo"));
+    connect(report, &QAction::triggered, this, [this] {
+        m_actions->read(QString::fromUtf16(u"成績検証"), [this] {
+            if (showReportWindow)
+                showReportWindow(*this);
         });
     });
 

@@ -48,6 +48,9 @@ public:
     std::function<void(MainWindow&)> showImportDialog;
     std::function<void(MainWindow&)> showResultsDialog;
     std::function<void(MainWindow&)> showExportDialog;
+    std::function<void(MainWindow&)> showReportWindow;
+    // Runs 一括読込 (every day of the data folder) as the program's one job.
+    std::function<void(MainWindow&)> runImportAll;
 
     AppState& state() { return m_state; }
     Messenger& messenger() { return m_messenger; }

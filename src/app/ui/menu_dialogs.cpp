@@ -5,6 +5,8 @@
 #include "app/ui/main_window.h"
 #include "app/ui/show_form.h"
 #include "display/ui/race_display.h"
+#include "history/ui/import_all_job.h"
+#include "history/ui/report_window.h"
 #include "import/ui/import_dialog.h"
 #include "online/ui/online_buttons.h"
 #include "output/ui/export_dialog.h"
@@ -32,6 +34,14 @@ void connectMenuDialogs(MainWindow& window, UserSettings& settings)
                                         owner.display().CurKaisaibi(), owner.messenger(), &owner);
         ShowForm(dialog, settings, owner.state().TwipsPerPixel);
     };
+    window.showReportWindow = [&settings](MainWindow& owner) {
+        history::ui::ReportWindow report(owner.state().folders.historyPath(), settings, owner.messenger(),
+                                         owner.actions(), &owner);
+        report.load();
+        centreWindow(report);
+        report.exec();
+    };
+    window.runImportAll = [](MainWindow& owner) { history::ui::runImportAll(owner); };
     rating::ui::connectRecompute(window);
     online::ui::connectOnlineButtons(window, settings);
 }

@@ -1,0 +1,160 @@
+#include "history/ui/import_all_job.h"
+
+#include "app/app_state.h"
+#include "app/ui/main_window.h"
+#include "app/ui/messenger.h"
+#include "app/ui/show_form.h"
+#include "app/ui/user_actions.h"
+#include "display/ui/grid_fonts.h"
+#include "history/import_all.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarbek::history::ui {
+
+namespace {
+
+constexpr auto kCaption = u"一括読込";
+constexpr int kProblemsListed = 10;
+
+// The progress of a run: the day in hand of all days, its archive, a bar and
+// the button that ends the run after the day in hand.
+class ImportAllProgress : public QDialog {
+public:
+    explicit ImportAllProgress(QWidget* parent)
+        : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    {
+        setObjectName(kImportAllProgressName);
+        setWindowTitle(QString::fromUtf16(kCaption));
+        setFont(display::ui::controlFont(10));
+        auto* layout = new QVBoxLayout(this);
+        m_count = new QLabel(this);
+        m_count->setObjectName(QStringLiteral("countLabel"));
+        m_archive = new QLabel(this);
+        m_archive->setObjectName(QStringLiteral("archiveLabel"));
+        m_bar = new QProgressBar(this);
+        m_bar->setObjectName(QStringLiteral("progressBar"));
+        m_cancel = new QPushButton(QString::fromUtf16(u"中止"), this);
+        m_cancel->setObjectName(QStringLiteral("cancelButton"));
+        layout->addWidget(m_count);
+        layout->addWidget(m_archive);
+        layout->addWidget(m_bar);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(m_cancel);
+        layout->addLayout(buttons);
+        setMinimumWidth(460);
+        connect(m_cancel, &QPushButton::clicked, this, [this] {
+            m_cancelled = true;
+            m_cancel->setEnabled(false);
+            m_count->setText(QString::fromUtf16(u"中止します。読込中の日が終わると止まります。"));
+        });
+    }
+
+    void showDay(int done, int total, const QString& archive)
+    {
+        m_bar->setRange(0, std::max(total, 1));
+        m_bar->setValue(done);
+        if (!m_cancelled) {
+            m_count->setText(archive.isEmpty() ? QString::fromUtf16(u"%1 / %2 日 読込済み").arg(done).arg(total)
+                                               : QString::fromUtf16(u"%1 / %2 日目を読込中").arg(done + 1).arg(total));
+        }
+        m_archive->setText(archive);
+    }
+
+    bool cancelled() const { return m_cancelled; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+private:
+    QLabel* m_count = nullptr;
+    QLabel* m_archive = nullptr;
+    QProgressBar* m_bar = nullptr;
+    QPushButton* m_cancel = nullptr;
+    bool m_cancelled = false;
+};
+
+} // namespace
+
+QString importAllSummaryText(const ImportAllSummary& summary, const QStringList& problems)
+{
+    QString text = QString::fromUtf16(u"出馬表 %1 日中 %2 日を読込み、成績 %3 件を登録しました。")
+                       .arg(summary.days)
+                       .arg(summary.imported)
+                       .arg(summary.results);
+    if (summary.skipped > 0)
+        text += QString::fromUtf16(u"（%1 日はスキップ）").arg(summary.skipped);
+    if (summary.warnings > 0)
+        text += QString::fromUtf16(u"（警告 %1 件）").arg(summary.warnings);
+    if (summary.cancelled)
+        text += QString::fromUtf16(u"\n中止したため、残りの日は読み込んでいません。");
+    if (!problems.isEmpty()) {
+        text += u'\n';
+        for (qsizetype i = 0; i < problems.size() && i < kProblemsListed; ++i)
+            text += u'\n' + problems.at(i);
+        if (problems.size() > kProblemsListed)
+            text += QString::fromUtf16(u"\n…ほか %1 件").arg(problems.size() - kProblemsListed);
+    }
+    return text;
+}
+
+void runImportAll(app::ui::MainWindow& window)
+{
+    app::AppState& state = window.state();
+    app::ui::Messenger& messenger = window.messenger();
+    const QString caption = QString::fromUtf16(kCaption);
+    const qsizetype dayCount = archiveDays(state.folders.dataFolder()).size();
+    if (dayCount == 0) {
+        messenger.inform(&window, QString::fromUtf16(u"データフォルダに出馬表のアーカイブがありません。"), caption,
+                         common::MessageIcon::Information);
+        return;
+    }
+    if (!messenger.ask(
+            &window,
+            QString::fromUtf16(u"データフォルダの出馬表 %1 日分を古い日から順に読み込み、履歴に書き込みます。"
+                               u"\n読込後は最も新しい日を表示します。よろしいですか？")
+                .arg(dayCount),
+            caption, common::MessageIcon::Question))
+        return;
+
+    ImportAllProgress progress(&window);
+    progress.showDay(0, static_cast<int>(dayCount), QString());
+    progress.adjustSize();
+    app::ui::centreWindow(progress);
+    progress.show();
+
+    QStringList problems;
+    ImportAllSummary summary;
+    bool finished = false;
+    window.actions().job(caption,
+                         [&] {
+                             ImportAllHooks hooks;
+                             hooks.progress = [&progress](int done, int total, const QString& archive) {
+                                 progress.showDay(done, total, archive);
+                                 app::ui::UserActions::processPendingEvents();
+                             };
+                             hooks.problem = [&problems](const QString& archive, const QString& problem) {
+                                 problems.append(archive + QStringLiteral(": ") +
+                                                 QString(problem).replace(u'\n', u' '));
+                             };
+                             hooks.cancelled = [&progress] { return progress.cancelled(); };
+                             hooks.processEvents = [] { app::ui::UserActions::processPendingEvents(); };
+                             summary = importAllArchives(state, hooks);
+                             finished = true;
+                         },
+                         {progress.cancelButton()});
+    progress.hide();
+
+    // The race database now holds the newest day imported.
+    state.RefreshPending = true;
+    window.refreshOnActivation();
+    if (finished)
+        messenger.inform(&window, importAllSummaryText(summary, problems), caption,
+                         problems.isEmpty() ? common::MessageIcon::Information : common::MessageIcon::Warning);
+}
+
+} // namespace tarbek::history::ui

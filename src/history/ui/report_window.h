@@ -1,0 +1,105 @@
+#pragma once
+
+#include "db/database.h"
+#include "history/history_report.h"
+#include "history/report_table.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QStackedWidget;
+class QTableWidget;
+
+class QChartView;
+
+namespace tarbek::app {
+class UserSettings;
+}
+namespace tarbek::app::ui {
+class Messenger;
+class UserActions;
+} // namespace tarbek::app::ui
+
+namespace tarbek::history::ui {
+
+// The window 成績検証: how the ratings of the race history have done. The
+// filters choose the races (read from history.db once per change), the
+// grouping the table by rank; the chart follows the cumulative profit of one
+// line over the race days, and "CSV出力" writes the table as a file. The
+// window only reads the history; every change runs as a read action.
+class ReportWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    ReportWindow(QString historyPath, app::UserSettings& settings, app::ui::Messenger& messenger,
+                 app::ui::UserActions& actions, QWidget* parent = nullptr);
+    ~ReportWindow() override;
+
+    // Opens the history and fills the filters and the tables. A missing
+    // history file is an empty history; it is not created.
+    void load();
+
+    // Asks for the CSV file's path, with a suggested path; empty for none.
+    // A file dialog unless a test sets another.
+    std::function<QString(QWidget* parent, const QString& suggested)> chooseCsvPath;
+
+    // What is on screen, for tests and the CSV.
+    const Report& report() const { return m_report; }
+    const ReportFilter& filter() const { return m_filter; }
+    ReportTable table() const;
+    // The line the chart follows.
+    ProfitLine chartLine() const;
+
+    // The text shown instead of the chart when the history holds no race day,
+    // and when no race of the filter has results.
+    static QString emptyHistoryText();
+    static QString noRacesText();
+
+private:
+    void createFilters(QWidget* parent);
+    void fillFilterChoices();
+    void reloadData();
+    void rebuildReport();
+    void fillTables();
+    void fillLineChoices();
+    void redrawChart();
+    void exportCsv();
+    ReportFilter chosenFilter() const;
+    void runRead(const QString& caption, const std::function<void()>& work);
+
+    QString m_historyPath;
+    app::UserSettings& m_settings;
+    app::ui::Messenger& m_messenger;
+    app::ui::UserActions& m_actions;
+
+    db::Database m_history;
+    HistoryOverview m_overview;
+    ReportFilter m_filter;
+    ReportData m_data;
+    Report m_report;
+    bool m_filling = false;
+
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QComboBox* m_venue = nullptr;
+    QComboBox* m_surface = nullptr;
+    QComboBox* m_distance = nullptr;
+    QComboBox* m_class = nullptr;
+    QComboBox* m_pattern = nullptr;
+    QComboBox* m_grouping = nullptr;
+    QTableWidget* m_groupTable = nullptr;
+    QTableWidget* m_formationTable = nullptr;
+    QLabel* m_summary = nullptr;
+    QComboBox* m_line = nullptr;
+    QStackedWidget* m_chartStack = nullptr;
+    QChartView* m_chartView = nullptr;
+    QLabel* m_emptyText = nullptr;
+    QComboBox* m_encoding = nullptr;
+    QLabel* m_status = nullptr;
+};
+
+} // namespace tarbek::history::ui

@@ -1,0 +1,208 @@
+// The main menu's 一括読込 and 成績検証 in the running desktop program:
+// import-all as the program's one job with its progress window and cancel
+// button, and the report window opened over the main window.
+
+#include "app/settings.h"
+#include "app/ui/desktop.h"
+#include "app/ui/main_window.h"
+#include "app/ui/user_actions.h"
+#include "db/database.h"
+#include "demo/demo_day.h"
+#include "demo/demo_results.h"
+#include "display/ui/race_display.h"
+#include "history/history_store.h"
+#include "history/ui/import_all_job.h"
+#include "history/ui/report_window.h"
+#include "support/artifacts.h"
+#include "support/recording_messenger.h"
+#include "support/recording_observer.h"
+#include "support_gui/readability.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tarbek;
+
+namespace {
+
+constexpr auto kFormat = import::RecordFormat::KD3;
+const QDate kDays[] = {QDate(2024, 6, 1), QDate(2024, 6, 2), QDate(2024, 6, 8)};
+
+class HistoryMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int status = -1;
+        m_session = app::ui::startDesktop(m_install.path(), m_settings, m_messenger, &status);
+        ASSERT_TRUE(m_session) << status;
+        // The start's reload of an empty installation asks for an import.
+        m_session->window->refreshOnActivation();
+        m_messenger.messages.clear();
+    }
+
+    app::ui::MainWindow& window() { return *m_session->window; }
+
+    void placeDays()
+    {
+        quint32 seed = 41;
+        for (const QDate& date : kDays) {
+            demo::DemoDayOptions options;
+            options.date = date;
+            options.venues = 2;
+            options.racesPerVenue = 2;
+            options.maxRunners = 8;
+            options.maxPastRuns = 2;
+            options.seed = seed++;
+            const demo::DemoDay day = demo::generateDemoDay(options);
+            QList<demo::DemoArchive> archives = demo::demoArchives(day, kFormat);
+            archives.append(demo::resultsArchive(day, kFormat));
+            demo::writeDemoArchives(archives, m_session->state.folders.dataFolder(), day.madeAt);
+        }
+    }
+
+    int historyDays()
+    {
+        db::Database history;
+        history::openHistory(history, m_session->state.folders.historyPath());
+        return test::firstValue(history, QStringLiteral("SELECT count(*) FROM hist_days")).toInt();
+    }
+
+    void triggerMenu(const char* name)
+    {
+        auto* action = window().findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        action->trigger();
+    }
+
+    QTemporaryDir m_install;
+    QTemporaryDir m_config;
+    app::UserSettings m_settings{m_config.path()};
+    test::RecordingMessenger m_messenger;
+    std::unique_ptr<app::ui::DesktopSession> m_session;
+};
+
+TEST_F(HistoryMenuTest, ImportAllTakesEveryDayAndShowsTheNewest)
+{
+    placeDays();
+    triggerMenu("ikkatu");
+
+    EXPECT_EQ(historyDays(), 3);
+    EXPECT_EQ(window().display().CurKaisaibi(), QStringLiteral("20240608"));
+    EXPECT_FALSE(window().actions().busy());
+    ASSERT_EQ(m_messenger.messages.size(), 2);
+    EXPECT_TRUE(m_messenger.messages.at(0).question);
+    EXPECT_TRUE(m_messenger.messages.at(0).text.contains(QString::fromUtf16(u"3 日分"))) << "asked first";
+    EXPECT_EQ(m_messenger.messages.at(1).title, QString::fromUtf16(u"一括読込"));
+    EXPECT_EQ(m_messenger.messages.at(1).text,
+              QString::fromUtf16(u"出馬表 3 日中 3 日を読込み、成績 3 件を登録しました。"));
+    auto* progress = window().findChild<QWidget*>(history::ui::kImportAllProgressName);
+    EXPECT_FALSE(progress && progress->isVisible());
+}
+
+TEST_F(HistoryMenuTest, ImportAllAskedNoOrWithoutArchivesDoesNothing)
+{
+    triggerMenu("ikkatu");
+    ASSERT_EQ(m_messenger.messages.size(), 1);
+    EXPECT_EQ(m_messenger.messages.first().text,
+              QString::fromUtf16(u"データフォルダに出馬表のアーカイブがありません。"));
+
+    placeDays();
+    m_messenger.messages.clear();
+    m_messenger.answers = {false};
+    triggerMenu("ikkatu");
+    EXPECT_EQ(m_messenger.messages.size(), 1);
+    EXPECT_FALSE(QFile::exists(m_session->state.folders.historyPath()));
+}
+
+TEST_F(HistoryMenuTest, CancelStopsAfterTheDayInHand)
+{
+    placeDays();
+    struct Seen {
+        bool clicked = false;
+        bool busy = false;
+        QString count;
+        QString archive;
+        bool reportRan = false;
+    } seen;
+    // Watches the run: when the second day is in hand, takes the picture and
+    // presses 中止; a menu item pressed meanwhile is refused.
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* progress = window().findChild<QWidget*>(history::ui::kImportAllProgressName);
+        if (seen.clicked || !progress || !progress->isVisible())
+            return;
+        auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+        if (bar->value() < 1)
+            return;
+        seen.clicked = true;
+        seen.busy = window().actions().busy();
+        seen.count = progress->findChild<QLabel*>(QStringLiteral("countLabel"))->text();
+        seen.archive = progress->findChild<QLabel*>(QStringLiteral("archiveLabel"))->text();
+        test::saveScreenshot(*progress, QStringLiteral("import_all_progress"));
+        QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        QTest::keyClick(progress, Qt::Key_Escape);
+    });
+    watcher.start();
+    triggerMenu("ikkatu");
+    watcher.stop();
+
+    ASSERT_TRUE(seen.clicked) << "the run processed no events";
+    EXPECT_TRUE(seen.busy);
+    EXPECT_EQ(seen.count, QString::fromUtf16(u"2 / 3 日目を読込中"));
+    EXPECT_EQ(seen.archive, demo::raceCardArchiveName(kDays[1], kFormat));
+    EXPECT_EQ(historyDays(), 2) << "the day in hand was finished";
+    EXPECT_EQ(window().display().CurKaisaibi(), QStringLiteral("20240602"));
+    ASSERT_FALSE(m_messenger.messages.isEmpty());
+    const QString summary = m_messenger.messages.last().text;
+    EXPECT_TRUE(summary.startsWith(QString::fromUtf16(u"出馬表 3 日中 2 日を読込み、成績 2 件を登録しました。")))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QString::fromUtf16(u"中止したため"))) << summary.toStdString();
+    EXPECT_FALSE(window().actions().busy());
+}
+
+TEST_F(HistoryMenuTest, ReportOpensOverTheMainWindowWithTheHistory)
+{
+    placeDays();
+    m_messenger.answers = {true};
+    triggerMenu("ikkatu");
+    ASSERT_EQ(historyDays(), 3);
+    m_messenger.messages.clear();
+
+    struct Seen {
+        bool opened = false;
+        QString title;
+        QPoint centre;
+        QString summary;
+        QStringList cut;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* report = qobject_cast<history::ui::ReportWindow*>(QApplication::activeModalWidget());
+        if (!report)
+            return;
+        seen.opened = true;
+        seen.title = report->windowTitle();
+        seen.centre = report->frameGeometry().center();
+        seen.summary = report->findChild<QLabel*>(QStringLiteral("summary"))->text();
+        seen.cut = test::cutCellsOfWindow(*report);
+        QTest::mouseClick(report->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+    });
+    triggerMenu("kensyo");
+
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(seen.title, QString::fromUtf16(u"成績検証"));
+    EXPECT_LE((seen.centre - window().frameGeometry().center()).manhattanLength(), 4);
+    EXPECT_TRUE(seen.summary.contains(QString::fromUtf16(u"開催日数: 3"))) << seen.summary.toStdString();
+    EXPECT_EQ(seen.cut.join(u'\n').toStdString(), "");
+    EXPECT_TRUE(m_messenger.messages.isEmpty());
+}
+
+} // namespace
