@@ -41,8 +41,11 @@ void OddsChartView::draw(const OddsChart& data)
 {
     QChart* chart = m_view->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // The chart gives up its axes but does not delete them.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     m_empty->setVisible(data.isEmpty());
     m_empty->setText(data.emptyText);
     m_view->setVisible(!data.isEmpty());
