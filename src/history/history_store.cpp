@@ -94,6 +94,12 @@ void openHistory(db::Database& history, const QString& path)
     history.open(path);
     try {
         db::upgradeSchema(history, historySchemaHistory());
+        // Write-ahead logging (once the version is known to be ours): a
+        // download appends a snapshot per race, and a commit then costs no
+        // wait for the disk. A killed process loses no committed snapshot; a
+        // power cut may lose the last ones, never leave a mix.
+        history.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        history.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     } catch (...) {
         history.close();
         throw;

@@ -311,8 +311,8 @@ TEST_F(OnlineButtonsTest, DownloadedOddsAreChartedPerRunnerAndForTheWholeRace)
     auto* runnerChart = window().findChild<display::ui::OddsChartView*>("runnerOddsChart");
     ASSERT_TRUE(runnerChart);
     ASSERT_TRUE(runnerChart->isVisible());
-    ASSERT_EQ(runnerChart->chart()->series().size(), 1);
-    auto* line = qobject_cast<QLineSeries*>(runnerChart->chart()->series().first());
+    ASSERT_EQ(runnerChart->lines().size(), 1);
+    auto* line = qobject_cast<QLineSeries*>(runnerChart->lines().first());
     ASSERT_TRUE(line);
     EXPECT_EQ(line->count(), 3) << "the forecast and two downloads";
     EXPECT_DOUBLE_EQ(line->at(2).y(), 3.2);
@@ -323,9 +323,9 @@ TEST_F(OnlineButtonsTest, DownloadedOddsAreChartedPerRunnerAndForTheWholeRace)
     ASSERT_TRUE(raceWindow);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(raceWindow));
     auto* raceChart = raceWindow->findChild<display::ui::OddsChartView*>("raceOddsChart");
-    ASSERT_EQ(raceChart->chart()->series().size(), runners);
+    ASSERT_EQ(raceChart->lines().size(), runners);
     // The scratched runner 2 keeps only its forecast: its 0 odds are left out.
-    EXPECT_EQ(qobject_cast<QLineSeries*>(raceChart->chart()->series().at(1))->count(), 1);
+    EXPECT_EQ(qobject_cast<QLineSeries*>(raceChart->lines().at(1))->count(), 1);
     test::saveScreenshot(*raceWindow, "race_odds_chart");
     raceWindow->close();
 }
@@ -338,7 +338,7 @@ TEST_F(OnlineButtonsTest, WithoutADownloadTheOddsChartSaysSo)
     EXPECT_TRUE(runnerChart->emptyLabel()->isVisible());
     EXPECT_TRUE(
         runnerChart->emptyLabel()->text().startsWith(QString::fromUtf16(u"単勝オッズはまだ取得されていません")));
-    EXPECT_TRUE(runnerChart->chart()->series().isEmpty());
+    EXPECT_TRUE(runnerChart->lines().isEmpty());
 }
 
 } // namespace

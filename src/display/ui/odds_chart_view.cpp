@@ -7,6 +7,7 @@
 #include <QDateTimeAxis>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QResizeEvent>
@@ -16,9 +17,31 @@ namespace tarbek::display::ui {
 OddsChartView::OddsChartView(QWidget* parent, bool withLegend)
     : QWidget(parent), m_view(new QChartView(this)), m_empty(new QLabel(this)), m_withLegend(withLegend)
 {
-    m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->chart()->setMargins(QMargins(2, 2, 2, 2));
-    m_view->chart()->setBackgroundRoundness(0);
+    QChart* chart = m_view->chart();
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->setBackgroundRoundness(0);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setVisible(withLegend);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    // The small chart of the runner panel is redrawn on every "詳細" click:
+    // plain lines keep that quick.
+    m_view->setRenderHint(QPainter::Antialiasing, withLegend);
+
+    QFont small = controlFont();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    chart->legend()->setFont(small);
+    // The axes stay; each drawing only sets their ranges.
+    m_time = new QDateTimeAxis;
+    m_time->setTickCount(withLegend ? 7 : 3);
+    m_time->setLabelsFont(small);
+    m_odds = new QLogValueAxis;
+    m_odds->setBase(10);
+    m_odds->setLabelFormat(QStringLiteral("%g"));
+    m_odds->setLabelsFont(small);
+    m_odds->setMinorTickCount(8);
+    chart->addAxis(m_time, Qt::AlignBottom);
+    chart->addAxis(m_odds, Qt::AlignLeft);
+
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setAutoFillBackground(true);
@@ -30,6 +53,16 @@ QChart* OddsChartView::chart() const
     return m_view->chart();
 }
 
+QList<QAbstractSeries*> OddsChartView::lines() const
+{
+    QList<QAbstractSeries*> shown;
+    for (QLineSeries* series : m_lines) {
+        if (series->isVisible())
+            shown.append(series);
+    }
+    return shown;
+}
+
 void OddsChartView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -39,54 +72,54 @@ void OddsChartView::resizeEvent(QResizeEvent* event)
 
 void OddsChartView::draw(const OddsChart& data)
 {
-    QChart* chart = m_view->chart();
-    chart->removeAllSeries();
-    // The chart gives up its axes but does not delete them.
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
     m_empty->setVisible(data.isEmpty());
     m_empty->setText(data.emptyText);
     m_view->setVisible(!data.isEmpty());
     if (data.isEmpty())
         return;
 
-    const QFont font = controlFont();
-    QFont small = font;
-    small.setPointSizeF(font.pointSizeF() - 1);
-    auto* time = new QDateTimeAxis;
+    QChart* chart = m_view->chart();
     // Downloads minutes apart read as minutes; a few seconds' span (a quick
     // test of the buttons) would otherwise repeat one minute on every tick.
-    time->setFormat(data.from.secsTo(data.to) < 10 * 60 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
-    time->setRange(data.from, data.to);
-    time->setTickCount(m_withLegend ? 7 : 3);
-    time->setLabelsFont(small);
-    auto* odds = new QLogValueAxis;
-    odds->setBase(10);
-    odds->setRange(data.oddsLow, data.oddsHigh);
-    odds->setLabelFormat(QStringLiteral("%g"));
-    odds->setLabelsFont(small);
-    odds->setMinorTickCount(8);
-    chart->addAxis(time, Qt::AlignBottom);
-    chart->addAxis(odds, Qt::AlignLeft);
+    m_time->setFormat(data.from.secsTo(data.to) < 10 * 60 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    m_time->setRange(data.from, data.to);
+    m_odds->setRange(data.oddsLow, data.oddsHigh);
 
-    for (const OddsLine& line : data.lines) {
+    // Series are kept and refilled: creating them anew costs far more than
+    // replacing their points.
+    while (m_lines.size() < data.lines.size()) {
         auto* series = new QLineSeries;
+        series->setPointsVisible(true);
+        chart->addSeries(series);
+        series->attachAxis(m_time);
+        series->attachAxis(m_odds);
+        m_lines.append(series);
+    }
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        QLineSeries* series = m_lines.at(i);
+        const bool used = i < data.lines.size();
+        series->setVisible(used);
+        if (!used) {
+            series->clear();
+            continue;
+        }
+        const OddsLine& line = data.lines.at(i);
         series->setName(line.name);
         QPen pen(QColor(QRgb(line.colour.rgb())));
         pen.setWidthF(m_withLegend ? 2.0 : 1.5);
         series->setPen(pen);
-        series->setPointsVisible(true);
+        QList<QPointF> points;
+        points.reserve(line.points.size());
         for (const OddsPoint& point : line.points)
-            series->append(static_cast<qreal>(point.at.toMSecsSinceEpoch()), point.odds);
-        chart->addSeries(series);
-        series->attachAxis(time);
-        series->attachAxis(odds);
+            points.append(QPointF(static_cast<qreal>(point.at.toMSecsSinceEpoch()), point.odds));
+        series->replace(points);
     }
-    chart->legend()->setVisible(m_withLegend);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    chart->legend()->setFont(small);
+    // A hidden series keeps its entry in the legend unless it is taken out.
+    if (m_withLegend) {
+        const QList<QLegendMarker*> markers = chart->legend()->markers();
+        for (QLegendMarker* marker : markers)
+            marker->setVisible(marker->series()->isVisible());
+    }
 }
 
 } // namespace tarbek::display::ui

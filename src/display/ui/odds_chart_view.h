@@ -4,9 +4,13 @@
 
 #include <QWidget>
 
+class QAbstractSeries;
 class QChart;
 class QChartView;
+class QDateTimeAxis;
 class QLabel;
+class QLineSeries;
+class QLogValueAxis;
 
 namespace tarbek::display::ui {
 
@@ -21,6 +25,8 @@ public:
     void draw(const OddsChart& chart);
 
     QChart* chart() const;
+    // The lines drawn now, in the order of the chart's lines.
+    QList<QAbstractSeries*> lines() const;
     QLabel* emptyLabel() const { return m_empty; }
 
 protected:
@@ -28,6 +34,9 @@ protected:
 
 private:
     QChartView* m_view;
+    QDateTimeAxis* m_time;
+    QLogValueAxis* m_odds;
+    QList<QLineSeries*> m_lines;
     QLabel* m_empty;
     bool m_withLegend;
 };
