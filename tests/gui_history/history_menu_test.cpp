@@ -14,6 +14,7 @@
 #include "history/ui/import_all_job.h"
 #include "history/ui/report_window.h"
 #include "support/artifacts.h"
+#include "support/demo_days.h"
 #include "support/recording_messenger.h"
 #include "support/recording_observer.h"
 #include "support_gui/readability.h"
@@ -54,17 +55,7 @@ protected:
     {
         quint32 seed = 41;
         for (const QDate& date : kDays) {
-            demo::DemoDayOptions options;
-            options.date = date;
-            options.venues = 2;
-            options.racesPerVenue = 2;
-            options.maxRunners = 8;
-            options.maxPastRuns = 2;
-            options.seed = seed++;
-            const demo::DemoDay day = demo::generateDemoDay(options);
-            QList<demo::DemoArchive> archives = demo::demoArchives(day, kFormat);
-            archives.append(demo::resultsArchive(day, kFormat));
-            demo::writeDemoArchives(archives, m_session->state.folders.dataFolder(), day.madeAt);
+            test::writeSmallDemoDay(m_session->state.folders.dataFolder(), {date, seed++}, true);
         }
     }
 

@@ -13,6 +13,7 @@
 #include "history/report_table.h"
 #include "history/ui/report_window.h"
 #include "support/artifacts.h"
+#include "support/demo_days.h"
 #include "support/recording_messenger.h"
 #include "support/temp_install.h"
 #include "support_gui/grid_clicks.h"
@@ -39,7 +40,6 @@ using history::ui::ReportWindow;
 
 namespace {
 
-constexpr auto kFormat = import::RecordFormat::KD3;
 const QDate kDays[] = {QDate(2024, 6, 1), QDate(2024, 6, 2), QDate(2024, 6, 8)};
 
 // Every row of a grid, its cells joined by '|'.
@@ -82,17 +82,7 @@ protected:
     {
         quint32 seed = 31;
         for (const QDate& date : kDays) {
-            demo::DemoDayOptions options;
-            options.date = date;
-            options.venues = 2;
-            options.racesPerVenue = 3;
-            options.maxRunners = 10;
-            options.maxPastRuns = 2;
-            options.seed = seed++;
-            const demo::DemoDay day = demo::generateDemoDay(options);
-            QList<demo::DemoArchive> archives = demo::demoArchives(day, kFormat);
-            archives.append(demo::resultsArchive(day, kFormat));
-            demo::writeDemoArchives(archives, m_install.folders().dataFolder(), day.madeAt);
+            test::writeSmallDemoDay(m_install.folders().dataFolder(), {date, seed++, 3, 10}, true);
         }
         const history::ImportAllSummary summary = history::importAllArchives(m_install.state(), {});
         ASSERT_EQ(summary.imported, 3);

@@ -12,6 +12,7 @@
 #include "import/day_import.h"
 #include "import/ui/import_dialog.h"
 #include "support/cli_runner.h"
+#include "support/demo_days.h"
 #include "support/recording_messenger.h"
 #include "support/temp_install.h"
 #include "support_gui/grid_clicks.h"
@@ -36,16 +37,7 @@ namespace {
 
 QString writeDay(const QString& dataFolder, const QDate& date)
 {
-    demo::DemoDayOptions options;
-    options.date = date;
-    options.venues = 2;
-    options.racesPerVenue = 2;
-    options.maxRunners = 8;
-    options.maxPastRuns = 2;
-    const demo::DemoDay day = demo::generateDemoDay(options);
-    const QList<demo::DemoArchive> archives = demo::demoArchives(day, RecordFormat::KD3);
-    demo::writeDemoArchives(archives, dataFolder, day.madeAt);
-    return archives.first().name;
+    return test::writeSmallDemoDay(dataFolder, {date});
 }
 
 QString meetingDate(db::Database& database)

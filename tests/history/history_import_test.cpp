@@ -14,6 +14,7 @@
 #include "rating/make_ranking.h"
 #include "results/results_registration.h"
 #include "support/cli_runner.h"
+#include "support/demo_days.h"
 #include "support/recording_observer.h"
 #include "support/temp_install.h"
 
@@ -31,14 +32,7 @@ constexpr RecordFormat kFormat = RecordFormat::KD3;
 
 demo::DemoDay smallDay(const QDate& date, quint32 seed = 1)
 {
-    demo::DemoDayOptions options;
-    options.date = date;
-    options.venues = 2;
-    options.racesPerVenue = 3;
-    options.maxRunners = 10;
-    options.maxPastRuns = 2;
-    options.seed = seed;
-    return demo::generateDemoDay(options);
+    return test::smallDemoDay({date, seed, 3, 10});
 }
 
 class HistoryImport : public ::testing::Test {
