@@ -20,15 +20,17 @@ stage() { echo "== $1 (at $((SECONDS - started)) s) =="; }
 stage "formatting"
 scripts/check_format.sh
 
+# Without the core's precompiled header, which differs in each build folder,
+# the compiler cache serves the build without the desktop from this one.
 stage "build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure
 
 # Same compiler and flags as the build above: the compiler cache serves it.
 stage "core and command line without the desktop"
-cmake -S . -B build-nogui -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DTARBEK_BUILD_GUI=OFF \
-  -DTARBEK_BUILD_TESTS=OFF -DTARBEK_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build-nogui -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+  -DTARBEK_BUILD_GUI=OFF -DTARBEK_BUILD_TESTS=OFF -DTARBEK_BUILD_BENCH=OFF >/dev/null
 cmake --build build-nogui -j"$jobs" --target tarbek-cli
 
 stage "build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
