@@ -14,22 +14,22 @@ constexpr int kCurrentVersion = 2;
 
 const char* const kVersion1[] = {
     "CREATE TABLE hist_days (ymd TEXT PRIMARY KEY, written_at TEXT NOT NULL)",
-    "CREATE TABLE hist_races ("
-    " race_id INTEGER PRIMARY KEY, racecd TEXT NOT NULL UNIQUE, ymd TEXT NOT NULL, venue_code TEXT, venue TEXT,"
-    " race_no INTEGER, surface TEXT, distance INTEGER, class_code TEXT, runner_count INTEGER,"
-    " odds_pattern INTEGER, venue_races INTEGER)",
+    ("CREATE TABLE hist_races ("
+     " race_id INTEGER PRIMARY KEY, racecd TEXT NOT NULL UNIQUE, ymd TEXT NOT NULL, venue_code TEXT, venue TEXT,"
+     " race_no INTEGER, surface TEXT, distance INTEGER, class_code TEXT, runner_count INTEGER,"
+     " odds_pattern INTEGER, venue_races INTEGER)"),
     "CREATE INDEX hist_races_ymd ON hist_races (ymd)",
     "CREATE INDEX hist_races_ymd_venue_race_no ON hist_races (ymd, venue, race_no)",
-    "CREATE TABLE hist_runners ("
-    " race_id INTEGER NOT NULL, umaban INTEGER NOT NULL, bracket INTEGER,"
-    " horse_code TEXT, horse_name TEXT, jockey_code TEXT, jockey_name TEXT, trainer_code TEXT, trainer_name TEXT,"
-    " sire_code TEXT, sire_name TEXT, forecast_odds REAL, live_odds REAL, base_index REAL, total_rate REAL,"
-    " card_rank INTEGER, rt_rank INTEGER, ninki_rank INTEGER, wp_rank INTEGER,"
-    " points1 INTEGER, points2 INTEGER, points3 INTEGER, points4 INTEGER,"
-    " PRIMARY KEY (race_id, umaban)) WITHOUT ROWID",
+    ("CREATE TABLE hist_runners ("
+     " race_id INTEGER NOT NULL, umaban INTEGER NOT NULL, bracket INTEGER,"
+     " horse_code TEXT, horse_name TEXT, jockey_code TEXT, jockey_name TEXT, trainer_code TEXT, trainer_name TEXT,"
+     " sire_code TEXT, sire_name TEXT, forecast_odds REAL, live_odds REAL, base_index REAL, total_rate REAL,"
+     " card_rank INTEGER, rt_rank INTEGER, ninki_rank INTEGER, wp_rank INTEGER,"
+     " points1 INTEGER, points2 INTEGER, points3 INTEGER, points4 INTEGER,"
+     " PRIMARY KEY (race_id, umaban)) WITHOUT ROWID"),
     "CREATE TABLE hist_results (race_id INTEGER PRIMARY KEY, first TEXT, second TEXT, third TEXT)",
-    "CREATE TABLE hist_payouts ("
-    " race_id INTEGER NOT NULL, bet INTEGER NOT NULL, combination TEXT NOT NULL, payout INTEGER NOT NULL)",
+    ("CREATE TABLE hist_payouts ("
+     " race_id INTEGER NOT NULL, bet INTEGER NOT NULL, combination TEXT NOT NULL, payout INTEGER NOT NULL)"),
     "CREATE INDEX hist_payouts_race_id ON hist_payouts (race_id)",
 };
 
@@ -37,9 +37,9 @@ const char* const kVersion1[] = {
 // per download, and the morning's forecast as the first point (forecast = 1).
 // Keyed by race code, which stays when a day is written again.
 const char* const kVersion2[] = {
-    "CREATE TABLE hist_odds ("
-    " racecd TEXT NOT NULL, umaban INTEGER NOT NULL, taken_at TEXT NOT NULL, forecast INTEGER NOT NULL,"
-    " odds REAL NOT NULL, PRIMARY KEY (racecd, umaban, taken_at, forecast)) WITHOUT ROWID",
+    ("CREATE TABLE hist_odds ("
+     " racecd TEXT NOT NULL, umaban INTEGER NOT NULL, taken_at TEXT NOT NULL, forecast INTEGER NOT NULL,"
+     " odds REAL NOT NULL, PRIMARY KEY (racecd, umaban, taken_at, forecast)) WITHOUT ROWID"),
 };
 
 void applyVersion2(db::Database& database)
