@@ -25,6 +25,16 @@ QString addressSettingHint(const app::UserSettings& settings)
     return QStringLiteral("[IPAT] Address in ") + settings.filePath();
 }
 
+// The imported day's meeting date "yyyymmdd" that the downloads work on;
+// empty, with the hint to import first, when no day is imported.
+QString meetingDate(CommandContext& context, app::AppState& state)
+{
+    const QString date = display::GetKaisaibi(state.database).value_or(QString());
+    if (date.isEmpty())
+        context.err() << QString::fromUtf16(u"注意: 出馬表読込を行ってください。") << "\n";
+    return date;
+}
+
 // A download with its progress and messages as lines on standard error. The
 // question after a failed race or meeting is answered by --yes; there is no
 // one to ask. Exit status 0 only when the download ran to its end.
@@ -38,11 +48,9 @@ int runDownload(CommandContext& context, const char* usage,
         return 2;
     }
     app::AppState& state = context.openState();
-    const QString date = display::GetKaisaibi(state.database).value_or(QString());
-    if (date.isEmpty()) {
-        context.err() << QString::fromUtf16(u"注意: 出馬表読込を行ってください。") << "\n";
+    const QString date = meetingDate(context, state);
+    if (date.isEmpty())
         return 1;
-    }
     const app::UserSettings settings;
     QTextStream& err = context.err();
     online::DownloadHooks hooks;
@@ -152,11 +160,9 @@ int runOddsRounds(CommandContext& context, QStringList arguments, common::Clock&
         return 2;
     }
     app::AppState& state = context.openState();
-    const QString date = display::GetKaisaibi(state.database).value_or(QString());
-    if (date.isEmpty()) {
-        context.err() << QString::fromUtf16(u"注意: 出馬表読込を行ってください。") << "\n";
+    const QString date = meetingDate(context, state);
+    if (date.isEmpty())
         return 1;
-    }
     const std::optional<QDateTime> stop = online::oddsRoundsStop(state.database, date, until);
     if (!stop) {
         context.err() << QString::fromUtf16(u"発走時刻が分かりません。--until HH:MM で終了時刻を指定してください。")
