@@ -18,8 +18,9 @@
 #include "history/history_report.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
-#include "history/import_all.h"
 #include "import/day_import.h"
+#include "workflow/import_all.h"
+#include "workflow/import_day.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -72,7 +73,7 @@ void benchWrite()
     std::vector<double> imports;
     std::vector<double> writes;
     for (int run = 0; run < 5; ++run) {
-        imports.push_back(milliseconds([&] { import::importRaceDay(state, archive, kFormat, silent); }));
+        imports.push_back(milliseconds([&] { workflow::importDay(state, {archive, kFormat}, silent); }));
         writes.push_back(milliseconds([&] {
             if (!history::recordDay(state.folders, state.database).isEmpty())
                 std::fprintf(stderr, "history write failed\n");
@@ -212,8 +213,8 @@ void benchImportAll()
                                 state.folders.dataFolder(), day.madeAt);
         date = date.addDays(date.dayOfWeek() == Qt::Sunday ? -1 : -6);
     }
-    history::ImportAllSummary summary;
-    const double elapsed = milliseconds([&] { summary = history::importAllArchives(state, {}); });
+    workflow::ImportAllSummary summary;
+    const double elapsed = milliseconds([&] { summary = workflow::importAllArchives(state, {}); });
     std::printf("import-all: %d demo days (%d imported, %d results) in %.1f s\n", summary.days, summary.imported,
                 summary.results, elapsed / 1000.0);
 }

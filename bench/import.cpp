@@ -178,7 +178,7 @@ int main(int argc, char** argv)
 
         common::SilentProgressObserver silent;
         const auto importDay = [&] {
-            if (import::importRaceDay(state, archive, import::RecordFormat::KD3, silent) !=
+            if (import::importRaceDay(state.database, state.folders, {archive, import::RecordFormat::KD3}, silent) !=
                 import::ImportOutcome::Imported)
                 throw std::runtime_error("the import failed");
         };
@@ -216,9 +216,9 @@ int main(int argc, char** argv)
         const QString work = state.folders.workFolder();
         const QString odds = demo::forecastOddsArchiveName(day.date, import::RecordFormat::KD3);
         std::map<std::string, std::vector<double>> steps;
-        const char* const order[] = {"clear + extract",   "compaction", "reopen", "empty day tables",
-                                     "race cards",        "runners",    "horses", "forecast odds",
-                                     "index computation", "commit"};
+        const char* const order[] = {
+            "clear + extract", "compaction (in place)", "empty day tables",  "race cards", "runners",
+            "horses",          "forecast odds",         "index computation", "commit"};
         const auto step = [&](const char* name, const std::function<void()>& task) {
             steps[name].push_back(milliseconds(task));
         };
@@ -229,20 +229,19 @@ int main(int argc, char** argv)
                     !import::ExtractArchive(state.folders.dataFolder() + odds, work).ok())
                     throw std::runtime_error("the extraction failed");
             });
-            step(order[1], [&] { db::CompactRaceDatabase(state.database, state.folders.tempDbPath()); });
-            step(order[2], [&] { db::openRaceDatabase(state.database, state.folders.dbPath()); });
+            step(order[1], [&] { db::CompactRaceDatabase(state.database); });
             // The import's one transaction, from emptying the day to its commit.
             std::optional<db::Database::Transaction> newDay;
-            step(order[3], [&] {
+            step(order[2], [&] {
                 newDay.emplace(state.database);
                 import::EmptyDayTables(state.database);
             });
-            step(order[4], [&] { import::ReadRaceCardFile(state.database, work, import::RecordFormat::KD3, silent); });
-            step(order[5], [&] { import::ReadRunnerFile(state.database, work, import::RecordFormat::KD3, silent); });
-            step(order[6], [&] { import::ReadHorseFile(state.database, work, import::RecordFormat::KD3, silent); });
-            step(order[7], [&] { import::ReadOddsFile(state.database, work, import::RecordFormat::KD3, silent); });
-            step(order[8], [&] { rating::MakeRanking(state.database, rating::RankingMode::Import, false, silent); });
-            step(order[9], [&] { newDay->commit(); });
+            step(order[3], [&] { import::ReadRaceCardFile(state.database, work, import::RecordFormat::KD3, silent); });
+            step(order[4], [&] { import::ReadRunnerFile(state.database, work, import::RecordFormat::KD3, silent); });
+            step(order[5], [&] { import::ReadHorseFile(state.database, work, import::RecordFormat::KD3, silent); });
+            step(order[6], [&] { import::ReadOddsFile(state.database, work, import::RecordFormat::KD3, silent); });
+            step(order[7], [&] { rating::MakeRanking(state.database, rating::RankingMode::Import, false, silent); });
+            step(order[8], [&] { newDay->commit(); });
         }
 
         const double importMs = median(whole);

@@ -23,6 +23,7 @@
 #include "online/instr_func.h"
 #include "online/odds_page.h"
 #include "online/online_store.h"
+#include "workflow/import_day.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,9 +80,12 @@ int main(int argc, char** argv)
     demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3), session->state.folders.dataFolder(),
                             day.madeAt);
     common::SilentProgressObserver silent;
-    if (import::importRaceDay(session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
-                              import::RecordFormat::KD3, silent) != import::ImportOutcome::Imported)
+    if (workflow::importDay(session->state,
+                            {demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3},
+                            silent)
+            .imported != import::ImportOutcome::Imported)
         return 1;
+    session->window->desktop().RefreshPending = true;
     db::Database& raceDb = session->state.database;
     db::Database history;
     history::openHistory(history, session->state.folders.historyPath());

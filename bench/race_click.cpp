@@ -17,6 +17,7 @@
 #include "display/result_panel.h"
 #include "display/ui/race_display.h"
 #include "import/day_import.h"
+#include "workflow/import_day.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,9 +63,12 @@ int main(int argc, char** argv)
     demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3), session->state.folders.dataFolder(),
                             day.madeAt);
     common::SilentProgressObserver silent;
-    if (import::importRaceDay(session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
-                              import::RecordFormat::KD3, silent) != import::ImportOutcome::Imported)
+    if (workflow::importDay(session->state,
+                            {demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3},
+                            silent)
+            .imported != import::ImportOutcome::Imported)
         return 1;
+    session->window->desktop().RefreshPending = true;
     session->window->refreshOnActivation();
     display::ui::RaceDisplay& display = session->window->display();
 

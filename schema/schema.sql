@@ -855,3 +855,17 @@ CREATE TABLE "tarbek_stored_queries" (
 INSERT INTO "tarbek_stored_queries" ("name", "sql") VALUES ('Q_新馬戦指数クリア',
 'UPDATE W_DEN2 SET RT順位 = NULL, RT率 = NULL, 人気率 = NULL, 基準指数 = NULL, 総合率 = NULL, WP = NULL, WP順位 = NULL
  WHERE RACECD IN (SELECT RACECD FROM W_DEN1 WHERE JYOKEN1 = ''00001'')');
+
+-- The race history (history.db) is another file, written after this one
+-- commits. A row here says what the history still lacks of this database:
+-- the day (what = 'day') or the results (what = 'results') of the date ymd
+-- ('*': every date of K_seiseki), with the moment of the day's forecast odds.
+-- It is written with the data, in the same transaction or before it, and
+-- removed once the history holds it; the next operation or start writes
+-- what is still marked.
+CREATE TABLE IF NOT EXISTS "tarbek_history_pending" (
+    "what" TEXT NOT NULL,
+    "ymd" TEXT NOT NULL,
+    "forecast_at" TEXT,
+    PRIMARY KEY ("what", "ymd")
+);

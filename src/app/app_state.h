@@ -3,24 +3,16 @@
 #include "app/app_folders.h"
 #include "db/database.h"
 
-#include <QtGlobal>
-
 namespace tarbek::app {
 
-// The process-wide values every part of the program shares: the installation
-// folder, the race database connection and the two flags that pass between the
-// windows.
+// One installation as the program works on it: its folders and the one
+// connection to its race database. The desktop and tarbek-cli each hold one
+// and hand it to the workflow of the user's operations.
 struct AppState {
     explicit AppState(const QString& installationFolder) : folders(installationFolder) {}
 
     AppFolders folders;
     db::Database database;
-    // Screen device units per pixel: 15 at 96 dpi, 12 at 120 dpi.
-    qint16 TwipsPerPixel = 15;
-    // The main window reloads dates, venues and races at its next activation.
-    bool RefreshPending = false;
-    // The index computation adds the user's points.
-    bool applyAdditions = false;
 };
 
 } // namespace tarbek::app

@@ -43,6 +43,10 @@ private:
     bool m_opened = false;
 };
 
+// Prints what the history caught up of earlier operations, a line each, on
+// standard error.
+void printNotes(CommandContext& context, const QStringList& notes);
+
 using CommandFunction = int (*)(CommandContext&);
 
 struct Command {

@@ -43,4 +43,10 @@ void CommandContext::holdInstallation()
     m_lock = std::move(lock);
 }
 
+void printNotes(CommandContext& context, const QStringList& notes)
+{
+    for (const QString& note : notes)
+        context.err() << note << "\n";
+}
+
 } // namespace tarbek::cli

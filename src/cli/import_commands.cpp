@@ -2,9 +2,10 @@
 #include "cli/listed_archive.h"
 #include "cli/text_observer.h"
 
-#include "history/import_all.h"
 #include "import/archive_listing.h"
 #include "import/day_import.h"
+#include "workflow/import_all.h"
+#include "workflow/import_day.h"
 
 #include <QElapsedTimer>
 
@@ -36,7 +37,7 @@ int runImport(CommandContext& context)
     QStringList arguments = context.arguments();
     context.holdInstallation();
     app::AppState& state = context.openState();
-    state.applyAdditions = arguments.removeAll(QStringLiteral("--additions")) > 0;
+    const bool applyAdditions = arguments.removeAll(QStringLiteral("--additions")) > 0;
     if (arguments.size() != 1) {
         context.err() << "usage: tarbek-cli [--folder DIR] import NAME [--additions]\n";
         return 2;
@@ -58,8 +59,9 @@ int runImport(CommandContext& context)
         return 1;
     }
     context.err() << archive << " (" << import::formatName(format) << ")\n";
-    const import::ImportOutcome outcome = import::importRaceDay(state, archive, format, observer);
-    if (outcome != import::ImportOutcome::Imported)
+    const workflow::DayImport imported = workflow::importDay(state, {archive, format, applyAdditions}, observer);
+    printNotes(context, imported.outcome.notes);
+    if (imported.imported != import::ImportOutcome::Imported)
         return 1;
     // A reader that missed its record file has said so; the day is incomplete.
     return observer.messagesShown() == 0 ? 0 : 1;
@@ -77,7 +79,7 @@ int runImportAll(CommandContext& context)
     // A bar redrawn in place on a terminal; one line per day in a log.
     const bool terminal = isatty(fileno(stderr)) != 0;
     bool barShown = false;
-    history::ImportAllHooks hooks;
+    workflow::ImportAllHooks hooks;
     hooks.progress = [&](int done, int total, const QString& archive) {
         if (!terminal) {
             if (!archive.isEmpty())
@@ -97,20 +99,20 @@ int runImportAll(CommandContext& context)
         }
         err << archive << ": " << QString(problem).replace(u'\n', u' ') << Qt::endl;
     };
+    hooks.note = [&](const QString& note) {
+        if (barShown) {
+            err << "\n";
+            barShown = false;
+        }
+        err << note << Qt::endl;
+    };
     QElapsedTimer timer;
     timer.start();
-    const history::ImportAllSummary summary = history::importAllArchives(state, hooks);
+    const workflow::ImportAllSummary summary = workflow::importAllArchives(state, hooks);
     if (barShown)
         err << "\n";
-    context.out() << QString::fromUtf16(u"出馬表 %1 日中 %2 日を読込み、成績 %3 件を登録しました")
-                         .arg(summary.days)
-                         .arg(summary.imported)
-                         .arg(summary.results);
-    if (summary.skipped > 0)
-        context.out() << QString::fromUtf16(u"（%1 日はスキップ）").arg(summary.skipped);
-    if (summary.warnings > 0)
-        context.out() << QString::fromUtf16(u"（警告 %1 件）").arg(summary.warnings);
-    context.out() << QStringLiteral(" (%1 s)").arg(timer.elapsed() / 1000.0, 0, 'f', 1) << "\n";
+    context.out() << workflow::importAllSummaryLine(summary)
+                  << QStringLiteral(" (%1 s)").arg(timer.elapsed() / 1000.0, 0, 'f', 1) << "\n";
     return summary.skipped == 0 && summary.warnings == 0 ? 0 : 1;
 }
 

@@ -1,15 +1,11 @@
 #include "cli/command.h"
 
 #include "app/settings.h"
-#include "display/race_buttons.h"
-#include "history/history_writer.h"
-#include "history/odds_snapshots.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/ipat_login.h"
 #include "online/odds_rounds.h"
-
-#include "db/schema.h"
+#include "workflow/download_rounds.h"
 
 #include <optional>
 
@@ -25,21 +21,20 @@ QString addressSettingHint(const app::UserSettings& settings)
     return QStringLiteral("[IPAT] Address in ") + settings.filePath();
 }
 
-// The imported day's meeting date "yyyymmdd" that the downloads work on;
-// empty, with the hint to import first, when no day is imported.
-QString meetingDate(CommandContext& context, app::AppState& state)
+using DownloadFunction = workflow::DownloadRound (*)(app::AppState&, const workflow::DownloadSetup&,
+                                                     const online::DownloadHooks&);
+
+// The hint for a command that needs an imported day.
+void sayNoDay(CommandContext& context)
 {
-    const QString date = display::GetKaisaibi(state.database).value_or(QString());
-    if (date.isEmpty())
-        context.err() << QString::fromUtf16(u"注意: 出馬表読込を行ってください。") << "\n";
-    return date;
+    context.err() << QString::fromUtf16(u"注意: ") << workflow::noDayText() << "\n";
 }
 
 // A download with its progress and messages as lines on standard error. The
 // question after a failed race or meeting is answered by --yes; there is no
-// one to ask. Exit status 0 only when the download ran to its end.
-int runDownload(CommandContext& context, const char* usage,
-                DownloadEnd (*download)(const online::DownloadContext&, const online::DownloadHooks&))
+// one to ask. Exit status 0 only when the download ran to its end and the
+// history kept what it stored.
+int runDownload(CommandContext& context, const char* usage, DownloadFunction download)
 {
     QStringList arguments = context.arguments();
     const bool goOn = arguments.removeAll(QStringLiteral("--yes")) > 0;
@@ -48,9 +43,6 @@ int runDownload(CommandContext& context, const char* usage,
         return 2;
     }
     app::AppState& state = context.openState();
-    const QString date = meetingDate(context, state);
-    if (date.isEmpty())
-        return 1;
     const app::UserSettings settings;
     QTextStream& err = context.err();
     online::DownloadHooks hooks;
@@ -67,28 +59,18 @@ int runDownload(CommandContext& context, const char* usage,
     };
 
     online::IpatClient client;
-    online::DownloadContext downloadContext{client, settings.ipatAddress(), state.database, date,
-                                            settings.loginToken()};
-    QString snapshotFailure;
-    std::unique_ptr<db::Database> snapshots;
-    if (download == &online::downloadWinOdds) {
-        snapshots = history::openHistoryForSnapshots(state.folders, &snapshotFailure);
-        if (!snapshotFailure.isEmpty())
-            err << snapshotFailure << Qt::endl;
-        downloadContext.history = snapshots.get();
+    const workflow::DownloadSetup setup{client, settings.ipatAddress(), settings.loginToken(), &context.clock()};
+    const workflow::DownloadRound round = download(state, setup, hooks);
+    printNotes(context, round.outcome.notes);
+    if (!round.end) {
+        sayNoDay(context);
+        return 1;
     }
-    const DownloadEnd end = download(downloadContext, hooks);
-    if (end == DownloadEnd::NoAddress)
+    for (const QString& failure : round.snapshotFailures)
+        err << failure << Qt::endl;
+    if (*round.end == DownloadEnd::NoAddress)
         err << addressSettingHint(settings) << Qt::endl;
-    // The payouts stored, even by a download cut short, go into the history.
-    if (download == &online::downloadPayouts && end != DownloadEnd::NoAddress) {
-        const QString historyFailure = history::recordResults(state.folders, state.database, {date});
-        if (!historyFailure.isEmpty()) {
-            err << history::historyFailureTitle() << ": " << historyFailure << Qt::endl;
-            return 1;
-        }
-    }
-    return end == DownloadEnd::Completed ? 0 : 1;
+    return *round.end == DownloadEnd::Completed && round.outcome.warnings.isEmpty() ? 0 : 1;
 }
 
 } // namespace
@@ -160,9 +142,11 @@ int runOddsRounds(CommandContext& context, QStringList arguments, common::Clock&
         return 2;
     }
     app::AppState& state = context.openState();
-    const QString date = meetingDate(context, state);
-    if (date.isEmpty())
+    const QString date = workflow::meetingDate(state);
+    if (date.isEmpty()) {
+        sayNoDay(context);
         return 1;
+    }
     const std::optional<QDateTime> stop = online::oddsRoundsStop(state.database, date, until);
     if (!stop) {
         context.err() << QString::fromUtf16(u"発走時刻が分かりません。--until HH:MM で終了時刻を指定してください。")
@@ -187,20 +171,17 @@ int runOddsRounds(CommandContext& context, QStringList arguments, common::Clock&
                          .arg(stop->toString(QStringLiteral("HH:mm")))
                          .arg(every)
                   << Qt::endl;
-    QString snapshotFailure;
-    const std::unique_ptr<db::Database> snapshots = history::openHistoryForSnapshots(state.folders, &snapshotFailure);
-    if (!snapshotFailure.isEmpty())
-        context.err() << snapshotFailure << Qt::endl;
+    // Each round opens the history anew, so that a history that could not be
+    // opened (or was repaired) meanwhile is tried again, and says what it
+    // could not keep there, a line each.
     const auto round = [&](const online::DownloadHooks& roundHooks) {
         roundError.clear();
-        // The desktop may have imported a day meanwhile: write into the
-        // file as it is now, never into the replaced one.
-        if (state.database.fileReplaced())
-            db::openRaceDatabase(state.database, state.folders.dbPath());
-        online::DownloadContext downloadContext{client, settings.ipatAddress(), state.database,
-                                                date,   settings.loginToken(),  &clock};
-        downloadContext.history = snapshots.get();
-        return online::downloadWinOdds(downloadContext, roundHooks);
+        const workflow::DownloadSetup setup{client, settings.ipatAddress(), settings.loginToken(), &clock};
+        const workflow::DownloadRound done = workflow::downloadWinOdds(state, setup, roundHooks);
+        printNotes(context, done.outcome.notes);
+        for (const QString& warning : done.outcome.warnings)
+            context.err() << warning << Qt::endl;
+        return done.end.value_or(DownloadEnd::Completed);
     };
     const auto report = [&](online::OddsRound done) {
         if (done.error.isEmpty())
@@ -229,12 +210,12 @@ int runOdds(CommandContext& context)
     if (context.arguments().contains(QStringLiteral("--every")) ||
         context.arguments().contains(QStringLiteral("--until")))
         return runOddsRounds(context, context.arguments(), context.clock());
-    return runDownload(context, "odds [--yes] | odds --every MINUTES [--until HH:MM]", &online::downloadWinOdds);
+    return runDownload(context, "odds [--yes] | odds --every MINUTES [--until HH:MM]", &workflow::downloadWinOdds);
 }
 
 int runPayouts(CommandContext& context)
 {
-    return runDownload(context, "payouts [--yes]", &online::downloadPayouts);
+    return runDownload(context, "payouts [--yes]", &workflow::downloadPayouts);
 }
 
 int runAddress(CommandContext& context)

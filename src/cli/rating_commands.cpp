@@ -1,22 +1,24 @@
 #include "cli/command.h"
 
 #include "common/progress_observer.h"
-#include "history/history_writer.h"
 #include "rating/lookup_tables.h"
-#include "rating/make_ranking.h"
+#include "workflow/recompute.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace tarbek::cli {
 
 namespace {
 
 // Prints the computation's progress texts as lines. The completion message
-// that the main window shows in a box is left out: the command's status says it.
+// that the main window shows in a box is left out: the command's status says
+// it. Warnings (the history not written) go to standard error.
 class RankProgressPrinter : public common::ProgressObserver {
 public:
-    explicit RankProgressPrinter(QTextStream& stream) : m_stream(stream) {}
+    RankProgressPrinter(QTextStream& stream, QTextStream& err) : m_stream(stream), m_err(err) {}
 
     void setPanelText(const QString& text) override
     {
@@ -26,11 +28,16 @@ public:
         m_stream.flush();
     }
     void setProgress(int) override {}
-    void showMessage(const QString&, const QString&, common::MessageIcon) override {}
+    void showMessage(const QString& text, const QString& title, common::MessageIcon icon) override
+    {
+        if (icon == common::MessageIcon::Warning)
+            m_err << title << ": " << text << "\n";
+    }
     void processEvents() override {}
 
 private:
     QTextStream& m_stream;
+    QTextStream& m_err;
 };
 
 int lookupUsage(CommandContext& context)
@@ -96,16 +103,12 @@ int runRank(CommandContext& context)
         context.err() << "usage: tarbek-cli [--folder DIR] rank [--additions]\n";
         return 2;
     }
-    app::AppState& state = context.openState();
-    state.applyAdditions = applyAdditions;
-    RankProgressPrinter printer(context.out());
-    rating::MakeRanking(state.database, rating::RankingMode::Recompute, applyAdditions, printer);
-    const QString historyFailure = history::recordDay(state.folders, state.database);
-    if (!historyFailure.isEmpty()) {
-        context.err() << history::historyFailureTitle() << ": " << historyFailure << "\n";
+    RankProgressPrinter printer(context.out(), context.err());
+    const std::optional<workflow::Outcome> outcome = workflow::recompute(context.openState(), applyAdditions, printer);
+    if (!outcome)
         return 1;
-    }
-    return 0;
+    printNotes(context, outcome->notes);
+    return outcome->warnings.isEmpty() ? 0 : 1;
 }
 
 } // namespace tarbek::cli

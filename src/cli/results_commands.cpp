@@ -5,6 +5,7 @@
 #include "display/race_buttons.h"
 #include "output/text_export.h"
 #include "results/results_registration.h"
+#include "workflow/register_results.h"
 
 namespace tarbek::cli {
 
@@ -30,7 +31,9 @@ int runResults(CommandContext& context)
     const import::RecordFormat format = listed->format;
     TextObserver observer(context.err());
     context.err() << archive << " (" << import::formatName(format) << ")\n";
-    if (results::registerResults(state, archive, format, observer) != results::RegistrationOutcome::Registered)
+    const workflow::ResultsRegistration registration = workflow::registerResults(state, archive, format, observer);
+    printNotes(context, registration.outcome.notes);
+    if (registration.registered != results::RegistrationOutcome::Registered)
         return 1;
     // Besides the completion message, a missing results file has been reported.
     return observer.messagesShown() == 1 ? 0 : 1;

@@ -10,14 +10,12 @@ class Database;
 // replacing a file there; a failed copy leaves no file behind. Throws DbError.
 void CopyDatabaseCompactly(Database& database, const QString& copyPath);
 
-// Rewrites the open race database into a fresh, compact copy at tempPath and
-// puts it in place of the old file with one atomic rename, so that there is
-// never a moment without a whole database file. A leftover copy at tempPath is
-// removed first. On return the connection is closed; the caller reopens it.
-void CompactRaceDatabase(Database& database, const QString& tempPath);
-
-// The same for a database file that no connection of the caller holds open,
-// through a connection of its own: it may run on a thread of its own.
-void CompactDatabaseFile(const QString& dbPath, const QString& tempPath);
+// Rewrites the open race database into compact form in place (VACUUM), on the
+// caller's own connection. The engine's rollback journal makes it all or
+// nothing: a kill at any moment leaves the old file or the compacted one. The
+// file is never replaced, so other processes' connections to it stay valid;
+// they wait for it on their busy timeout. Refused inside a transaction.
+// Throws DbError.
+void CompactRaceDatabase(Database& database);
 
 } // namespace tarbek::db

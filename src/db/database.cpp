@@ -5,25 +5,23 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include <optional>
-
-#include <sys/stat.h>
+#include <sqlite3.h>
 
 namespace tarbek::db {
 
 namespace {
 
-// The device and inode of a file: what tells one file from another that has
-// been renamed over its name.
-std::optional<std::pair<quint64, quint64>> fileIdentityOf(const QString& path)
+// The engine's own handle of a Qt connection to SQLite.
+sqlite3* handleOf(const QSqlDatabase& connection)
 {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return std::pair<quint64, quint64>{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
+    const QVariant handle = connection.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 QString nextConnectionName()
@@ -51,12 +49,30 @@ Database::Database() : m_connectionName(nextConnectionName()) {}
 
 Database::~Database()
 {
-    close();
+    // An open transaction is rolled back by the engine as the connection ends.
+    closeConnection();
+}
+
+void Database::refuseInTransaction(const char* what) const
+{
+    if (inTransaction())
+        throw DbError(QStringLiteral("トランザクションの途中でデータベースを%1ことはできません: %2")
+                          .arg(QString::fromUtf8(what), m_path)
+                          .toStdString());
+}
+
+bool Database::inTransaction() const
+{
+    if (!isOpen())
+        return false;
+    sqlite3* handle = handleOf(m_connection);
+    return handle != nullptr && sqlite3_get_autocommit(handle) == 0;
 }
 
 void Database::open(const QString& path)
 {
-    close();
+    refuseInTransaction("開き直す");
+    closeConnection();
     // SQLite would create a missing file; a missing database is an error here.
     // Checked before the connection is registered, so that a failed open leaves
     // no connection behind under this object's name.
@@ -74,7 +90,6 @@ void Database::open(const QString& path)
         m_connection = connection;
     }
     m_path = path;
-    m_fileIdentity = fileIdentityOf(path).value_or(std::pair<quint64, quint64>{0, 0});
     try {
         // Another process (the desktop beside a tarbek-cli run) may hold the
         // file for a moment: wait for it instead of failing.
@@ -83,7 +98,7 @@ void Database::open(const QString& path)
         // Fails early with a clear error when the file is not an SQLite database.
         query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DbError& error) {
-        close();
+        closeConnection();
         throw DbError(QStringLiteral("データベースを開けません: %1 (%2)")
                           .arg(path, QString::fromUtf8(error.what()))
                           .toStdString());
@@ -91,6 +106,12 @@ void Database::open(const QString& path)
 }
 
 void Database::close()
+{
+    refuseInTransaction("閉じる");
+    closeConnection();
+}
+
+void Database::closeConnection()
 {
     m_statements.clear();
     m_transactionDepth = 0;
@@ -105,13 +126,6 @@ void Database::close()
 bool Database::isOpen() const
 {
     return m_connection.isValid() && m_connection.isOpen();
-}
-
-bool Database::fileReplaced() const
-{
-    if (!isOpen())
-        return false;
-    return fileIdentityOf(m_path) != m_fileIdentity;
 }
 
 QSqlQuery& Database::prepared(const QString& sql)

@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <stdexcept>
-#include <utility>
 
 namespace tarbek::db {
 
@@ -37,15 +36,13 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens the file read-write; the previous connection, if any, is closed.
+    // Both refuse (DbError) while a transaction of this connection is open:
+    // closing would roll back work the caller still counts on, and the
+    // caller's later writes would land outside any transaction.
     void open(const QString& path);
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
-    // True when the file at path() is no longer the one this connection opened:
-    // another process replaced it (an import renames a compacted copy over
-    // it) or removed it. The connection still reads the old file until it is
-    // opened again.
-    bool fileReplaced() const;
 
     // Runs a DELETE, UPDATE or INSERT statement with its values bound in order.
     void execute(const QString& sql, const QVariantList& values = {});
@@ -77,8 +74,9 @@ public:
         bool m_active = true;
     };
 
-    // True while a transaction of this connection is open.
-    bool inTransaction() const { return m_transactionDepth > 0; }
+    // True while a transaction of this connection is open, as the engine
+    // itself tells it.
+    bool inTransaction() const;
 
     // A statement prepared on this connection, kept for reuse by its text.
     QSqlQuery& prepared(const QString& sql);
@@ -88,11 +86,12 @@ public:
     QStringList tableNames() const;
 
 private:
+    void refuseInTransaction(const char* what) const;
+    void closeConnection();
+
     QString m_connectionName;
     QString m_path;
     QSqlDatabase m_connection;
-    // Device and inode of the file when it was opened.
-    std::pair<quint64, quint64> m_fileIdentity{0, 0};
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     int m_transactionDepth = 0;
 };

@@ -27,9 +27,22 @@ void backUp(Database& database, int version)
 
 } // namespace
 
+namespace {
+
+// Version 2: the marks of what the race history still lacks.
+void applyRaceVersion2(Database& database)
+{
+    database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS tarbek_history_pending (what TEXT NOT NULL,"
+                                    " ymd TEXT NOT NULL, forecast_at TEXT, PRIMARY KEY (what, ymd))"));
+}
+
+const Migration kRaceMigrations[] = {{2, &applyRaceVersion2}};
+
+} // namespace
+
 SchemaHistory raceSchemaHistory()
 {
-    return SchemaHistory{kFirstVersion, {}};
+    return SchemaHistory{2, kRaceMigrations};
 }
 
 int schemaVersionOf(Database& database)

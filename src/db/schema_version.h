@@ -22,7 +22,8 @@ struct SchemaHistory {
     std::span<const Migration> migrations;
 };
 
-// The race database: version 1 is the schema of the first release.
+// The race database: version 1 is the schema of the first release; version 2
+// adds tarbek_history_pending.
 SchemaHistory raceSchemaHistory();
 
 // The schema version a file carries (PRAGMA user_version); a file from before

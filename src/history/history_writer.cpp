@@ -27,8 +27,9 @@ QString trimmed(const QVariant& value)
     return value.toString().trimmed();
 }
 
-// The race days (yyyymmdd) the race database holds, from its race rows.
-QStringList daysOfRaceDb(db::Database& raceDb)
+} // namespace
+
+QStringList raceDbDays(db::Database& raceDb)
 {
     const db::Snapshot days = raceDb.query(QStringLiteral(
         "SELECT DISTINCT printf('%04d%02d%02d', ne, ga, hi) AS ymd FROM W_DEN1 WHERE ne IS NOT NULL ORDER BY 1"));
@@ -36,6 +37,28 @@ QStringList daysOfRaceDb(db::Database& raceDb)
     for (qsizetype i = 0; i < days.rowCount(); ++i)
         dates.append(days.row(i).at(0).toString());
     return dates;
+}
+
+namespace {
+
+// The last live odds the history holds for the runners of the given days, by
+// race code and horse number: a day imported again has no live odds in the
+// race database until the next download, and must not lose them.
+QHash<QString, QVariant> keptLiveOdds(db::Database& history, const QStringList& dates)
+{
+    QHash<QString, QVariant> odds;
+    for (const QString& date : dates) {
+        const db::Snapshot rows =
+            history.query(QStringLiteral("SELECT h.racecd, r.umaban, r.live_odds FROM hist_runners AS r"
+                                         " JOIN hist_races AS h ON h.race_id = r.race_id"
+                                         " WHERE h.ymd = ? AND r.live_odds IS NOT NULL"),
+                          {date});
+        for (qsizetype i = 0; i < rows.rowCount(); ++i) {
+            const QVariantList& row = rows.row(i);
+            odds.insert(row.at(0).toString() + u'\t' + QString::number(row.at(1).toInt()), row.at(2));
+        }
+    }
+    return odds;
 }
 
 void deleteDays(db::Database& history, const QStringList& dates)
@@ -101,7 +124,7 @@ void writeResultsOfDate(db::Database& history, db::Database& raceDb, const QStri
     }
 }
 
-void writeRaces(db::Database& history, db::Database& raceDb)
+void writeRaces(db::Database& history, db::Database& raceDb, const QHash<QString, QVariant>& keptLive)
 {
     const db::Snapshot races = raceDb.query(QStringLiteral(
         "SELECT r.RACECD, printf('%04d%02d%02d', r.ne, r.ga, r.hi) AS ymd, r.basyocd, r.basyo, r.SHIBADA, r.kyori,"
@@ -151,6 +174,9 @@ void writeRaces(db::Database& history, db::Database& raceDb)
             cardRank = 0;
         }
         ++cardRank;
+        QVariant live = nullable(runner.at(12));
+        if (live.isNull())
+            live = keptLive.value(raceCode + u'\t' + QString::number(runner.at(1).toInt()));
         history.execute(
             QStringLiteral("INSERT OR REPLACE INTO hist_runners (race_id, umaban, bracket, horse_code, horse_name,"
                            " jockey_code, jockey_name, trainer_code, trainer_name, sire_code, sire_name,"
@@ -169,7 +195,7 @@ void writeRaces(db::Database& history, db::Database& raceDb)
              trimmed(runner.at(9)),
              trimmed(runner.at(10)),
              nullable(runner.at(11)),
-             nullable(runner.at(12)),
+             live,
              nullable(runner.at(13)),
              nullable(runner.at(14)),
              cardRank,
@@ -193,10 +219,11 @@ QString failureText(const char* what)
 
 void writeDay(db::Database& history, db::Database& raceDb)
 {
-    const QStringList dates = daysOfRaceDb(raceDb);
+    const QStringList dates = raceDbDays(raceDb);
     db::Database::Transaction transaction(history);
+    const QHash<QString, QVariant> keptLive = keptLiveOdds(history, dates);
     deleteDays(history, dates);
-    writeRaces(history, raceDb);
+    writeRaces(history, raceDb, keptLive);
     const QString writtenAt = QDateTime::currentDateTime().toString(Qt::ISODate);
     for (const QString& date : dates) {
         history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES (?, ?)"), {date, writtenAt});
@@ -213,7 +240,7 @@ void writeResults(db::Database& history, db::Database& raceDb, const QStringList
         for (qsizetype i = 0; i < all.rowCount(); ++i)
             wanted.append(all.row(i).at(0).toString());
     }
-    const QStringList current = daysOfRaceDb(raceDb);
+    const QStringList current = raceDbDays(raceDb);
     const bool includesCurrentDay =
         std::any_of(current.begin(), current.end(), [&wanted](const QString& day) { return wanted.contains(day); });
     db::Database::Transaction transaction(history);

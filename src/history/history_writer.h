@@ -13,9 +13,14 @@ class Database;
 
 namespace tarbek::history {
 
+// The race days (yyyymmdd) the race database holds, from its race rows.
+QStringList raceDbDays(db::Database& raceDb);
+
 // Writes the race day the race database holds (W_DEN1, W_DEN2 with their
 // horses and odds) into the history, with the results K_seiseki already holds
-// for its races. A day written before is replaced whole. One transaction.
+// for its races. A day written before is replaced whole; a runner without
+// live odds in the race database (a day imported again) keeps the last live
+// odds the history had. One transaction.
 // Throws db::DbError.
 void writeDay(db::Database& history, db::Database& raceDb);
 
@@ -26,12 +31,12 @@ void writeDay(db::Database& history, db::Database& raceDb);
 // One transaction. Throws db::DbError.
 void writeResults(db::Database& history, db::Database& raceDb, const QStringList& dates = {});
 
-// The same for the program's edges (import, recompute, results registration,
-// payout download): opens the installation's history, writes, and returns an
-// empty text, or the message to show when the history could not be written.
-// A failure never undoes the work before it.
+// The same for the workflow of the user's operations (import, recompute,
+// results registration, payout download): opens the installation's history,
+// writes, and returns an empty text, or the message to show when the history
+// could not be written. A failure never undoes the work before it.
 // An import also gives the moment of its forecast odds, which become the
-// first point of every runner's odds series.
+// first point of every runner's odds series that has none yet.
 QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const QDateTime& forecastAt = {});
 QString recordResults(const app::AppFolders& folders, db::Database& raceDb, const QStringList& dates = {});
 

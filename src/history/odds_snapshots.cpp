@@ -44,12 +44,17 @@ void writeForecastPoints(db::Database& history, db::Database& raceDb, const QDat
     const db::Snapshot rows = raceDb.query(
         QStringLiteral("SELECT o.RACECD, o.umaban, o.odds FROM K_odds AS o"
                        " WHERE o.kaisu = 0 AND o.RACECD IN (SELECT RACECD FROM W_DEN1) ORDER BY o.RACECD, o.umaban"));
-    const db::Snapshot races = raceDb.query(QStringLiteral("SELECT RACECD FROM W_DEN1"));
+    const QString takenAt = stamp(at);
     db::Database::Transaction transaction(history);
-    for (qsizetype row = 0; row < races.rowCount(); ++row)
-        history.execute(QStringLiteral("DELETE FROM hist_odds WHERE forecast = 1 AND racecd = ?"),
-                        {races.value(row, QStringLiteral("RACECD"))});
-    insertPoints(history, rows, stamp(at), 1);
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        const QVariant raceCode = rows.value(row, QStringLiteral("RACECD"));
+        const QVariant horseNumber = rows.value(row, QStringLiteral("umaban"));
+        history.execute(QStringLiteral("INSERT INTO hist_odds (racecd, umaban, taken_at, forecast, odds)"
+                                       " SELECT ?, ?, ?, 1, ? WHERE NOT EXISTS (SELECT 1 FROM hist_odds"
+                                       " WHERE racecd = ? AND umaban = ? AND forecast = 1)"),
+                        {raceCode, horseNumber, takenAt, rows.value(row, QStringLiteral("odds")).toDouble(), raceCode,
+                         horseNumber});
+    }
     transaction.commit();
 }
 

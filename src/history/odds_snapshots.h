@@ -25,8 +25,9 @@ namespace tarbek::history {
 void appendOddsSnapshot(db::Database& history, db::Database& raceDb, const QString& raceCode, const QDateTime& at);
 
 // Stamps the forecast odds of the race database's day (K_odds, kind 0) as the
-// first point of every runner's series, replacing an earlier stamp of the
-// same races. One transaction. Throws db::DbError.
+// first point of every runner's series that has none yet. A day imported
+// again keeps its first forecast point, so that the morning's forecast stays
+// before the day's live downloads. One transaction. Throws db::DbError.
 void writeForecastPoints(db::Database& history, db::Database& raceDb, const QDateTime& at);
 
 // The installation's history opened for snapshots, or nothing, with the

@@ -1,10 +1,8 @@
 #include "import/day_import.h"
 
-#include "app/app_state.h"
+#include "app/app_folders.h"
 #include "db/compaction.h"
 #include "db/database.h"
-#include "db/schema.h"
-#include "history/history_writer.h"
 #include "import/archive_extractor.h"
 #include "import/archive_listing.h"
 #include "import/horse_reader.h"
@@ -129,44 +127,36 @@ ImportMessage confirmationQuestion(const QString& archive)
                          QString::fromUtf16(u"データ表示確認"), common::MessageIcon::Question};
 }
 
-ImportOutcome importRaceDay(app::AppState& state, const QString& archive, RecordFormat format,
-                            common::ProgressObserver& observer)
+ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folders, const DayImportRequest& request,
+                            common::ProgressObserver& observer, const std::function<void()>& withinDayTransaction)
 {
     if (g_importRunning)
         return ImportOutcome::AlreadyRunning;
     RunningGuard running;
-    const app::AppFolders& folders = state.folders;
     const QString workFolder = folders.workFolder();
+    const RecordFormat format = request.format;
 
     ClearWorkFolder(workFolder);
     observer.processEvents();
 
-    // The compaction copies the database file while the archives are unpacked
-    // into the work folder: two files, two threads. The copy holds the
-    // previous day whole, and a kill at any moment leaves either file. No
-    // event is processed while the database is closed.
-    state.database.close();
-    std::exception_ptr compactionError;
+    // The archives are unpacked into the work folder on a thread of their
+    // own while this connection compacts the database in place: two files,
+    // two threads. The compaction is all or nothing and keeps the previous
+    // day whole, so a kill at any moment leaves it as it was.
     ImportOutcome extracted = ImportOutcome::Imported;
+    std::exception_ptr extractionError;
     {
-        std::jthread compaction([&folders, &compactionError] {
+        std::jthread extraction([&] {
             try {
-                db::CompactDatabaseFile(folders.dbPath(), folders.tempDbPath());
+                extracted = extractArchives(folders, request.archive, format);
             } catch (...) {
-                compactionError = std::current_exception();
+                extractionError = std::current_exception();
             }
         });
-        try {
-            extracted = extractArchives(folders, archive, format);
-        } catch (...) {
-            compaction.join();
-            db::openRaceDatabase(state.database, folders.dbPath());
-            throw;
-        }
+        db::CompactRaceDatabase(database);
     }
-    db::openRaceDatabase(state.database, folders.dbPath());
-    if (compactionError)
-        std::rethrow_exception(compactionError);
+    if (extractionError)
+        std::rethrow_exception(extractionError);
     if (extracted == ImportOutcome::RaceCardExtractionFailed) {
         observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
                              common::MessageIcon::Information);
@@ -183,33 +173,27 @@ ImportOutcome importRaceDay(app::AppState& state, const QString& archive, Record
         // From emptying the previous day to the last index figure, the new day
         // is one transaction: a failure or a kill anywhere in it leaves the
         // previous day as it was, and the new day appears only whole.
-        ImportConnectionSettings bulkWrite(state.database);
-        db::Database::Transaction newDay(state.database);
-        EmptyDayTables(state.database);
+        ImportConnectionSettings bulkWrite(database);
+        db::Database::Transaction newDay(database);
+        EmptyDayTables(database);
 
         observer.setPanelText(QString::fromUtf16(u"出馬表　読込み中！！"));
         observer.processEvents();
-        ReadRaceCardFile(state.database, workFolder, format, observer);
-        ReadRunnerFile(state.database, workFolder, format, observer);
+        ReadRaceCardFile(database, workFolder, format, observer);
+        ReadRunnerFile(database, workFolder, format, observer);
 
         observer.setPanelText(QString::fromUtf16(u"競走馬　読込み中！！"));
         observer.processEvents();
-        ReadHorseFile(state.database, workFolder, format, observer);
+        ReadHorseFile(database, workFolder, format, observer);
 
         observer.setPanelText(QString::fromUtf16(u"予想オッズ　読込み中！！"));
         observer.processEvents();
-        ReadOddsFile(state.database, workFolder, format, observer);
-        rating::MakeRanking(state.database, rating::RankingMode::Import, state.applyAdditions, observer);
+        ReadOddsFile(database, workFolder, format, observer);
+        rating::MakeRanking(database, rating::RankingMode::Import, request.applyAdditions, observer);
+        if (withinDayTransaction)
+            withinDayTransaction();
         newDay.commit();
     }
-
-    // The day is in; a history that cannot be written is reported and the
-    // import stands.
-    const QString historyFailure = history::recordDay(folders, state.database, QDateTime::currentDateTime());
-    if (!historyFailure.isEmpty())
-        observer.showMessage(historyFailure, history::historyFailureTitle(), common::MessageIcon::Warning);
-
-    state.RefreshPending = true;
     observer.processEvents();
     return ImportOutcome::Imported;
 }

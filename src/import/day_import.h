@@ -5,10 +5,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tarbek::app {
-struct AppState;
+class AppFolders;
 }
 namespace tarbek::db {
 class Database;
@@ -38,19 +39,25 @@ enum class ImportOutcome {
     AlreadyRunning,
 };
 
+// What to import: the race-card archive of the data folder, its format, and
+// whether the index computation adds the user's points.
+struct DayImportRequest {
+    QString archive;
+    RecordFormat format = RecordFormat::KD3;
+    bool applyAdditions = false;
+};
+
 // The import of one race day after the user said yes: the work folder is
-// emptied, both archives are unpacked while the database is compacted (on a
-// thread of its own) and reopened; then, in one transaction, the odds and day
-// tables are emptied, the four readers run in their order and the index is
-// computed; RefreshPending is set. Until that transaction commits the
-// previous day stays whole: a failed extraction, an error (thrown as
-// db::DbError) or a kill leaves it as it was. A missing record file is
-// reported by its reader and the import goes on. After the commit the day is
-// written into the race history; a failure of that write is reported as a
-// warning and leaves the imported day as it is. Only one import runs at a
-// time in a process.
-ImportOutcome importRaceDay(app::AppState& state, const QString& archive, RecordFormat format,
-                            common::ProgressObserver& observer);
+// emptied, both archives are unpacked (on a thread of their own) while the
+// database is compacted in place; then, in one transaction, the odds and day
+// tables are emptied, the four readers run in their order, the index is
+// computed and `withinDayTransaction` runs (work that must be stored with the
+// day or not at all). Until that transaction commits the previous day stays
+// whole: a failed extraction, an error (thrown as db::DbError) or a kill
+// leaves it as it was. A missing record file is reported by its reader and
+// the import goes on. Only one import runs at a time in a process.
+ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folders, const DayImportRequest& request,
+                            common::ProgressObserver& observer, const std::function<void()>& withinDayTransaction = {});
 
 // True while an import runs.
 bool importRunning();

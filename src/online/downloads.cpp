@@ -1,7 +1,6 @@
 #include "online/downloads.h"
 
 #include "db/database.h"
-#include "history/odds_snapshots.h"
 #include "online/instr_func.h"
 #include "online/ipat_client.h"
 #include "online/odds_page.h"
@@ -99,19 +98,6 @@ public:
         return goOn;
     }
 
-    // The race's odds as a snapshot in the history; a failure there is
-    // shown and does not undo the odds stored.
-    void keepSnapshot(const QString& raceCode, const QDateTime& at) const
-    {
-        if (raceCode.isEmpty())
-            return;
-        try {
-            history::appendOddsSnapshot(*m_context.history, m_context.database, raceCode, at);
-        } catch (const db::DbError& error) {
-            status(QStringLiteral("履歴にオッズを書き込めませんでした: ") + QString::fromUtf8(error.what()));
-        }
-    }
-
     const DownloadContext& m_context;
     const DownloadHooks& m_hooks;
 };
@@ -163,8 +149,11 @@ DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks&
                         SetRnoIpat(context.database, context.date, meeting.racePrefix, race, QStringLiteral("oddstan"));
                     raceOdds.commit();
                 }
-                if (context.history && verdict != PageVerdict::NotThisRace)
-                    download.keepSnapshot(raceCodeOf(context.database, context.date, meeting.venue, race), fetchedAt);
+                if (hooks.oddsStored && verdict != PageVerdict::NotThisRace) {
+                    const QString raceCode = raceCodeOf(context.database, context.date, meeting.venue, race);
+                    if (!raceCode.isEmpty())
+                        hooks.oddsStored(raceCode, fetchedAt);
+                }
                 download.fetched(FetchOutcome::Stored);
                 if (verdict != PageVerdict::NotThisRace) {
                     download.status(raceName + QStringLiteral("Ｒ完了"));

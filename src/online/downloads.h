@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/progress_observer.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -31,6 +32,9 @@ struct DownloadHooks {
     std::function<bool()> cancelled;
     // Told after each race or meeting; for counts and summaries.
     std::function<void(FetchOutcome)> fetched;
+    // Told after a race's win odds, fetched at `fetchedAt`, have been stored:
+    // what else keeps them (the race history's odds movement) hangs here.
+    std::function<void(const QString& raceCode, const QDateTime& fetchedAt)> oddsStored;
 };
 
 // NoAddress: no usable service address; the status text holds the error.
@@ -47,15 +51,11 @@ struct DownloadContext {
     QString date;
     QString token;
     const common::Clock* clock = &common::systemClock();
-    // The race history, when open: every race's win odds are also appended
-    // to it as a snapshot of the download's moment.
-    db::Database* history = nullptr;
 };
 
 // Fetches the win odds of every race still without final odds, meeting by
-// meeting, race 1 to 12, and stores them as kind 1 (and as a snapshot in the
-// history). A snapshot that cannot be written is reported in the status text
-// and the download goes on: the odds themselves are stored.
+// meeting, race 1 to 12, and stores them as kind 1, each race in a
+// transaction of its own, telling hooks.oddsStored after each.
 DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks& hooks);
 
 // Fetches one payout page per meeting and stores its races.

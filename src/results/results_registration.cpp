@@ -1,7 +1,6 @@
 #include "results/results_registration.h"
 
-#include "app/app_state.h"
-#include "history/history_writer.h"
+#include "app/app_folders.h"
 #include "import/archive_extractor.h"
 #include "import/work_folder.h"
 #include "results/results_reader.h"
@@ -39,13 +38,13 @@ ImportMessage registrationQuestion(const QString& archive)
                          QString::fromUtf16(u"データ登録確認"), common::MessageIcon::Question};
 }
 
-RegistrationOutcome registerResults(app::AppState& state, const QString& archive, import::RecordFormat format,
-                                    common::ProgressObserver& observer)
+RegistrationOutcome registerResults(db::Database& database, const app::AppFolders& folders, const QString& archive,
+                                    import::RecordFormat format, common::ProgressObserver& observer)
 {
-    const QString workFolder = state.folders.workFolder();
+    const QString workFolder = folders.workFolder();
     ClearWorkFolder(workFolder);
     observer.processEvents();
-    if (!import::ExtractArchive(state.folders.dataFolder() + archive, workFolder).ok()) {
+    if (!import::ExtractArchive(folders.dataFolder() + archive, workFolder).ok()) {
         observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
                              common::MessageIcon::Information);
         return RegistrationOutcome::ExtractionFailed;
@@ -53,18 +52,8 @@ RegistrationOutcome registerResults(app::AppState& state, const QString& archive
 
     observer.setPanelText(QString::fromUtf16(u"成績　読込み中！！"));
     observer.processEvents();
-    readResultsFile(state.database, workFolder, format, observer);
+    readResultsFile(database, workFolder, format, observer);
     observer.setPanelText(QString());
-
-    // The archive's name tells the race day; without it every day of
-    // K_seiseki is written again.
-    const QString raceDate = history::raceDateOfArchive(archive);
-    const QString historyFailure = history::recordResults(state.folders, state.database,
-                                                          raceDate.isEmpty() ? QStringList() : QStringList{raceDate});
-    if (!historyFailure.isEmpty())
-        observer.showMessage(historyFailure, history::historyFailureTitle(), common::MessageIcon::Warning);
-
-    state.RefreshPending = true;
     observer.showMessage(QString::fromUtf16(u"データ登録が完了しました。") + u'\n', QString::fromUtf16(u"終了確認"),
                          common::MessageIcon::Information);
     return RegistrationOutcome::Registered;

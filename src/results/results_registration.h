@@ -8,7 +8,10 @@
 #include <QStringList>
 
 namespace tarbek::app {
-struct AppState;
+class AppFolders;
+}
+namespace tarbek::db {
+class Database;
 }
 
 namespace tarbek::results {
@@ -32,10 +35,9 @@ enum class RegistrationOutcome {
 
 // The registration of one results archive after the user said yes: the work
 // folder is emptied, the archive unpacked, its results file read into
-// K_seiseki and written into the race history (a failure there is a warning),
-// RefreshPending set and the completion message shown. A missing
+// K_seiseki (one transaction) and the completion message shown. A missing
 // results file is reported by the reader and the registration still completes.
-RegistrationOutcome registerResults(app::AppState& state, const QString& archive, import::RecordFormat format,
-                                    common::ProgressObserver& observer);
+RegistrationOutcome registerResults(db::Database& database, const app::AppFolders& folders, const QString& archive,
+                                    import::RecordFormat format, common::ProgressObserver& observer);
 
 } // namespace tarbek::results

@@ -279,6 +279,68 @@ TEST_F(KilledRuns, AResultsRegistrationIsWholeOrAbsent)
     killAtManyMoments(registration, saved, withoutResults, withResults, runMs, runLines);
 }
 
+// The history is another file, written after the day's commit. A kill
+// between the two (here while the history write waits for a lock that this
+// test holds) leaves the day in the race database, marked; the next
+// operation writes it into the history and says so.
+TEST_F(KilledRuns, AKillBetweenTheDayAndItsHistoryIsCaughtUpByTheNextOperation)
+{
+    ASSERT_EQ(runCli(importOf(kFirstDay)), 0);
+    const QString historyPath = folder() + QStringLiteral("/history.db");
+    const auto historyDays = [&] {
+        db::Database history;
+        history.open(historyPath);
+        return history.query(QStringLiteral("SELECT ymd FROM hist_days ORDER BY ymd")).rowCount();
+    };
+    ASSERT_EQ(historyDays(), 1);
+
+    {
+        // Holds the history's write lock: the import's history write waits.
+        db::Database blocker;
+        blocker.open(historyPath);
+        blocker.execute(QStringLiteral("BEGIN IMMEDIATE"));
+
+        QProcess process;
+        startCli(process, importOf(kSecondDay));
+        QElapsedTimer clock;
+        clock.start();
+        bool dayCommitted = false;
+        while (!dayCommitted && clock.elapsed() < 120000 && process.state() == QProcess::Running) {
+            QThread::msleep(20);
+            db::Database raceDb;
+            raceDb.open(dbPath());
+            raceDb.execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+            try {
+                dayCommitted = raceDb.query(QStringLiteral("SELECT kaisaibi FROM T_kaisaibiM"))
+                                   .value(QStringLiteral("kaisaibi"))
+                                   .toString() == kSecondDay.toString(QStringLiteral("yyyyMMdd"));
+            } catch (const db::DbError&) {
+                // The import holds the file for its transaction: look again.
+            }
+        }
+        ASSERT_TRUE(dayCommitted) << "the import did not reach its commit: " << qPrintable(process.readAll());
+        ASSERT_EQ(process.state(), QProcess::Running) << "the history write did not wait";
+        process.kill(); // SIGKILL
+        process.waitForFinished(10000);
+        blocker.execute(QStringLiteral("ROLLBACK"));
+    }
+    EXPECT_EQ(historyDays(), 1) << "the history missed the second day";
+    {
+        db::Database raceDb;
+        raceDb.open(dbPath());
+        EXPECT_EQ(raceDb.query(QStringLiteral("SELECT ymd FROM tarbek_history_pending WHERE what = 'day'"))
+                      .value(QStringLiteral("ymd"))
+                      .toString(),
+                  kSecondDay.toString(QStringLiteral("yyyyMMdd")));
+    }
+
+    QString output;
+    ASSERT_EQ(runCli({QStringLiteral("rank")}, &output), 0) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QString::fromUtf16(u"書き込まれていなかった 2024/06/02 の出馬表を書き込みました")))
+        << qPrintable(output);
+    EXPECT_EQ(historyDays(), 2);
+}
+
 TEST_F(KilledRuns, ASettingsWriteLeavesTheOldFileOrTheNewOne)
 {
     const QString first = QStringLiteral("https://first.example/p/s");

@@ -1,5 +1,5 @@
-// Compaction: the database is rewritten into a compact copy that replaces the
-// old file and holds the same tables and rows.
+// Compaction: the database is rewritten in place into compact form, holding
+// the same tables and rows, and stays the same file for every connection.
 
 #include "db_test_support.h"
 
@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,7 +41,6 @@ class Compaction : public ::testing::Test {
 protected:
     Database& database() { return m_install.database(); }
     QString dbPath() const { return m_install.folders().dbPath(); }
-    QString tempPath() const { return m_install.folders().tempDbPath(); }
 
     // A day's worth of odds, most of them deleted again, as an import leaves it.
     void fillAndThinOut()
@@ -65,7 +66,15 @@ protected:
     tarbek::test::TempInstall m_install;
 };
 
-TEST_F(Compaction, KeepsEveryTableAndRowInASmallerOwnerOnlyFile)
+// The device and inode of a file: what a rename over it would change.
+std::pair<quint64, quint64> identityOf(const QString& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    return {static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
+}
+
+TEST_F(Compaction, KeepsEveryTableAndRowInASmallerFileInPlace)
 {
     fillAndThinOut();
     // A big deletion leaves free pages behind.
@@ -81,49 +90,47 @@ TEST_F(Compaction, KeepsEveryTableAndRowInASmallerOwnerOnlyFile)
     database().execute(QStringLiteral("DELETE FROM K_odds WHERE rno > ?"), {2});
     const QList<QVariantList> before = contents(database());
     const qint64 sizeBefore = QFileInfo(dbPath()).size();
+    const auto identityBefore = identityOf(dbPath());
 
-    tarbek::db::CompactRaceDatabase(database(), tempPath());
+    tarbek::db::CompactRaceDatabase(database());
 
-    EXPECT_FALSE(database().isOpen()) << "the caller reopens the database";
-    EXPECT_FALSE(QFile::exists(tempPath()));
+    ASSERT_TRUE(database().isOpen()) << "the connection stays open";
+    EXPECT_EQ(identityOf(dbPath()), identityBefore) << "the same file, never replaced";
     EXPECT_EQ(fileMode(dbPath()), 0600);
     EXPECT_LT(QFileInfo(dbPath()).size(), sizeBefore);
-
-    database().open(dbPath());
     EXPECT_EQ(contents(database()), before);
-    // The reopened database works as before: stored action and table views.
+    // The database works as before: stored action and table views.
     database().executeStoredAction(QStringLiteral("Q_新馬戦指数クリア"));
     auto odds = database().openTable(QStringLiteral("K_odds"));
     odds.setIndex(QStringLiteral("PKey"));
     EXPECT_TRUE(odds.seek({QStringLiteral("20020420"), QStringLiteral("東京"), 2, 18, 0}));
 }
 
-TEST_F(Compaction, LeftoverTemporaryCopyIsRemovedFirst)
+// Another connection to the file (tarbek-cli odds beside the desktop) keeps
+// working across a compaction: its writes land in the one live file.
+TEST_F(Compaction, AnotherConnectionOpenBeforeWritesIntoTheSameFileAfter)
+{
+    fillAndThinOut();
+    Database other;
+    other.open(dbPath());
+    EXPECT_EQ(other.query(QStringLiteral("SELECT count(*) FROM MY_data")).row(0).at(0).toInt(), 1);
+
+    tarbek::db::CompactRaceDatabase(database());
+
+    other.execute(QStringLiteral("INSERT INTO MY_data VALUES(?, ?, ?, ?, ?)"),
+                  {2, QStringLiteral("01234"), QStringLiteral("騎手"), 1, 3});
+    EXPECT_EQ(database().query(QStringLiteral("SELECT count(*) FROM MY_data")).row(0).at(0).toInt(), 2);
+    EXPECT_EQ(database().query(QStringLiteral("PRAGMA integrity_check")).row(0).at(0).toString(), "ok");
+}
+
+TEST_F(Compaction, IsRefusedInsideATransactionAndChangesNothing)
 {
     fillAndThinOut();
     const QList<QVariantList> before = contents(database());
     {
-        // What a failed earlier run may leave: a part of a database file.
-        QFile leftover(tempPath());
-        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-        leftover.write(QByteArray("SQLite format 3") + QByteArray(3000, '\x7f'));
+        Database::Transaction transaction(database());
+        EXPECT_THROW(tarbek::db::CompactRaceDatabase(database()), DbError);
     }
-
-    tarbek::db::CompactRaceDatabase(database(), tempPath());
-
-    EXPECT_FALSE(QFile::exists(tempPath()));
-    database().open(dbPath());
-    EXPECT_EQ(contents(database()), before);
-}
-
-TEST_F(Compaction, FailureLeavesTheOldDatabaseInPlaceAndOpen)
-{
-    fillAndThinOut();
-    const QList<QVariantList> before = contents(database());
-    const QString unreachable = m_install.path() + QStringLiteral("/no such folder/tbekTMP.mdb");
-
-    EXPECT_THROW(tarbek::db::CompactRaceDatabase(database(), unreachable), DbError);
-
     ASSERT_TRUE(database().isOpen());
     EXPECT_EQ(contents(database()), before);
 }

@@ -302,4 +302,30 @@ TEST_F(DataAccess, TransactionsNestAndOnlyTheOutermostStores)
     EXPECT_EQ(rowCount(database(), QStringLiteral("K_odds")), 1);
 }
 
+// Opening the connection again, or closing it, in the middle of a transaction
+// would roll it back and let the writes after it land on their own (a day
+// mixed with another). Both are refused, and the transaction goes on whole.
+TEST_F(DataAccess, OpenAndCloseAreRefusedWhileATransactionIsOpen)
+{
+    const QString path = database().path();
+    {
+        Database::Transaction transaction(database());
+        addOdds(11, 5, 0, 5.4);
+        EXPECT_THROW(database().open(path), DbError);
+        EXPECT_THROW(database().close(), DbError);
+        ASSERT_TRUE(database().inTransaction()) << "the transaction is still open";
+        addOdds(11, 6, 0, 7.1);
+    }
+    EXPECT_EQ(rowCount(database(), QStringLiteral("K_odds")), 0) << "both rows went with the rollback";
+
+    // The engine is asked, not a counter: a transaction begun by a plain
+    // statement counts too.
+    database().execute(QStringLiteral("BEGIN"));
+    EXPECT_TRUE(database().inTransaction());
+    EXPECT_THROW(database().open(path), DbError);
+    database().execute(QStringLiteral("ROLLBACK"));
+    EXPECT_NO_THROW(database().open(path));
+    EXPECT_NO_THROW(database().close());
+}
+
 } // namespace

@@ -38,6 +38,7 @@ protected:
         Database database;
         database.open(path());
         database.execute(QStringLiteral("PRAGMA user_version = 0"));
+        database.execute(QStringLiteral("DROP TABLE tarbek_history_pending"));
         database.execute(QStringLiteral("INSERT INTO W_DEN1 (RACECD, basyo) VALUES (?, ?)"),
                          {QStringLiteral("052024030211"), QString::fromUtf16(u"東京")});
     }
@@ -54,16 +55,29 @@ TEST_F(SchemaVersions, ANewFileCarriesTheCurrentVersion)
     EXPECT_EQ(storedVersion(path()), raceSchemaHistory().currentVersion);
 }
 
-TEST_F(SchemaVersions, AFileWithoutAVersionIsVersionOneAndKeepsItsRows)
+// A file of the first release carries no version: it is version 1, and gains
+// the marks of what the history lacks (version 2) after a backup, keeping its
+// rows.
+TEST_F(SchemaVersions, AFirstReleaseFileIsUpgradedToTheHistoryMarksWithNothingLost)
 {
     writeUnversionedFile();
     Database database;
     openRaceDatabase(database, path());
-    EXPECT_EQ(schemaVersionOf(database), 1);
+    EXPECT_EQ(schemaVersionOf(database), 2);
     EXPECT_EQ(database.query(QStringLiteral("SELECT count(*) FROM W_DEN1")).row(0).at(0).toInt(), 1);
+    database.execute(QStringLiteral("INSERT INTO tarbek_history_pending (what, ymd) VALUES ('day', '20240302')"));
     database.close();
-    EXPECT_EQ(storedVersion(path()), 1);
-    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".v1.bak"))) << "nothing to upgrade, nothing to back up";
+    EXPECT_EQ(storedVersion(path()), 2);
+
+    Database backup;
+    backup.open(path() + QStringLiteral(".v1.bak"));
+    EXPECT_EQ(backup.query(QStringLiteral("SELECT count(*) FROM W_DEN1")).row(0).at(0).toInt(), 1);
+    EXPECT_EQ(backup.query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'tarbek_history_pending'"))
+                  .row(0)
+                  .at(0)
+                  .toInt(),
+              0)
+        << "the backup is the file as it was";
 }
 
 TEST_F(SchemaVersions, ANewerFileIsRefusedNamingBothVersionsAndLeftUntouched)

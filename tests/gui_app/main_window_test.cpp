@@ -136,9 +136,9 @@ TEST_F(MainWindowTest, ActivationAsksForAnImportWhenThereIsNoMeetingDateAndReloa
 {
     auto session = start();
     MainWindow& window = *session->window;
-    EXPECT_TRUE(session->state.RefreshPending);
+    EXPECT_TRUE(session->window->desktop().RefreshPending);
     window.refreshOnActivation();
-    EXPECT_FALSE(session->state.RefreshPending);
+    EXPECT_FALSE(session->window->desktop().RefreshPending);
     ASSERT_EQ(m_messenger.messages.size(), 1);
     EXPECT_EQ(m_messenger.messages[0].text, QString::fromUtf16(u"出馬表読込を行ってください。"));
     EXPECT_EQ(m_messenger.messages[0].title, QString::fromUtf16(u"注意"));
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, ActivationAsksForAnImportWhenThereIsNoMeetingDateAndReloa
     EXPECT_EQ(m_messenger.messages.size(), 1) << "a second activation without an import reloads nothing";
 
     session->state.database.execute("INSERT INTO T_kaisaibiM (seq, kaisaibi) VALUES (?, ?)", {1, "20000409"});
-    session->state.RefreshPending = true;
+    session->window->desktop().RefreshPending = true;
     window.refreshOnActivation();
     EXPECT_EQ(window.findChild<QLabel*>("Lblkaisaibi")->text(), QString::fromUtf16(u"開催日：2000年04月09日"));
     EXPECT_EQ(m_messenger.messages.size(), 1);
@@ -171,12 +171,14 @@ TEST_F(MainWindowTest, QuitMenuSavesPositionInDeviceUnitsAndNextStartRestoresIt)
         MainWindow& window = *session->window;
         window.move(40, 30);
         window.findChild<QAction*>("syuryo")->trigger();
-        EXPECT_EQ(m_settings.value("MAIN_FRM", "Top", ""), QString::number(window.y() * session->state.TwipsPerPixel));
-        EXPECT_EQ(m_settings.value("MAIN_FRM", "Left", ""), QString::number(window.x() * session->state.TwipsPerPixel));
+        EXPECT_EQ(m_settings.value("MAIN_FRM", "Top", ""),
+                  QString::number(window.y() * session->window->desktop().TwipsPerPixel));
+        EXPECT_EQ(m_settings.value("MAIN_FRM", "Left", ""),
+                  QString::number(window.x() * session->window->desktop().TwipsPerPixel));
     }
     auto again = start();
     ASSERT_TRUE(again);
-    const int tpp = again->state.TwipsPerPixel;
+    const int tpp = again->window->desktop().TwipsPerPixel;
     EXPECT_EQ(again->window->pos(), QPoint(m_settings.value("MAIN_FRM", "Left", "").toInt() / tpp,
                                            m_settings.value("MAIN_FRM", "Top", "").toInt() / tpp));
 }

@@ -98,6 +98,53 @@ TEST_F(HistoryMenuTest, ImportAllTakesEveryDayAndShowsTheNewest)
     EXPECT_FALSE(progress && progress->isVisible());
 }
 
+// The user clicks and activates the main window and tries its close box all
+// through the run: the reload of the day waits for the run's end, so that no
+// day is read into a connection opened again in the middle of another, and
+// every day ends whole.
+TEST_F(HistoryMenuTest, ActivatingAndClosingTheWindowDuringImportAllMixesNothing)
+{
+    placeDays();
+    int activations = 0;
+    int refreshesDuringTheRun = 0;
+    QObject::connect(&window(), &app::ui::MainWindow::refreshed, [&] {
+        if (window().actions().busy())
+            ++refreshesDuringTheRun;
+    });
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!window().actions().busy())
+            return;
+        ++activations;
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&window(), &activate);
+        if (activations % 5 == 0)
+            window().close();
+    });
+    user.start();
+    triggerMenu("ikkatu");
+    user.stop();
+    QCoreApplication::processEvents();
+
+    EXPECT_GT(activations, 3) << "the run processed too few events to try";
+    EXPECT_EQ(refreshesDuringTheRun, 0);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(historyDays(), 3);
+    EXPECT_EQ(window().display().CurKaisaibi(), QStringLiteral("20240608"));
+    db::Database& raceDb = m_session->state.database;
+    EXPECT_EQ(test::firstValue(raceDb, QStringLiteral("SELECT count(DISTINCT printf('%04d%02d%02d', ne, ga, hi))"
+                                                      " FROM W_DEN1"))
+                  .toInt(),
+              1);
+    const demo::DemoDay newest = test::smallDemoDay({kDays[2], 43});
+    EXPECT_EQ(test::firstValue(raceDb, QStringLiteral("SELECT count(*) FROM W_DEN2")).toInt(), newest.runnerCount());
+    EXPECT_EQ(test::firstValue(raceDb, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    const QString summary = m_messenger.messages.last().text;
+    EXPECT_EQ(summary, QString::fromUtf16(u"出馬表 3 日中 3 日を読込み、成績 3 件を登録しました。"))
+        << summary.toStdString();
+}
+
 TEST_F(HistoryMenuTest, ImportAllAskedNoOrWithoutArchivesDoesNothing)
 {
     triggerMenu("ikkatu");

@@ -9,7 +9,6 @@
 #include "demo/demo_results.h"
 #include "history/history_report.h"
 #include "history/history_store.h"
-#include "history/import_all.h"
 #include "history/report_table.h"
 #include "history/ui/report_window.h"
 #include "support/artifacts.h"
@@ -18,6 +17,7 @@
 #include "support/temp_install.h"
 #include "support_gui/grid_clicks.h"
 #include "support_gui/readability.h"
+#include "workflow/import_all.h"
 
 #include <QChart>
 #include <QChartView>
@@ -84,7 +84,7 @@ protected:
         for (const QDate& date : kDays) {
             test::writeSmallDemoDay(m_install.folders().dataFolder(), {date, seed++, 3, 10}, true);
         }
-        const history::ImportAllSummary summary = history::importAllArchives(m_install.state(), {});
+        const workflow::ImportAllSummary summary = workflow::importAllArchives(m_install.state(), {});
         ASSERT_EQ(summary.imported, 3);
         history::openHistory(m_history, m_install.folders().historyPath());
     }

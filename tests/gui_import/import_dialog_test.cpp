@@ -115,10 +115,8 @@ protected:
 
 TEST_F(ImportDialogTest, ListsShowTheRaceCardArchivesNewestFirstWhateverTheirCase)
 {
-    m_install.state().RefreshPending = true;
     auto dialog = openDialog();
     EXPECT_EQ(dialog->objectName(), "DataSiji_frm");
-    EXPECT_FALSE(m_install.state().RefreshPending) << "opening the dialog clears the pending refresh";
     EXPECT_EQ(test::listNames(list(*dialog, "Spread1")), (QStringList{"hb240602.LZH", "hb011229.LZH"}));
     EXPECT_EQ(test::listNames(list(*dialog, "Spread2")),
               (QStringList{"kd3_hb240602.LZH", "kd3_hb240601.LZH", "KD3_HB240525.lzh"}));
@@ -128,6 +126,11 @@ TEST_F(ImportDialogTest, ListsShowTheRaceCardArchivesNewestFirstWhateverTheirCas
 
 TEST_F(ImportDialogTest, YesImportsTheClickedDayAndClosesTheDialog)
 {
+    // The user's points for the first horse of the day, added only with the
+    // check box.
+    const demo::DemoDay day = smallDay(QDate(2024, 5, 25));
+    const QString horse = day.horses.front().code;
+    m_install.database().execute(QStringLiteral("INSERT INTO MY_data VALUES (1, ?, 'x', 1, 7)"), {horse});
     auto dialog = openDialog();
     QTest::mouseClick(dialog->findChild<QCheckBox*>("SSCheck1"), Qt::LeftButton);
     test::clickCell(list(*dialog, "Spread2"), 1, 3);
@@ -140,14 +143,17 @@ TEST_F(ImportDialogTest, YesImportsTheClickedDayAndClosesTheDialog)
     EXPECT_EQ(text(question.title), text(QString::fromUtf16(u"データ表示確認")));
     EXPECT_EQ(question.icon, common::MessageIcon::Question);
 
-    const demo::DemoDay day = smallDay(QDate(2024, 5, 25));
     db::Database& database = m_install.database();
     EXPECT_EQ(meetingDate(database), "20240525");
     EXPECT_EQ(database.query("SELECT count(*) AS n FROM W_DEN1").value("n").toInt(), day.raceCount());
     EXPECT_EQ(database.query("SELECT count(*) AS n FROM W_DEN2").value("n").toInt(), day.runnerCount());
     EXPECT_EQ(database.query("SELECT count(*) AS n FROM K_odds").value("n").toInt(), day.runnerCount());
-    EXPECT_TRUE(m_install.state().RefreshPending);
-    EXPECT_TRUE(m_install.state().applyAdditions) << "the check box goes with the import";
+    EXPECT_TRUE(dialog->outcome().redrawDay);
+    EXPECT_EQ(database.query(QString::fromUtf16(u"SELECT max(\"加算1\") AS n FROM W_DEN2 WHERE UMACD = ?"), {horse})
+                  .value("n")
+                  .toInt(),
+              7)
+        << "the check box goes with the import";
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
 }
@@ -163,7 +169,7 @@ TEST_F(ImportDialogTest, NoChangesNothingNotEvenTheWorkFolder)
     EXPECT_TRUE(m_messenger.messages[0].question);
     EXPECT_TRUE(QFile::exists(sentinelPath()));
     EXPECT_EQ(meetingDate(m_install.database()), "");
-    EXPECT_FALSE(m_install.state().RefreshPending);
+    EXPECT_FALSE(dialog->outcome().redrawDay);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_NE(dialog->result(), QDialog::Accepted);
 }
@@ -200,7 +206,7 @@ TEST_F(ImportDialogTest, KD2RefusalsShowTheirMessageAndAskNothing)
         EXPECT_TRUE(dialog->isVisible());
     }
     EXPECT_EQ(meetingDate(m_install.database()), "");
-    EXPECT_FALSE(m_install.state().RefreshPending);
+    EXPECT_FALSE(dialog->outcome().redrawDay);
 }
 
 TEST_F(ImportDialogTest, MissingKD3OddsArchiveIsReportedAfterTheQuestionAndTheDialogStays)
@@ -214,7 +220,7 @@ TEST_F(ImportDialogTest, MissingKD3OddsArchiveIsReportedAfterTheQuestionAndTheDi
     EXPECT_EQ(text(m_messenger.messages[1].text), text(QString::fromUtf16(u"オッズファイルの解凍に失敗しました。")));
     EXPECT_EQ(text(m_messenger.messages[1].title), text(QString::fromUtf16(u"確認メッセージ")));
     EXPECT_EQ(meetingDate(m_install.database()), "");
-    EXPECT_FALSE(m_install.state().RefreshPending);
+    EXPECT_FALSE(dialog->outcome().redrawDay);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(list(*dialog, "Spread2").isEnabled()) << "the lists take clicks again";
 }
@@ -281,7 +287,7 @@ TEST(ImportFromMainWindow, MenuOpensTheDialogAndTheWindowShowsTheImportedDay)
     EXPECT_EQ(meetingDate(session->state.database), "20240602");
     EXPECT_EQ(text(window.findChild<QLabel*>("Lblkaisaibi")->text()),
               text(QString::fromUtf16(u"開催日：2024年06月02日")));
-    EXPECT_FALSE(session->state.RefreshPending) << "the main window reloaded";
+    EXPECT_FALSE(session->window->desktop().RefreshPending) << "the main window reloaded";
 }
 
 } // namespace

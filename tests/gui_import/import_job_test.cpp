@@ -1,6 +1,6 @@
 // An import as the desktop's one job: what the user's keys, close boxes and
 // other actions do while it runs, what a database error in the middle of it
-// leaves, and how the open desktop follows an import made by tarbek-cli.
+// leaves, and why tarbek-cli cannot import under an open desktop.
 
 #include "app/settings.h"
 #include "app/ui/desktop.h"
@@ -16,10 +16,13 @@
 #include "support/recording_messenger.h"
 #include "support/temp_install.h"
 #include "support_gui/grid_clicks.h"
+#include "workflow/import_day.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -64,7 +67,7 @@ protected:
         writeDay(data, QDate(2024, 6, 8));
         const QString first = writeDay(data, QDate(2024, 6, 1));
         common::SilentProgressObserver quiet;
-        ASSERT_EQ(import::importRaceDay(m_install.state(), first, RecordFormat::KD3, quiet),
+        ASSERT_EQ(workflow::importDay(m_install.state(), {first, RecordFormat::KD3}, quiet).imported,
                   import::ImportOutcome::Imported);
         m_dialog = std::make_unique<ImportDialog>(m_install.state(), m_messenger, m_actions, &m_owner);
         m_owner.show();
@@ -88,9 +91,18 @@ TEST_F(ImportJobTest, EscapeTheCloseBoxAndASecondActionDoNothingWhileTheImportRu
         bool dialogVisible = false;
         bool importRunning = false;
         bool secondActionRan = false;
+        QString typed;
     } seen;
+    // A text box of the window, as the INET-ID box is.
+    auto* textBox = new QLineEdit(&m_owner);
+    textBox->show();
     QTimer::singleShot(0, [&] {
         seen.ran = true;
+        // Text typed through an input method is input like any key.
+        QInputMethodEvent typing;
+        typing.setCommitString(QStringLiteral("AB123456"));
+        QApplication::sendEvent(textBox, &typing);
+        seen.typed = textBox->text();
         QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
         m_dialog->close();
         m_owner.close();
@@ -102,6 +114,7 @@ TEST_F(ImportJobTest, EscapeTheCloseBoxAndASecondActionDoNothingWhileTheImportRu
     clickNewDay();
 
     ASSERT_TRUE(seen.ran) << "the import processed no events";
+    EXPECT_EQ(seen.typed, QString());
     EXPECT_TRUE(seen.dialogVisible);
     EXPECT_TRUE(seen.importRunning);
     EXPECT_FALSE(seen.secondActionRan);
@@ -162,50 +175,6 @@ TEST(UserActionErrors, ProgrammingErrorsAreReportedAndTheProgramGoesOn)
     EXPECT_TRUE(install.database().isOpen());
 }
 
-// tarbek-cli imports a day while a desktop window (one that does not hold
-// the installation lock) is open: the window notices the replaced database
-// file when it is activated, opens it again and shows the new day.
-TEST(ImportBesideTheDesktop, TheOpenWindowReopensTheReplacedDatabaseAndShowsTheNewDay)
-{
-    test::TempInstall install;
-    QTemporaryDir config;
-    app::UserSettings settings(config.path());
-    RecordingMessenger messenger;
-    const QString data = install.folders().dataFolder();
-    const QString first = writeDay(data, QDate(2024, 6, 1));
-    const QString second = writeDay(data, QDate(2024, 6, 8));
-    common::SilentProgressObserver quiet;
-    ASSERT_EQ(import::importRaceDay(install.state(), first, RecordFormat::KD3, quiet), import::ImportOutcome::Imported);
-
-    app::ui::MainWindow window(install.state(), settings, messenger);
-    app::ui::connectMenuDialogs(window, settings);
-    window.show();
-    window.refreshOnActivation();
-    auto* date = window.findChild<QLabel*>("Lblkaisaibi");
-    ASSERT_TRUE(date->text().contains(QString::fromUtf16(u"06月01日"))) << date->text().toStdString();
-
-    const test::CliRun run = test::runCli(install.path(), {"import", second});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(install.database().fileReplaced());
-
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(&window, &activate);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(install.database().fileReplaced());
-    EXPECT_TRUE(date->text().contains(QString::fromUtf16(u"06月08日"))) << date->text().toStdString();
-    EXPECT_EQ(meetingDate(install.database()), "20240608");
-
-    // A write after a replacement that no activation noticed goes to the new
-    // file too: the recompute opens it first.
-    const QString third = writeDay(data, QDate(2024, 6, 15));
-    ASSERT_EQ(test::runCli(install.path(), {"import", third}).status, 0);
-    QTest::mouseClick(window.findChild<QPushButton*>("Command7"), Qt::LeftButton);
-    EXPECT_EQ(meetingDate(install.database()), "20240615");
-    EXPECT_TRUE(date->text().contains(QString::fromUtf16(u"06月15日"))) << date->text().toStdString();
-    EXPECT_TRUE(texts(messenger.messages).filter(QString::fromUtf16(u"エラー")).isEmpty())
-        << texts(messenger.messages).join(u'\n').toStdString();
-}
-
 // The real desktop holds the installation lock: tarbek-cli refuses to
 // replace its database and says why.
 TEST(ImportBesideTheDesktop, TheCliRefusesToImportWhileTheDesktopIsOpen)
@@ -222,7 +191,7 @@ TEST(ImportBesideTheDesktop, TheCliRefusesToImportWhileTheDesktopIsOpen)
     const test::CliRun run = test::runCli(install.path(), {"import", archive});
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"起動中のため実行できません"))) << run.err.toStdString();
-    EXPECT_FALSE(session->state.database.fileReplaced());
+    EXPECT_EQ(meetingDate(session->state.database), QString()) << "nothing was imported";
 }
 
 } // namespace

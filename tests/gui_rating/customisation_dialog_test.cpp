@@ -183,14 +183,12 @@ TEST(RecomputeFrame, RunsTheComputationWithTheCheckBoxAndReportsCompletion)
     EXPECT_EQ(messenger.messages[0].title, u16(u"終了確認"));
     EXPECT_EQ(messenger.messages[0].icon, app::ui::MessageIcon::Information);
     EXPECT_TRUE(status->text().isEmpty());
-    EXPECT_TRUE(install.state().applyAdditions);
     EXPECT_EQ(day.runner(1, 1, u16(u"加算1")).toInt(), 5);
     EXPECT_EQ(day.runner(1, 1, u16(u"総合率")).toDouble(), 12.9);
     EXPECT_TRUE(child<QPushButton>(window, "Command7")->isEnabled());
 
     child<QCheckBox>(window, "SSCheck2")->setChecked(false);
     click(window, "Command7");
-    EXPECT_FALSE(install.state().applyAdditions);
     EXPECT_EQ(day.runner(1, 1, u16(u"加算1")).toInt(), 0);
 }
 

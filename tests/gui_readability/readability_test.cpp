@@ -25,6 +25,7 @@
 #include "support_gui/demo_desktop.h"
 #include "support_gui/grid_clicks.h"
 #include "support_gui/readability.h"
+#include "workflow/register_results.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,10 +93,12 @@ protected:
         demo::writeDemoArchives({demo::resultsArchive(day, import::RecordFormat::KD3)},
                                 m_session->state.folders.dataFolder(), day.madeAt);
         common::SilentProgressObserver silent;
-        ASSERT_EQ(results::registerResults(m_session->state,
-                                           demo::resultsArchiveName(day.date, import::RecordFormat::KD3),
-                                           import::RecordFormat::KD3, silent),
+        ASSERT_EQ(workflow::registerResults(m_session->state,
+                                            demo::resultsArchiveName(day.date, import::RecordFormat::KD3),
+                                            import::RecordFormat::KD3, silent)
+                      .registered,
                   results::RegistrationOutcome::Registered);
+        window().desktop().RefreshPending = true;
         window().refreshOnActivation();
     }
 
@@ -378,18 +381,18 @@ TEST_F(Readability, ScreenshotsOfEveryView)
     };
     {
         import::ui::ImportDialog dialog(state, m_messenger, window().actions(), &window());
-        app::ui::prepareForm(dialog, m_settings, state.TwipsPerPixel);
+        app::ui::prepareForm(dialog, m_settings, window().desktop().TwipsPerPixel);
         shoot(dialog, QStringLiteral("dialog_import"));
     }
     {
         results::ui::ResultsDialog dialog(state, m_messenger, window().actions(), &window());
-        app::ui::prepareForm(dialog, m_settings, state.TwipsPerPixel);
+        app::ui::prepareForm(dialog, m_settings, window().desktop().TwipsPerPixel);
         shoot(dialog, QStringLiteral("dialog_results"));
     }
     {
         output::ui::ExportDialog dialog(state.database, state.folders.appFolder(), window().display().CurKaisaibi(),
                                         m_messenger, &window());
-        app::ui::prepareForm(dialog, m_settings, state.TwipsPerPixel);
+        app::ui::prepareForm(dialog, m_settings, window().desktop().TwipsPerPixel);
         shoot(dialog, QStringLiteral("dialog_export"));
     }
     {

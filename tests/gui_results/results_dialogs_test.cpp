@@ -48,13 +48,11 @@ TEST(ResultsDialog, ClickAnsweredYesRegistersThePayoutsAndCloses)
     demo::writeDemoArchives(
         {demo::resultsArchive(day, RecordFormat::KD3), demo::resultsArchive(day, RecordFormat::KD2)},
         install.folders().dataFolder(), day.madeAt);
-    install.state().RefreshPending = true;
-
     QWidget owner;
     app::ui::UserActions actions(install.state(), messenger, owner);
     results::ui::ResultsDialog dialog(install.state(), messenger, actions);
     dialog.show();
-    EXPECT_FALSE(install.state().RefreshPending);
+    EXPECT_FALSE(dialog.outcome().redrawRace);
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf16(u"競馬道成績登録"));
     auto* kd2 = dialog.findChild<QTableWidget*>(QStringLiteral("Spread1"));
     auto* kd3 = dialog.findChild<QTableWidget*>(QStringLiteral("Spread2"));
@@ -73,7 +71,7 @@ TEST(ResultsDialog, ClickAnsweredYesRegistersThePayoutsAndCloses)
     EXPECT_EQ(messenger.messages[0].title, QString::fromUtf16(u"データ登録確認"));
     EXPECT_EQ(messenger.messages[1].text, QString::fromUtf16(u"データ登録が完了しました。\n"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(install.state().RefreshPending);
+    EXPECT_TRUE(dialog.outcome().redrawRace);
     const db::Snapshot rows = install.database().query(QStringLiteral("SELECT count(*) FROM K_seiseki"));
     EXPECT_EQ(rows.row(0).value(0).toInt(), day.raceCount());
 }

@@ -22,7 +22,7 @@ QDateTime at(int hour, int minute)
     return QDateTime(QDate(2026, 12, 13), QTime(hour, minute));
 }
 
-TEST(OddsHistory, TheForecastIsTheFirstPointAndANewImportRestampsIt)
+TEST(OddsHistory, TheForecastIsTheFirstPointAndKeepsItsFirstStamp)
 {
     test::TempInstall install;
     db::Database& raceDb = install.database();
@@ -39,12 +39,14 @@ TEST(OddsHistory, TheForecastIsTheFirstPointAndANewImportRestampsIt)
     openHistory(history, install.folders().historyPath());
     writeForecastPoints(history, raceDb, at(7, 0));
     appendOddsSnapshot(history, raceDb, kRace, at(10, 0));
-    writeForecastPoints(history, raceDb, at(8, 30));
+    // The day imported again later (一括読込 on another day) stamps nothing
+    // new: the forecast stays the morning's first point.
+    writeForecastPoints(history, raceDb, at(12, 30));
 
     const QList<display::OddsPoint> series = oddsSeries(history, kRace).value(2);
-    ASSERT_EQ(series.size(), 2) << "the earlier stamp of the forecast is replaced";
+    ASSERT_EQ(series.size(), 2);
     EXPECT_TRUE(series[0].forecast);
-    EXPECT_EQ(series[0].at, at(8, 30));
+    EXPECT_EQ(series[0].at, at(7, 0));
     EXPECT_DOUBLE_EQ(series[0].odds, 20.0);
     EXPECT_FALSE(series[1].forecast);
     EXPECT_DOUBLE_EQ(series[1].odds, 10.0);

@@ -5,8 +5,6 @@
 #include "common/cp932.h"
 #include "db/database.h"
 #include "db/snapshot.h"
-#include "history/history_store.h"
-#include "history/odds_snapshots.h"
 #include "online/odds_page_builder.h"
 #include "online/payout_page_builder.h"
 #include "support/http_test_server.h"
@@ -51,6 +49,7 @@ struct Recorder {
                 },
                 [] {},
                 [this] { return cancelCalls++ == cancelAfter; },
+                {},
                 {}};
     }
 };
@@ -217,59 +216,34 @@ TEST_F(DownloadTest, PayoutsKeepColumnsTheyDoNotReach)
     EXPECT_EQ(m_recorder.messages, QStringList{QStringLiteral("完了|払戻情報の取得が完了しました。")});
 }
 
-// The odds of races 1 and 2 over three downloads, kept in the history as
-// each runner's series: race 1 turns final in the second download and is
-// not fetched again, race 2's page is damaged in the second download.
-TEST_F(DownloadTest, EveryWinOddsDownloadAddsOneSnapshotPerRaceFetched)
+// Each race whose odds were stored is told with the moment it was fetched:
+// race 1 turns final in the second download and is not fetched again, race
+// 2's page is damaged in the second download and tells nothing.
+TEST_F(DownloadTest, EveryStoredRaceIsToldWithTheMomentItWasFetched)
 {
     m_install.database().execute(QStringLiteral("UPDATE W_DEN1 SET oddstan = 1 WHERE RACE > '02'"));
-    db::Database history;
-    history::openHistory(history, m_install.folders().historyPath());
     test::ManualClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     DownloadContext downloads = context(m_server.url());
     downloads.clock = &clock;
-    downloads.history = &history;
+    QStringList told;
+    DownloadHooks hooks = m_recorder.hooks();
+    hooks.oddsStored = [&](const QString& raceCode, const QDateTime& fetchedAt) {
+        told.append(raceCode + QLatin1Char(' ') + fetchedAt.toString(QStringLiteral("HH:mm")));
+    };
 
     serve(oddsPage(6));
     serve(oddsPage(6));
-    ASSERT_EQ(downloadWinOdds(downloads, m_recorder.hooks()), DownloadEnd::Completed);
+    ASSERT_EQ(downloadWinOdds(downloads, hooks), DownloadEnd::Completed);
     clock.advance(600);
     serve(oddsPage(6, QStringLiteral("確定"), 0.1));
     serve(oddsPage(5).replace(QStringLiteral("出走頭数：5"), QStringLiteral("出走頭数：9")));
-    ASSERT_EQ(downloadWinOdds(downloads, m_recorder.hooks()), DownloadEnd::Completed);
+    ASSERT_EQ(downloadWinOdds(downloads, hooks), DownloadEnd::Completed);
     clock.advance(600);
     serve(oddsPage(6, {}, 0.2));
-    ASSERT_EQ(downloadWinOdds(downloads, m_recorder.hooks()), DownloadEnd::Completed);
-    EXPECT_EQ(m_server.requests().size(), 5) << "race 1 was final after the second download";
+    ASSERT_EQ(downloadWinOdds(downloads, hooks), DownloadEnd::Completed);
 
-    const auto oddsOf = [&](int race, int umaban) {
-        QStringList points;
-        for (const display::OddsPoint& point : history::oddsSeries(history, raceCode(race)).value(umaban))
-            points.append(point.at.toString(QStringLiteral("HH:mm ")) + QString::number(point.odds));
-        return points;
-    };
-    EXPECT_EQ(oddsOf(1, 3), (QStringList{"10:00 3.5", "10:10 3.1"}));
-    EXPECT_EQ(oddsOf(1, 2), (QStringList{"10:00 0", "10:10 0"})) << "the scratched runner's 0 is kept";
-    EXPECT_EQ(oddsOf(2, 3), (QStringList{"10:00 3.5", "10:20 3.2"})) << "no point of the failed download";
-    EXPECT_EQ(history::oddsSeries(history, raceCode(1)).size(), 6);
-}
-
-TEST_F(DownloadTest, ASnapshotIsStoredWholeOrNotAtAllAndItsFailureKeepsTheOdds)
-{
-    m_install.database().execute(QStringLiteral("UPDATE W_DEN1 SET oddstan = 1 WHERE RACE > '01'"));
-    db::Database history;
-    history::openHistory(history, m_install.folders().historyPath());
-    history.execute(QStringLiteral("CREATE TRIGGER injected_failure BEFORE INSERT ON hist_odds WHEN NEW.umaban = 4 "
-                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
-    DownloadContext downloads = context(m_server.url());
-    downloads.history = &history;
-    serve(oddsPage(6));
-    EXPECT_EQ(downloadWinOdds(downloads, m_recorder.hooks()), DownloadEnd::Completed);
-
-    EXPECT_TRUE(history::oddsSeries(history, raceCode(1)).isEmpty()) << "runners 1 to 3 were rolled back";
-    EXPECT_EQ(value("SELECT count(*) FROM K_odds WHERE kaisu = 1").toInt(), 6);
-    EXPECT_FALSE(m_recorder.statuses.filter(QStringLiteral("履歴にオッズを書き込めませんでした")).isEmpty());
-    EXPECT_TRUE(m_recorder.questions.isEmpty()) << "the race itself did not fail";
+    EXPECT_EQ(told, (QStringList{raceCode(1) + " 10:00", raceCode(2) + " 10:00", raceCode(1) + " 10:10",
+                                 raceCode(2) + " 10:20"}));
 }
 
 } // namespace

@@ -261,14 +261,13 @@ TEST_F(ResultsRegistrationTest, SameArchiveTwiceKeepsOneRowPerRaceWithTheSecondR
         return bytes;
     };
     writeArchive(QStringLiteral("kd3_ib261213.LZH"), "kol_sei1.kd3", day(QStringLiteral("   150")));
-    EXPECT_EQ(
-        results::registerResults(install.state(), QStringLiteral("kd3_ib261213.LZH"), RecordFormat::KD3, recorder),
-        results::RegistrationOutcome::Registered);
+    EXPECT_EQ(results::registerResults(install.database(), install.folders(), QStringLiteral("kd3_ib261213.LZH"),
+                                       RecordFormat::KD3, recorder),
+              results::RegistrationOutcome::Registered);
     writeArchive(QStringLiteral("kd3_ib261213.LZH"), "kol_sei1.kd3", day(QStringLiteral("   480")));
-    install.state().RefreshPending = false;
-    results::registerResults(install.state(), QStringLiteral("kd3_ib261213.LZH"), RecordFormat::KD3, recorder);
+    results::registerResults(install.database(), install.folders(), QStringLiteral("kd3_ib261213.LZH"),
+                             RecordFormat::KD3, recorder);
 
-    EXPECT_TRUE(install.state().RefreshPending);
     const db::Snapshot rows = seisekiRows(install.database());
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.value(0, QStringLiteral("tanhaito1")).toInt(), 480);
@@ -283,7 +282,8 @@ TEST_F(ResultsRegistrationTest, SameArchiveTwiceKeepsOneRowPerRaceWithTheSecondR
 TEST_F(ResultsRegistrationTest, MissingResultsFileStillCompletes)
 {
     writeArchive(QStringLiteral("ab261213.LZH"), "other.kd2", "x");
-    EXPECT_EQ(results::registerResults(install.state(), QStringLiteral("ab261213.LZH"), RecordFormat::KD2, recorder),
+    EXPECT_EQ(results::registerResults(install.database(), install.folders(), QStringLiteral("ab261213.LZH"),
+                                       RecordFormat::KD2, recorder),
               results::RegistrationOutcome::Registered);
     ASSERT_EQ(recorder.messages.size(), 2);
     EXPECT_EQ(recorder.messages[0].text, QString::fromUtf16(u"成績（kol_sei1.kd2）が見つかりません。"));
@@ -296,12 +296,12 @@ TEST_F(ResultsRegistrationTest, DamagedArchiveIsRefusedAndNothingIsRead)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not an archive");
     file.close();
-    EXPECT_EQ(results::registerResults(install.state(), QStringLiteral("ab261213.LZH"), RecordFormat::KD2, recorder),
+    EXPECT_EQ(results::registerResults(install.database(), install.folders(), QStringLiteral("ab261213.LZH"),
+                                       RecordFormat::KD2, recorder),
               results::RegistrationOutcome::ExtractionFailed);
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(recorder.messages[0].text, QString::fromUtf16(u"ファイルの解凍に失敗しました。"));
     EXPECT_EQ(recorder.messages[0].title, QString::fromUtf16(u"確認"));
-    EXPECT_FALSE(install.state().RefreshPending);
 }
 
 TEST(ResultsQuestion, NamesTheArchive)

@@ -2,6 +2,7 @@
 
 #include "app/ui/main_window.h"
 #include "import/day_import.h"
+#include "workflow/import_day.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,14 @@ std::unique_ptr<app::ui::DesktopSession> startDesktopWithDemoDay(const QString& 
     demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3), session->state.folders.dataFolder(),
                             day.madeAt);
     common::SilentProgressObserver silent;
-    const auto outcome =
-        import::importRaceDay(session->state, demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
-                              import::RecordFormat::KD3, silent);
-    if (outcome != import::ImportOutcome::Imported) {
+    const workflow::DayImport imported = workflow::importDay(
+        session->state, {demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3},
+        silent);
+    if (imported.imported != import::ImportOutcome::Imported) {
         ADD_FAILURE() << "the demo day was not imported";
         return nullptr;
     }
+    session->window->applyOutcome(imported.outcome);
     session->window->refreshOnActivation();
     return session;
 }

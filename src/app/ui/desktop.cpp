@@ -76,9 +76,6 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
         *exitStatus = 1;
         return nullptr;
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        session->state.TwipsPerPixel = twipsPerPixelForDpi(screen->logicalDotsPerInchX());
-
     const QString folderError = session->state.folders.ensureWorkingFolders();
     if (!folderError.isEmpty()) {
         messenger.inform(nullptr, folderError, QString::fromUtf16(u"エラー"), common::MessageIcon::Error);
@@ -96,7 +93,7 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
         return nullptr;
     }
     connectMenuDialogs(*session->window, settings);
-    ShowForm(*session->window, settings, session->state.TwipsPerPixel);
+    ShowForm(*session->window, settings, session->window->desktop().TwipsPerPixel);
     *exitStatus = 0;
     return session;
 }

@@ -25,8 +25,8 @@ struct DesktopSession {
 };
 
 // Start-up in its order: refuse a second copy (before any folder or window is
-// touched), take the installation folder, read TwipsPerPixel from the screen,
-// create the working folders, load and show the main window. Returns no
+// touched), take the installation folder, create the working folders, load
+// and show the main window (which reads TwipsPerPixel from the screen). Returns no
 // session when the start was refused or failed; *exitStatus then says how the
 // process ends (the message has been shown).
 std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, UserSettings& settings,

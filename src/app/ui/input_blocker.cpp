@@ -24,6 +24,9 @@ bool isUserInput(QEvent::Type type)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
+    // Text typed through an input method (Japanese among others) arrives as
+    // its own event, not as key presses.
+    case QEvent::InputMethod:
         return true;
     default:
         return false;

@@ -16,6 +16,8 @@
 #include "display/ui/grid_fonts.h"
 #include "display/ui/grid_painter.h"
 #include "display/ui/race_display.h"
+#include "workflow/history_sync.h"
+#include "workflow/outcome.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 
 namespace tarbek::app::ui {
@@ -87,18 +90,26 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     createMenu();
     createControls();
 
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_desktop.TwipsPerPixel = twipsPerPixelForDpi(screen->logicalDotsPerInchX());
+
     // Load handler: open the race database, place the controls, lock the grids,
-    // fill the INET-ID and the login token, and ask for a reload.
+    // fill the INET-ID and the login token, and ask for a reload. The one
+    // connection stays open until the window closes.
     db::openRaceDatabase(m_state.database, m_state.folders.dbPath());
     placeControls();
     applyGridLayouts();
     lockGrids();
     m_display = new display::ui::RaceDisplay(*m_client, m_state, m_messenger, *m_actions);
-    m_actions->databaseReopened = [this] { reloadReplacedDatabase(); };
     m_actions->busyChanged = [this](bool busy) { greyOutWhileBusy(busy); };
     findChild<QLineEdit*>(QStringLiteral("TextID"))->setText(m_settings.inetId());
     findChild<QLineEdit*>(QStringLiteral("TextZID"))->setText(m_settings.loginToken());
-    m_state.RefreshPending = true;
+    m_desktop.RefreshPending = true;
+    // What an earlier run could not write into the history is written now;
+    // the status bar says so, or why it still cannot be.
+    workflow::Outcome caughtUp = workflow::catchUpHistory(m_state);
+    caughtUp.notes += caughtUp.warnings;
+    applyOutcome(caughtUp);
 
     setProperty("menuBarHeight", menuBar()->sizeHint().height());
 }
@@ -324,9 +335,9 @@ void MainWindow::placeControls()
             continue;
         const Placement placement = design.insideFrame
                                         ? PlaceFrameControl(design.width, design.height, design.left, design.top,
-                                                            design.fontSize, m_state.TwipsPerPixel)
+                                                            design.fontSize, m_desktop.TwipsPerPixel)
                                         : PlaceControl(design.width, design.height, design.left, design.top,
-                                                       design.fontSize, m_state.TwipsPerPixel);
+                                                       design.fontSize, m_desktop.TwipsPerPixel);
         if (placement.fontPointSize > 0) {
             QFont font = widget->font();
             font.setPointSize(placement.fontPointSize);
@@ -350,7 +361,7 @@ void MainWindow::applyGridLayouts()
     // table, so they can change without a new program.
     auto* payouts = m_client->findChild<QTableWidget*>(QStringLiteral("Spread3V2"));
     const auto layout =
-        display::SetGridLayout(m_state.database, objectName(), payouts->objectName(), true, m_state.TwipsPerPixel);
+        display::SetGridLayout(m_state.database, objectName(), payouts->objectName(), true, m_desktop.TwipsPerPixel);
     if (layout)
         display::ui::applyGridLayout(*payouts, *layout);
 }
@@ -363,10 +374,11 @@ void MainWindow::lockGrids()
 
 void MainWindow::refreshOnActivation()
 {
-    if (!m_state.RefreshPending)
+    // Never under a running job: its transaction holds a half-read day.
+    if (!m_desktop.RefreshPending || m_actions->busy())
         return;
     m_display->refresh();
-    m_state.RefreshPending = false;
+    m_desktop.RefreshPending = false;
     showNoDayHint(m_display->CurKaisaibi().isEmpty());
     emit refreshed();
     if (m_display->CurKaisaibi().isEmpty())
@@ -374,12 +386,21 @@ void MainWindow::refreshOnActivation()
                            common::MessageIcon::Information);
 }
 
-void MainWindow::reloadReplacedDatabase()
+void MainWindow::applyOutcome(const workflow::Outcome& outcome)
 {
-    // The layout table may differ in the new file; the day certainly does.
-    applyGridLayouts();
-    m_state.RefreshPending = true;
-    refreshOnActivation();
+    // One line of the status bar: the first two notes, and how many more.
+    // The warnings have been shown as messages already.
+    const QStringList& lines = outcome.notes;
+    if (!lines.isEmpty()) {
+        QString text = lines.mid(0, 2).join(QString::fromUtf16(u"　"));
+        if (lines.size() > 2)
+            text += QString::fromUtf16(u"　…ほか %1 件").arg(lines.size() - 2);
+        findChild<QLabel*>(QStringLiteral("lblStatus"))->setText(text);
+    }
+    if (outcome.redrawDay)
+        m_desktop.RefreshPending = true;
+    else if (outcome.redrawRace)
+        m_display->redrawRace();
 }
 
 void MainWindow::greyOutWhileBusy(bool busy)
@@ -388,6 +409,9 @@ void MainWindow::greyOutWhileBusy(bool busy)
     menuBar()->setEnabled(!busy);
     for (const char* name : {"Command5", "Command6", "Cmdmodoshi", "Command7"})
         m_client->findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(!busy);
+    // A reload asked for while the job ran (an activation) runs now.
+    if (!busy && m_desktop.RefreshPending && isActiveWindow())
+        QMetaObject::invokeMethod(this, &MainWindow::refreshOnActivation, Qt::QueuedConnection);
 }
 
 void MainWindow::showNoDayHint(bool noDay)
@@ -404,11 +428,8 @@ void MainWindow::showNoDayHint(bool noDay)
 bool MainWindow::event(QEvent* event)
 {
     const bool handled = QMainWindow::event(event);
-    // Another process may have replaced the database file while the window
-    // was in the background (an import from tarbek-cli).
-    if (event->type() == QEvent::WindowActivate && !m_actions->busy())
-        m_actions->read(QString::fromUtf16(u"データベースの再読込"), [this] { m_actions->reopenIfReplaced(); });
-    if (event->type() == QEvent::WindowActivate && m_state.RefreshPending) {
+    // While a job runs, the reload waits for its end (greyOutWhileBusy).
+    if (event->type() == QEvent::WindowActivate && m_desktop.RefreshPending && !m_actions->busy()) {
         // Run after the activation itself has been delivered, so that a message
         // box of the reload opens over an active window.
         QMetaObject::invokeMethod(this, &MainWindow::refreshOnActivation, Qt::QueuedConnection);
@@ -439,7 +460,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::quitFromMenu()
 {
-    SaveWindowPosition(*this, m_settings, m_state.TwipsPerPixel);
+    SaveWindowPosition(*this, m_settings, m_desktop.TwipsPerPixel);
     close();
     QApplication::closeAllWindows();
     QCoreApplication::quit();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/desktop_state.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -23,6 +25,9 @@ class UserSettings;
 namespace tarbek::display::ui {
 class RaceDisplay;
 }
+namespace tarbek::workflow {
+struct Outcome;
+}
 
 namespace tarbek::app::ui {
 
@@ -40,8 +45,14 @@ public:
     ~MainWindow() override;
 
     // The reload that runs when the window becomes active while
-    // RefreshPending is set (also run after the import dialog closes).
+    // RefreshPending is set (also run after the import dialog closes). While
+    // a job runs it waits: the reload runs when the job ends.
     void refreshOnActivation();
+
+    // Shows what an operation of the workflow did: what the history caught
+    // up in the status bar; a day changed is reloaded at the next refresh; a
+    // race whose odds or payouts changed is drawn again.
+    void applyOutcome(const workflow::Outcome& outcome);
 
     // Opens the dialogs of the menu. Each is a hook that later parts set; an
     // unset hook leaves the menu item inert.
@@ -53,6 +64,7 @@ public:
     std::function<void(MainWindow&)> runImportAll;
 
     AppState& state() { return m_state; }
+    DesktopState& desktop() { return m_desktop; }
     Messenger& messenger() { return m_messenger; }
     // The wrapper every user action runs through: one job at a time, errors
     // shown as messages.
@@ -83,9 +95,9 @@ private:
     void quitFromMenu();
     void openHelp();
     void greyOutWhileBusy(bool busy);
-    void reloadReplacedDatabase();
 
     AppState& m_state;
+    DesktopState m_desktop;
     UserSettings& m_settings;
     Messenger& m_messenger;
     std::unique_ptr<UserActions> m_actions;

@@ -12,27 +12,39 @@
 #include "output/ui/export_dialog.h"
 #include "rating/ui/recompute.h"
 #include "results/ui/results_dialog.h"
+#include "workflow/outcome.h"
 
 namespace tarbek::app::ui {
 
 void connectMenuDialogs(MainWindow& window, UserSettings& settings)
 {
+    // Opening a dialog keeps the main window as it is unless a day or
+    // payouts are read.
     window.showImportDialog = [&settings](MainWindow& owner) {
+        owner.desktop().RefreshPending = false;
         import::ui::ImportDialog dialog(owner.state(), owner.messenger(), owner.actions(), &owner);
-        ShowForm(dialog, settings, owner.state().TwipsPerPixel);
+        ShowForm(dialog, settings, owner.desktop().TwipsPerPixel);
+        owner.applyOutcome(dialog.outcome());
     };
     window.showResultsDialog = [&settings](MainWindow& owner) {
+        owner.desktop().RefreshPending = false;
+        workflow::Outcome outcome;
         {
             results::ui::ResultsDialog dialog(owner.state(), owner.messenger(), owner.actions(), &owner);
-            ShowForm(dialog, settings, owner.state().TwipsPerPixel);
+            ShowForm(dialog, settings, owner.desktop().TwipsPerPixel);
+            outcome = dialog.outcome();
         }
-        // A registration sets RefreshPending: the result panel shows the payouts.
+        // Registered payouts reload the day: the result panel shows them.
+        if (outcome.redrawRace)
+            owner.desktop().RefreshPending = true;
+        outcome.redrawRace = false;
+        owner.applyOutcome(outcome);
         owner.refreshOnActivation();
     };
     window.showExportDialog = [&settings](MainWindow& owner) {
         output::ui::ExportDialog dialog(owner.state().database, owner.state().folders.appFolder(),
                                         owner.display().CurKaisaibi(), owner.messenger(), &owner);
-        ShowForm(dialog, settings, owner.state().TwipsPerPixel);
+        ShowForm(dialog, settings, owner.desktop().TwipsPerPixel);
     };
     window.showReportWindow = [&settings](MainWindow& owner) {
         history::ui::ReportWindow report(owner.state().folders.historyPath(), settings, owner.messenger(),

@@ -3,7 +3,6 @@
 #include "app/app_state.h"
 #include "app/ui/input_blocker.h"
 #include "app/ui/messenger.h"
-#include "db/schema.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -42,10 +41,7 @@ bool UserActions::write(const QString& caption, const std::function<void()>& wor
 {
     if (refusedWhileBusy(caption))
         return false;
-    return runGuarded(caption, [&] {
-        reopenIfReplaced();
-        work();
-    });
+    return runGuarded(caption, work);
 }
 
 bool UserActions::job(const QString& caption, const std::function<void()>& work, const QList<QWidget*>& allowed)
@@ -64,10 +60,7 @@ bool UserActions::job(const QString& caption, const std::function<void()>& work,
                     .arg(m_job),
                 QString::fromUtf16(u"処理中"), common::MessageIcon::Warning);
         });
-        done = runGuarded(caption, [&] {
-            reopenIfReplaced();
-            work();
-        });
+        done = runGuarded(caption, work);
     }
     m_job.clear();
     if (busyChanged)
@@ -81,20 +74,6 @@ bool UserActions::refusedWhileBusy(const QString& caption)
         return false;
     m_messenger.inform(&m_window, actionRefusedMessage(caption, m_job), QString::fromUtf16(u"処理中"),
                        common::MessageIcon::Warning);
-    return true;
-}
-
-bool UserActions::reopenIfReplaced()
-{
-    db::Database& database = m_state.database;
-    if (database.isOpen() && !database.fileReplaced())
-        return false;
-    if (database.inTransaction())
-        return false;
-    db::openRaceDatabase(database, m_state.folders.dbPath());
-    m_state.RefreshPending = true;
-    if (databaseReopened)
-        databaseReopened();
     return true;
 }
 
@@ -120,23 +99,13 @@ void UserActions::report(const QString& caption, const QString& reason, bool une
     std::fprintf(stderr, "tarbek: %s failed%s: %s\n", caption.toLocal8Bit().constData(),
                  unexpected ? " (unexpected error)" : "", reason.toLocal8Bit().constData());
     // A write transaction the error left open would keep the day half
-    // written: nothing the program does next could be trusted. Closing the
-    // connection rolls it back; the program then ends.
+    // written: nothing the program does next could be trusted. The program
+    // ends; its connection closes as it does, and the engine rolls back.
     const bool dataAtRisk = m_state.database.inTransaction();
     m_messenger.inform(&m_window, actionFailedMessage(caption, reason, unexpected), QString::fromUtf16(u"エラー"),
                        common::MessageIcon::Error);
-    if (dataAtRisk) {
-        m_state.database.close();
+    if (dataAtRisk)
         QCoreApplication::exit(1);
-        return;
-    }
-    // The failed work may have left the connection closed (an import fails
-    // between compaction and reopening): the window needs it to draw the day.
-    try {
-        reopenIfReplaced();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "tarbek: reopening the database failed: %s\n", error.what());
-    }
 }
 
 void UserActions::processPendingEvents()

@@ -25,16 +25,9 @@ class Messenger;
 //   or a download runs, every other action that writes is refused with a
 //   message, and the windows open at the job's start take no input (see
 //   InputBlocker): no menu, button, Escape key or close box reaches them.
-//
-// Before an action that writes, and whenever the main window is activated, a
-// database file that another process has replaced is opened again and the
-// day redrawn.
 class UserActions {
 public:
     UserActions(AppState& state, Messenger& messenger, QWidget& window);
-
-    // What the window does after the database was opened again: redraw the day.
-    std::function<void()> databaseReopened;
 
     // An action that only reads (a click on a race or a runner).
     bool read(const QString& caption, const std::function<void()>& work);
@@ -48,10 +41,6 @@ public:
     // True while a job runs; its caption.
     bool busy() const { return !m_job.isEmpty(); }
     QString runningJob() const { return m_job; }
-
-    // Opens the database again when another process replaced its file.
-    // Returns true when it did.
-    bool reopenIfReplaced();
 
     // Lets the window process pending events during a job: the same for every
     // job, with user input kept away by the job's InputBlocker.

@@ -3,7 +3,6 @@
 #include "app/app_state.h"
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
-#include "db/schema.h"
 #include "display/bet_suggestions.h"
 #include "display/card_clicks.h"
 #include "display/past_runs.h"
@@ -136,7 +135,8 @@ RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messeng
 
 void RaceDisplay::refresh()
 {
-    db::openRaceDatabase(m_state.database, m_state.folders.dbPath());
+    // The connection is the main window's, open since its load; it is never
+    // opened again here, since a job's transaction may be in it.
     // Repaint only: a click now would act on a day half redrawn.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 

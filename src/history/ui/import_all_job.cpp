@@ -6,7 +6,7 @@
 #include "app/ui/show_form.h"
 #include "app/ui/user_actions.h"
 #include "display/ui/grid_fonts.h"
-#include "history/import_all.h"
+#include "workflow/import_all.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -80,16 +80,9 @@ private:
 
 } // namespace
 
-QString importAllSummaryText(const ImportAllSummary& summary, const QStringList& problems)
+QString importAllSummaryText(const workflow::ImportAllSummary& summary, const QStringList& problems)
 {
-    QString text = QString::fromUtf16(u"出馬表 %1 日中 %2 日を読込み、成績 %3 件を登録しました。")
-                       .arg(summary.days)
-                       .arg(summary.imported)
-                       .arg(summary.results);
-    if (summary.skipped > 0)
-        text += QString::fromUtf16(u"（%1 日はスキップ）").arg(summary.skipped);
-    if (summary.warnings > 0)
-        text += QString::fromUtf16(u"（警告 %1 件）").arg(summary.warnings);
+    QString text = workflow::importAllSummaryLine(summary);
     if (summary.cancelled)
         text += QString::fromUtf16(u"\n中止したため、残りの日は読み込んでいません。");
     if (!problems.isEmpty()) {
@@ -107,7 +100,7 @@ void runImportAll(app::ui::MainWindow& window)
     app::AppState& state = window.state();
     app::ui::Messenger& messenger = window.messenger();
     const QString caption = QString::fromUtf16(kCaption);
-    const qsizetype dayCount = archiveDays(state.folders.dataFolder()).size();
+    const qsizetype dayCount = workflow::archiveDays(state.folders.dataFolder()).size();
     if (dayCount == 0) {
         messenger.inform(&window, QString::fromUtf16(u"データフォルダに出馬表のアーカイブがありません。"), caption,
                          common::MessageIcon::Information);
@@ -128,11 +121,11 @@ void runImportAll(app::ui::MainWindow& window)
     progress.show();
 
     QStringList problems;
-    ImportAllSummary summary;
+    workflow::ImportAllSummary summary;
     bool finished = false;
     window.actions().job(caption,
                          [&] {
-                             ImportAllHooks hooks;
+                             workflow::ImportAllHooks hooks;
                              hooks.progress = [&progress](int done, int total, const QString& archive) {
                                  progress.showDay(done, total, archive);
                                  app::ui::UserActions::processPendingEvents();
@@ -141,16 +134,17 @@ void runImportAll(app::ui::MainWindow& window)
                                  problems.append(archive + QStringLiteral(": ") +
                                                  QString(problem).replace(u'\n', u' '));
                              };
+                             hooks.note = [&problems](const QString& note) { problems.append(note); };
                              hooks.cancelled = [&progress] { return progress.cancelled(); };
                              hooks.processEvents = [] { app::ui::UserActions::processPendingEvents(); };
-                             summary = importAllArchives(state, hooks);
+                             summary = workflow::importAllArchives(state, hooks);
                              finished = true;
                          },
                          {progress.cancelButton()});
     progress.hide();
 
     // The race database now holds the newest day imported.
-    state.RefreshPending = true;
+    window.desktop().RefreshPending = true;
     window.refreshOnActivation();
     if (finished)
         messenger.inform(&window, importAllSummaryText(summary, problems), caption,

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace tarbek::history {
+namespace tarbek::workflow {
 struct ImportAllSummary;
 }
 namespace tarbek::app::ui {
@@ -22,6 +22,6 @@ void runImportAll(app::ui::MainWindow& window);
 inline const QString kImportAllProgressName = QStringLiteral("importAllProgress");
 
 // The closing message of a run; problems are "archive: text" lines.
-QString importAllSummaryText(const ImportAllSummary& summary, const QStringList& problems);
+QString importAllSummaryText(const workflow::ImportAllSummary& summary, const QStringList& problems);
 
 } // namespace tarbek::history::ui

@@ -4,6 +4,7 @@
 #include "app/ui/messenger.h"
 #include "import/archive_listing.h"
 #include "import/day_import.h"
+#include "workflow/import_day.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -48,15 +49,12 @@ ImportDialog::ImportDialog(app::AppState& state, app::ui::Messenger& messenger, 
     m_additions->setStyleSheet(QStringLiteral("color: #FFFFFF;"));
     m_additions->adjustSize();
 
-    // Opening the dialog keeps the main window as it is unless a day is read.
-    m_state.RefreshPending = false;
     const RaceCardArchives archives = listRaceCardArchives(m_state.folders.dataFolder());
     fillLists(archives.kd2, archives.kd3);
 }
 
 void ImportDialog::archiveClicked(RecordFormat format, const QString& archive)
 {
-    m_state.applyAdditions = m_additions->isChecked();
     if (const auto refusal = checkSelection(m_state.folders.dataFolder(), archive, format)) {
         messenger().inform(this, refusal->text, refusal->title, refusal->icon);
         return;
@@ -64,9 +62,11 @@ void ImportDialog::archiveClicked(RecordFormat format, const QString& archive)
     const ImportMessage question = confirmationQuestion(archive);
     if (!messenger().ask(this, question.text, question.title, question.icon))
         return;
-    ImportOutcome outcome = ImportOutcome::AlreadyRunning;
-    runJob(QString::fromUtf16(u"出馬表読込"), [&] { outcome = importRaceDay(m_state, archive, format, *this); });
-    if (outcome == ImportOutcome::Imported)
+    workflow::DayImport result;
+    const DayImportRequest request{archive, format, m_additions->isChecked()};
+    runJob(QString::fromUtf16(u"出馬表読込"), [&] { result = workflow::importDay(m_state, request, *this); });
+    m_outcome.add(result.outcome);
+    if (result.imported == ImportOutcome::Imported)
         accept();
 }
 

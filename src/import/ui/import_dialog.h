@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/ui/archive_list_dialog.h"
+#include "workflow/outcome.h"
 
 class QCheckBox;
 
@@ -22,11 +23,16 @@ public:
     // The help text of the dialog, line by line.
     static QString helpText();
 
+    // What the import did, for the main window once the dialog has closed;
+    // nothing changed while no day was read.
+    const workflow::Outcome& outcome() const { return m_outcome; }
+
 private:
     void archiveClicked(RecordFormat format, const QString& archive) override;
 
     app::AppState& m_state;
     QCheckBox* m_additions;
+    workflow::Outcome m_outcome;
 };
 
 } // namespace tarbek::import::ui

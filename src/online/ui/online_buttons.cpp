@@ -6,11 +6,10 @@
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
 #include "display/ui/race_display.h"
-#include "history/history_writer.h"
-#include "history/odds_snapshots.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/ipat_login.h"
+#include "workflow/download_rounds.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -83,29 +82,18 @@ void OnlineButtons::loginNow()
 
 void OnlineButtons::downloadWinOdds()
 {
-    m_window.actions().job(QString::fromUtf16(u"単勝"), [this] { runDownload(&online::downloadWinOdds); }, {m_cancel});
+    m_window.actions().job(QString::fromUtf16(u"単勝"), [this] { runDownload(&workflow::downloadWinOdds); },
+                           {m_cancel});
 }
 
 void OnlineButtons::downloadPayouts()
 {
-    m_window.actions().job(
-        QString::fromUtf16(u"払戻"),
-        [this] {
-            runDownload(&online::downloadPayouts);
-            // The payouts stored, even by a download cut short, go into the history.
-            const QString date = m_window.display().CurKaisaibi();
-            if (date.isEmpty())
-                return;
-            app::AppState& state = m_window.state();
-            const QString historyFailure = history::recordResults(state.folders, state.database, {date});
-            if (!historyFailure.isEmpty() && !m_unloading)
-                m_window.messenger().inform(&m_window, historyFailure, history::historyFailureTitle(),
-                                            common::MessageIcon::Warning);
-        },
-        {m_cancel});
+    m_window.actions().job(QString::fromUtf16(u"払戻"), [this] { runDownload(&workflow::downloadPayouts); },
+                           {m_cancel});
 }
 
-template <typename Download> void OnlineButtons::runDownload(Download download)
+void OnlineButtons::runDownload(workflow::DownloadRound (*download)(app::AppState&, const workflow::DownloadSetup&,
+                                                                    const online::DownloadHooks&))
 {
     m_gblnCancelFlag = 0;
     m_cancel->show();
@@ -126,22 +114,16 @@ template <typename Download> void OnlineButtons::runDownload(Download download)
     hooks.processEvents = [] { app::ui::UserActions::processPendingEvents(); };
     hooks.cancelled = [this] { return m_gblnCancelFlag == -1; };
 
-    display::ui::RaceDisplay& display = m_window.display();
-    DownloadContext context{*m_client, m_settings.ipatAddress(), m_window.state().database, display.CurKaisaibi(),
-                            m_token->text()};
-    // Win odds are kept in the history too, as the day's odds movement.
-    QString snapshotFailure;
-    std::unique_ptr<db::Database> snapshots;
-    if (download == &online::downloadWinOdds) {
-        snapshots = history::openHistoryForSnapshots(m_window.state().folders, &snapshotFailure);
-        if (!snapshotFailure.isEmpty())
-            m_status->setText(snapshotFailure);
-        context.history = snapshots.get();
+    const workflow::DownloadSetup setup{*m_client, m_settings.ipatAddress(), m_token->text()};
+    const workflow::DownloadRound round = download(m_window.state(), setup, hooks);
+    if (!round.end) {
+        m_status->setText(workflow::noDayText());
+        return;
     }
-    download(context, hooks);
+    if (m_unloading)
+        return;
     // The card and the payout grid of the race on screen show what was stored.
-    if (!m_unloading)
-        display.redrawRace();
+    m_window.applyOutcome(round.outcome);
 }
 
 void OnlineButtons::cancel()

@@ -9,16 +9,21 @@ class QLineEdit;
 class QPushButton;
 
 namespace tarbek::app {
+struct AppState;
 class UserSettings;
-}
+} // namespace tarbek::app
 namespace tarbek::app::ui {
 class MainWindow;
 }
 
 namespace tarbek::online {
 class IpatClient;
-enum class DownloadEnd;
+struct DownloadHooks;
 } // namespace tarbek::online
+namespace tarbek::workflow {
+struct DownloadRound;
+struct DownloadSetup;
+} // namespace tarbek::workflow
 
 namespace tarbek::online::ui {
 
@@ -44,7 +49,10 @@ public:
 
 private:
     void loginNow();
-    template <typename Download> void runDownload(Download download);
+    // Runs one download of the workflow with the window's hooks, the cancel
+    // button shown meanwhile, and shows what it did.
+    void runDownload(workflow::DownloadRound (*download)(app::AppState&, const workflow::DownloadSetup&,
+                                                         const online::DownloadHooks&));
     // The unload of the main window: no question or message any more, and
     // the connection is dropped.
     void unload();

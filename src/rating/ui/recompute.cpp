@@ -4,8 +4,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
-#include "history/history_writer.h"
-#include "rating/make_ranking.h"
+#include "workflow/recompute.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -49,14 +48,14 @@ void connectRecompute(app::ui::MainWindow& window)
         return;
     QObject::connect(run, &QPushButton::clicked, &window, [&window, additions, status] {
         window.actions().job(QString::fromUtf16(u"指数の再計算"), [&window, additions, status] {
-            app::AppState& state = window.state();
-            state.applyAdditions = additions->isChecked();
             StatusBarProgress progress(*status, window.messenger(), window);
-            if (!MakeRanking(state.database, RankingMode::Recompute, state.applyAdditions, progress))
+            std::optional<workflow::Outcome> outcome =
+                workflow::recompute(window.state(), additions->isChecked(), progress);
+            if (!outcome)
                 return;
-            const QString historyFailure = history::recordDay(state.folders, state.database);
-            if (!historyFailure.isEmpty())
-                progress.showMessage(historyFailure, history::historyFailureTitle(), common::MessageIcon::Warning);
+            // The race on screen keeps its figures until it is drawn again.
+            outcome->redrawDay = false;
+            window.applyOutcome(*outcome);
         });
     });
 }

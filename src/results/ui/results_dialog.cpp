@@ -3,8 +3,7 @@
 #include "app/app_state.h"
 #include "app/ui/messenger.h"
 #include "results/results_registration.h"
-
-#include <optional>
+#include "workflow/register_results.h"
 
 namespace tarbek::results::ui {
 
@@ -32,8 +31,6 @@ ResultsDialog::ResultsDialog(app::AppState& state, app::ui::Messenger& messenger
                         messenger, actions, parent),
       m_state(state)
 {
-    // Opening the dialog keeps the main window as it is unless payouts are read.
-    m_state.RefreshPending = false;
     const ResultsArchives archives = listResultsArchives(m_state.folders.dataFolder());
     fillLists(archives.kd2, archives.kd3);
 }
@@ -43,9 +40,11 @@ void ResultsDialog::archiveClicked(import::RecordFormat format, const QString& a
     const import::ImportMessage question = registrationQuestion(archive);
     if (!messenger().ask(this, question.text, question.title, question.icon))
         return;
-    std::optional<RegistrationOutcome> outcome;
-    runJob(QString::fromUtf16(u"成績取込"), [&] { outcome = registerResults(m_state, archive, format, *this); });
-    if (outcome == RegistrationOutcome::Registered)
+    workflow::ResultsRegistration result;
+    runJob(QString::fromUtf16(u"成績取込"),
+           [&] { result = workflow::registerResults(m_state, archive, format, *this); });
+    m_outcome.add(result.outcome);
+    if (result.registered == RegistrationOutcome::Registered)
         accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/ui/archive_list_dialog.h"
+#include "workflow/outcome.h"
 
 namespace tarbek::app {
 struct AppState;
@@ -20,10 +21,15 @@ public:
     // The help text of the dialog, line by line.
     static QString helpText();
 
+    // What the registration did, for the main window once the dialog has
+    // closed; nothing changed while no payouts were read.
+    const workflow::Outcome& outcome() const { return m_outcome; }
+
 private:
     void archiveClicked(import::RecordFormat format, const QString& archive) override;
 
     app::AppState& m_state;
+    workflow::Outcome m_outcome;
 };
 
 } // namespace tarbek::results::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/record_format.h"
+#include "workflow/outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,7 @@ namespace tarbek::app {
 struct AppState;
 }
 
-namespace tarbek::history {
+namespace tarbek::workflow {
 
 // One race day of the data folder: its race-card archive and, when there is
 // one, its results archive (same format preferred).
@@ -35,6 +36,8 @@ struct ImportAllHooks {
     // A day skipped (damaged archive, refused archive, engine error) or a
     // warning (a record file missing, the history not written), with its text.
     std::function<void(const QString& archive, const QString& problem)> problem;
+    // What the history caught up of an earlier day, a line each.
+    std::function<void(const QString& note)> note;
     // Read before each day; true ends the run after the day in hand.
     std::function<bool()> cancelled;
     // Lets a window process pending events while a day is read.
@@ -50,12 +53,16 @@ struct ImportAllSummary {
     bool cancelled = false;
 };
 
-// Imports every race day of the data folder, oldest first, each as the import
-// of one day does (its history written at its end), registering the day's
-// results archive first when there is one, so that the day enters the
-// history with its payouts in one write. A damaged archive is reported and
-// skipped; the rest go on. The race database ends holding the newest day
-// imported.
-ImportAllSummary importAllArchives(app::AppState& state, const ImportAllHooks& hooks);
+// 一括読込 and `tarbek-cli import-all`: imports every race day of the data
+// folder, oldest first, each as the import of one day does (its history
+// written at its end), registering the day's results archive first when
+// there is one, so that the day enters the history with its payouts in one
+// write. A damaged archive is reported and skipped; the rest go on. The race
+// database ends holding the newest day imported. The user's points are not
+// added.
+ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllHooks& hooks);
 
-} // namespace tarbek::history
+// The summary sentence of a run, as both front ends show it.
+QString importAllSummaryLine(const ImportAllSummary& summary);
+
+} // namespace tarbek::workflow

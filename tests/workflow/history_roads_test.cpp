@@ -1,6 +1,7 @@
-// The history through the program's own roads: imports of demo days, the
-// recompute with the user's points, results registration, import-all and the
-// report command.
+// The history through the workflow of the user's operations: imports of demo
+// days, the recompute with the user's points, results registration,
+// import-all and the report command; and how the history catches up with a
+// race database it missed.
 
 #include "app/single_instance.h"
 #include "db/database.h"
@@ -9,14 +10,17 @@
 #include "demo/demo_results.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
-#include "history/import_all.h"
+#include "history/odds_snapshots.h"
 #include "import/day_import.h"
-#include "rating/make_ranking.h"
-#include "results/results_registration.h"
 #include "support/cli_runner.h"
 #include "support/demo_days.h"
 #include "support/recording_observer.h"
 #include "support/temp_install.h"
+#include "workflow/history_sync.h"
+#include "workflow/import_all.h"
+#include "workflow/import_day.h"
+#include "workflow/recompute.h"
+#include "workflow/register_results.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,10 +52,11 @@ protected:
     void importDay(const demo::DemoDay& day)
     {
         test::RecordingObserver observer;
-        ASSERT_EQ(
-            import::importRaceDay(m_install.state(), demo::raceCardArchiveName(day.date, kFormat), kFormat, observer),
-            import::ImportOutcome::Imported);
+        const workflow::DayImport imported =
+            workflow::importDay(m_install.state(), {demo::raceCardArchiveName(day.date, kFormat), kFormat}, observer);
+        ASSERT_EQ(imported.imported, import::ImportOutcome::Imported);
         ASSERT_TRUE(observer.messages.isEmpty()) << observer.messages.first().text.toStdString();
+        ASSERT_TRUE(imported.outcome.notes.isEmpty()) << imported.outcome.notes.first().toStdString();
     }
 
     int historyCount(const QString& sql, const QVariantList& values = {})
@@ -90,8 +95,6 @@ TEST_F(HistoryImport, ASecondDayKeepsTheFirstAndADayImportedAgainReplacesIt)
               saturday.raceCount() + sunday.raceCount());
     EXPECT_EQ(historyCount(QStringLiteral("SELECT count(*) FROM hist_runners")),
               saturday.runnerCount() + sunday.runnerCount());
-    // The race database holds the one day; the compaction never touched the history.
-    EXPECT_FALSE(QFile::exists(m_install.folders().tempDbPath()));
 }
 
 TEST_F(HistoryImport, ResultsRegistrationWritesTheResults)
@@ -103,7 +106,8 @@ TEST_F(HistoryImport, ResultsRegistrationWritesTheResults)
 
     test::RecordingObserver observer;
     ASSERT_EQ(
-        results::registerResults(m_install.state(), demo::resultsArchiveName(day.date, kFormat), kFormat, observer),
+        workflow::registerResults(m_install.state(), demo::resultsArchiveName(day.date, kFormat), kFormat, observer)
+            .registered,
         results::RegistrationOutcome::Registered);
     ASSERT_EQ(observer.messages.size(), 1) << observer.messages.last().text.toStdString();
     // Every race the results file paid.
@@ -133,8 +137,9 @@ TEST_F(HistoryImport, RecomputeWithUserPointsWritesTheNewCardOrder)
     const int number = last.value(QStringLiteral("umaban")).toInt();
     raceDb.execute(QStringLiteral("INSERT INTO MY_data VALUES (1, ?, 'x', 1, 500)"), {horse});
     common::SilentProgressObserver silent;
-    ASSERT_TRUE(rating::MakeRanking(raceDb, rating::RankingMode::Recompute, true, silent));
-    ASSERT_TRUE(history::recordDay(m_install.folders(), raceDb).isEmpty());
+    const std::optional<workflow::Outcome> recomputed = workflow::recompute(m_install.state(), true, silent);
+    ASSERT_TRUE(recomputed);
+    EXPECT_TRUE(recomputed->warnings.isEmpty());
 
     db::Database history;
     history::openHistory(history, m_install.folders().historyPath());
@@ -171,12 +176,97 @@ TEST_F(HistoryImport, AFailedHistoryWriteIsReportedAndTheImportStands)
     // A folder where the history file should be: it cannot be opened.
     ASSERT_TRUE(QDir().mkpath(m_install.folders().historyPath()));
     test::RecordingObserver observer;
-    ASSERT_EQ(import::importRaceDay(m_install.state(), demo::raceCardArchiveName(day.date, kFormat), kFormat, observer),
+    ASSERT_EQ(workflow::importDay(m_install.state(), {demo::raceCardArchiveName(day.date, kFormat), kFormat}, observer)
+                  .imported,
               import::ImportOutcome::Imported);
     ASSERT_EQ(observer.messages.size(), 1);
     EXPECT_EQ(observer.messages[0].icon, common::MessageIcon::Warning);
     EXPECT_EQ(observer.messages[0].title, history::historyFailureTitle());
     EXPECT_EQ(test::countRows(m_install.database(), QStringLiteral("W_DEN1")), day.raceCount());
+}
+
+// The day whose history write failed is marked in the race database; the
+// next operation writes it first and says so, and its own write then follows.
+TEST_F(HistoryImport, AHistoryThatMissedADayCatchesUpAtTheNextOperation)
+{
+    const demo::DemoDay day = smallDay(QDate(2024, 6, 2));
+    placeDay(day);
+    ASSERT_TRUE(QDir().mkpath(m_install.folders().historyPath()));
+    test::RecordingObserver observer;
+    ASSERT_EQ(workflow::importDay(m_install.state(), {demo::raceCardArchiveName(day.date, kFormat), kFormat}, observer)
+                  .imported,
+              import::ImportOutcome::Imported);
+    EXPECT_EQ(test::countRows(m_install.database(), QStringLiteral("tarbek_history_pending")), 1);
+
+    // The results cannot be written either: they are marked too.
+    const QString results = demo::resultsArchiveName(day.date, kFormat);
+    EXPECT_EQ(workflow::registerResults(m_install.state(), results, kFormat, observer).outcome.warnings.size(), 2)
+        << "the catch-up and the registration's own write both failed";
+    EXPECT_EQ(test::countRows(m_install.database(), QStringLiteral("tarbek_history_pending")), 2);
+
+    ASSERT_TRUE(QDir(m_install.folders().historyPath()).removeRecursively());
+    common::SilentProgressObserver silent;
+    const std::optional<workflow::Outcome> recomputed = workflow::recompute(m_install.state(), false, silent);
+    ASSERT_TRUE(recomputed);
+    EXPECT_TRUE(recomputed->warnings.isEmpty()) << recomputed->warnings.join(u'\n').toStdString();
+    ASSERT_EQ(recomputed->notes.size(), 1) << recomputed->notes.join(u'\n').toStdString();
+    EXPECT_TRUE(recomputed->notes[0].contains(QStringLiteral("2024/06/02"))) << recomputed->notes[0].toStdString();
+    EXPECT_EQ(historyCount(QStringLiteral("SELECT count(*) FROM hist_races WHERE ymd = '20240602'")), day.raceCount());
+    EXPECT_GT(historyCount(QStringLiteral("SELECT count(*) FROM hist_results")), 0)
+        << "the day's write took the registered results with it";
+    EXPECT_EQ(test::countRows(m_install.database(), QStringLiteral("tarbek_history_pending")), 0);
+}
+
+// Importing a day again (一括読込 on Monday) keeps the morning's forecast as
+// the first point of every series, before the day's live downloads, and the
+// runners' last live odds.
+TEST_F(HistoryImport, ADayImportedAgainKeepsItsForecastPointAndLastLiveOdds)
+{
+    const demo::DemoDay day = smallDay(QDate(2024, 6, 1));
+    placeDay(day, false);
+    const QString archive = demo::raceCardArchiveName(day.date, kFormat);
+    test::RecordingObserver observer;
+    const QDateTime morning(QDate(2024, 6, 1), QTime(8, 0));
+    ASSERT_EQ(workflow::importDay(m_install.state(), {archive, kFormat}, observer, morning).imported,
+              import::ImportOutcome::Imported);
+
+    // A live download at ten: the first race's odds, kept as a snapshot.
+    db::Database& raceDb = m_install.database();
+    const QString raceCode = day.venues[0].races[0].raceCode;
+    const QDateTime ten(QDate(2024, 6, 1), QTime(10, 0));
+    raceDb.execute(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds)"
+                                  " SELECT RACECD, ?, ?, 1, umaban, 1, 7.5 FROM W_DEN2 WHERE RACECD = ?"),
+                   {QStringLiteral("20240601"), day.venues[0].name, raceCode});
+    {
+        db::Database history;
+        history::openHistory(history, m_install.folders().historyPath());
+        history::appendOddsSnapshot(history, raceDb, raceCode, ten);
+    }
+    ASSERT_TRUE(workflow::writeDayToHistory(m_install.state()).isEmpty());
+    ASSERT_EQ(historyCount(QStringLiteral("SELECT count(*) FROM hist_runners WHERE live_odds = 7.5")),
+              historyCount(QStringLiteral("SELECT count(*) FROM hist_runners AS r JOIN hist_races AS h"
+                                          " ON h.race_id = r.race_id WHERE h.racecd = ?"),
+                           {raceCode}));
+
+    const QDateTime monday(QDate(2024, 6, 3), QTime(9, 0));
+    ASSERT_EQ(workflow::importDay(m_install.state(), {archive, kFormat}, observer, monday).imported,
+              import::ImportOutcome::Imported);
+
+    db::Database history;
+    history::openHistory(history, m_install.folders().historyPath());
+    const QMap<int, QList<display::OddsPoint>> series = history::oddsSeries(history, raceCode);
+    ASSERT_FALSE(series.isEmpty());
+    for (const QList<display::OddsPoint>& points : series) {
+        ASSERT_EQ(points.size(), 2);
+        EXPECT_TRUE(points[0].forecast);
+        EXPECT_EQ(points[0].at, morning);
+        EXPECT_EQ(points[1].at, ten);
+    }
+    EXPECT_EQ(historyCount(QStringLiteral("SELECT count(*) FROM hist_runners AS r JOIN hist_races AS h"
+                                          " ON h.race_id = r.race_id WHERE h.racecd = ? AND r.live_odds = 7.5"),
+                           {raceCode}),
+              series.size())
+        << "the re-import kept the last live odds";
 }
 
 TEST_F(HistoryImport, ImportAllTakesEveryDayOldestFirstAndSkipsADamagedOne)
@@ -196,13 +286,13 @@ TEST_F(HistoryImport, ImportAllTakesEveryDayOldestFirstAndSkipsADamagedOne)
 
     QStringList started;
     QStringList problems;
-    history::ImportAllHooks hooks;
+    workflow::ImportAllHooks hooks;
     hooks.progress = [&](int, int, const QString& archive) {
         if (!archive.isEmpty())
             started.append(archive);
     };
     hooks.problem = [&](const QString& archive, const QString&) { problems.append(archive); };
-    const history::ImportAllSummary summary = history::importAllArchives(m_install.state(), hooks);
+    const workflow::ImportAllSummary summary = workflow::importAllArchives(m_install.state(), hooks);
 
     EXPECT_EQ(started, (QStringList{demo::raceCardArchiveName(first.date, kFormat),
                                     demo::raceCardArchiveName(second.date, kFormat),
@@ -227,9 +317,9 @@ TEST_F(HistoryImport, ImportAllStopsWhenCancelled)
     placeDay(smallDay(QDate(2024, 6, 1)));
     placeDay(smallDay(QDate(2024, 6, 2)));
     int asked = 0;
-    history::ImportAllHooks hooks;
+    workflow::ImportAllHooks hooks;
     hooks.cancelled = [&asked] { return ++asked > 1; };
-    const history::ImportAllSummary summary = history::importAllArchives(m_install.state(), hooks);
+    const workflow::ImportAllSummary summary = workflow::importAllArchives(m_install.state(), hooks);
     EXPECT_TRUE(summary.cancelled);
     EXPECT_EQ(summary.imported, 1);
 }

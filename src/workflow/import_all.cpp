@@ -1,4 +1,4 @@
-#include "history/import_all.h"
+#include "workflow/import_all.h"
 
 #include "app/app_state.h"
 #include "common/progress_observer.h"
@@ -6,12 +6,14 @@
 #include "import/archive_listing.h"
 #include "import/day_import.h"
 #include "results/results_registration.h"
+#include "workflow/history_sync.h"
+#include "workflow/import_day.h"
 
 #include <QMap>
 
 #include <exception>
 
-namespace tarbek::history {
+namespace tarbek::workflow {
 
 namespace {
 
@@ -64,14 +66,14 @@ QList<ArchiveDay> archiveDays(const QString& dataFolder)
     for (const auto& [names, format] :
          {std::pair{raceCards.kd2, RecordFormat::KD2}, {raceCards.kd3, RecordFormat::KD3}}) {
         for (const QString& name : names) {
-            const QString date = raceDateOfArchive(name);
+            const QString date = history::raceDateOfArchive(name);
             if (!date.isEmpty())
                 days[date] = ArchiveDay{date, name, format, {}, format};
         }
     }
     for (const auto& [names, format] : {std::pair{results.kd2, RecordFormat::KD2}, {results.kd3, RecordFormat::KD3}}) {
         for (const QString& name : names) {
-            const auto day = days.find(raceDateOfArchive(name));
+            const auto day = days.find(history::raceDateOfArchive(name));
             if (day == days.end())
                 continue;
             // The results of the race cards' own format win over the other.
@@ -84,12 +86,23 @@ QList<ArchiveDay> archiveDays(const QString& dataFolder)
     return days.values();
 }
 
-ImportAllSummary importAllArchives(app::AppState& state, const ImportAllHooks& hooks)
+ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllHooks& hooks)
 {
     ImportAllSummary summary;
-    const QString dataFolder = state.folders.dataFolder();
+    const QString dataFolder = installation.folders.dataFolder();
     const QList<ArchiveDay> days = archiveDays(dataFolder);
     summary.days = static_cast<int>(days.size());
+    // What an earlier run left out of the history goes in first; the days of
+    // this run each mark and write their own.
+    const Outcome caughtUp = catchUpHistory(installation);
+    for (const QString& note : caughtUp.notes) {
+        if (hooks.note)
+            hooks.note(note);
+    }
+    for (const QString& warning : caughtUp.warnings) {
+        report(hooks, QStringLiteral("history.db"), warning);
+        ++summary.warnings;
+    }
     for (qsizetype i = 0; i < days.size(); ++i) {
         const ArchiveDay& day = days.at(i);
         if (hooks.cancelled && hooks.cancelled()) {
@@ -105,20 +118,24 @@ ImportAllSummary importAllArchives(app::AppState& state, const ImportAllHooks& h
         }
         try {
             if (!day.resultsArchive.isEmpty()) {
+                // The day's import writes its results into the history with
+                // it; the mark covers a day whose import then fails, for the
+                // next operation's catch-up.
+                markResultsPending(installation.database, {day.date});
                 DayObserver observer(hooks, day.resultsArchive);
-                if (results::registerResults(state, day.resultsArchive, day.resultsFormat, observer) ==
-                    results::RegistrationOutcome::Registered)
+                if (results::registerResults(installation.database, installation.folders, day.resultsArchive,
+                                             day.resultsFormat, observer) == results::RegistrationOutcome::Registered)
                     ++summary.results;
                 summary.warnings += observer.messages();
             }
             DayObserver observer(hooks, day.raceCardArchive);
-            const import::ImportOutcome outcome =
-                import::importRaceDay(state, day.raceCardArchive, day.format, observer);
-            if (outcome == import::ImportOutcome::Imported) {
+            const DayImport imported = importDay(installation, {day.raceCardArchive, day.format, false}, observer,
+                                                 QDateTime::currentDateTime(), CatchUp::AlreadyDone);
+            if (imported.imported == import::ImportOutcome::Imported) {
                 ++summary.imported;
                 summary.warnings += observer.messages();
             } else {
-                if (outcome == import::ImportOutcome::AlreadyRunning)
+                if (imported.imported == import::ImportOutcome::AlreadyRunning)
                     report(hooks, day.raceCardArchive, QString::fromUtf16(u"別の読込みが実行中です。"));
                 ++summary.skipped;
             }
@@ -133,4 +150,17 @@ ImportAllSummary importAllArchives(app::AppState& state, const ImportAllHooks& h
     return summary;
 }
 
-} // namespace tarbek::history
+QString importAllSummaryLine(const ImportAllSummary& summary)
+{
+    QString line = QString::fromUtf16(u"出馬表 %1 日中 %2 日を読込み、成績 %3 件を登録しました。")
+                       .arg(summary.days)
+                       .arg(summary.imported)
+                       .arg(summary.results);
+    if (summary.skipped > 0)
+        line += QString::fromUtf16(u"（%1 日はスキップ）").arg(summary.skipped);
+    if (summary.warnings > 0)
+        line += QString::fromUtf16(u"（警告 %1 件）").arg(summary.warnings);
+    return line;
+}
+
+} // namespace tarbek::workflow

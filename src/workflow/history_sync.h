@@ -1,0 +1,61 @@
+#pragma once
+
+#include "common/progress_observer.h"
+#include "workflow/outcome.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tarbek::app {
+struct AppState;
+}
+namespace tarbek::db {
+class Database;
+}
+
+namespace tarbek::workflow {
+
+// The race history (history.db) is another file than the race database, so
+// the two cannot commit together. Each operation first marks in the race
+// database what the history will lack until it is written (the table
+// tarbek_history_pending), in the same transaction as the data or before it;
+// the mark goes once the history holds it. A kill, a power cut or an error
+// between the two leaves the mark, and the next operation or start writes
+// the history from the race database first.
+
+// Marks the race database's day (all its dates) as missing from the history,
+// with the moment of its forecast odds when an import gives one. Runs in the
+// caller's transaction when one is open. Marks of other days go: their data
+// is being replaced. A mark already there keeps its forecast moment unless a
+// new one is given.
+void markDayPending(db::Database& raceDb, const QDateTime& forecastAt = {});
+// Marks the results of the given dates (yyyymmdd; all of K_seiseki when
+// empty) as missing from the history.
+void markResultsPending(db::Database& raceDb, const QStringList& dates);
+
+// Writes the race database's day into the history (with its first forecast
+// points when forecastAt is valid) and removes the marks its write covers.
+// Returns an empty text, or the warning to show.
+QString writeDayToHistory(app::AppState& installation, const QDateTime& forecastAt = {});
+// Writes the results of the given dates into the history and removes their
+// marks. Returns an empty text, or the warning to show.
+QString writeResultsToHistory(app::AppState& installation, const QStringList& dates);
+
+// Writes into the history whatever the marks say it lacks; a line of
+// Outcome::notes for each, or a warning when it still cannot be written
+// (the marks then stay for the next try), which the caller shows. Nothing
+// when nothing is marked.
+Outcome catchUpHistory(app::AppState& installation);
+
+// The same at the start of an operation: its warnings are shown through
+// `showWarning` (text, title).
+Outcome catchUpHistory(app::AppState& installation,
+                       const std::function<void(const QString& text, const QString& title)>& showWarning);
+
+// Shows a warning through an observer's message.
+std::function<void(const QString& text, const QString& title)> warningsTo(common::ProgressObserver& observer);
+
+} // namespace tarbek::workflow

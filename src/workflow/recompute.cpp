@@ -1,0 +1,27 @@
+#include "workflow/recompute.h"
+
+#include "app/app_state.h"
+#include "history/history_writer.h"
+#include "rating/make_ranking.h"
+#include "workflow/history_sync.h"
+
+namespace tarbek::workflow {
+
+std::optional<Outcome> recompute(app::AppState& installation, bool applyAdditions, common::ProgressObserver& observer)
+{
+    if (rating::rankingRunning())
+        return std::nullopt;
+    Outcome outcome = catchUpHistory(installation, warningsTo(observer));
+    // Marked before: the computation commits in a transaction of its own.
+    markDayPending(installation.database);
+    rating::MakeRanking(installation.database, rating::RankingMode::Recompute, applyAdditions, observer);
+    outcome.redrawDay = true;
+    const QString failure = writeDayToHistory(installation);
+    if (!failure.isEmpty()) {
+        outcome.warnings.append(failure);
+        observer.showMessage(failure, history::historyFailureTitle(), common::MessageIcon::Warning);
+    }
+    return outcome;
+}
+
+} // namespace tarbek::workflow

@@ -1,0 +1,38 @@
+#include "workflow/register_results.h"
+
+#include "app/app_state.h"
+#include "history/history_writer.h"
+#include "workflow/history_sync.h"
+
+namespace tarbek::workflow {
+
+QStringList datesOfArchive(const QString& archive)
+{
+    const QString date = history::raceDateOfArchive(archive);
+    return date.isEmpty() ? QStringList() : QStringList{date};
+}
+
+ResultsRegistration registerResults(app::AppState& installation, const QString& archive, import::RecordFormat format,
+                                    common::ProgressObserver& observer)
+{
+    ResultsRegistration result;
+    result.outcome = catchUpHistory(installation, warningsTo(observer));
+    const QStringList dates = datesOfArchive(archive);
+    // Marked before: the registration's own transaction is the reader's.
+    // Should it fail, the mark only makes the next operation write the
+    // history from what the race database holds.
+    markResultsPending(installation.database, dates);
+    result.registered =
+        results::registerResults(installation.database, installation.folders, archive, format, observer);
+    if (result.registered != results::RegistrationOutcome::Registered)
+        return result;
+    result.outcome.redrawRace = true;
+    const QString failure = writeResultsToHistory(installation, dates);
+    if (!failure.isEmpty()) {
+        result.outcome.warnings.append(failure);
+        observer.showMessage(failure, history::historyFailureTitle(), common::MessageIcon::Warning);
+    }
+    return result;
+}
+
+} // namespace tarbek::workflow

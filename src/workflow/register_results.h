@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/progress_observer.h"
+#include "import/record_format.h"
+#include "results/results_registration.h"
+#include "workflow/outcome.h"
+
+namespace tarbek::app {
+struct AppState;
+}
+
+namespace tarbek::workflow {
+
+struct ResultsRegistration {
+    results::RegistrationOutcome registered = results::RegistrationOutcome::ExtractionFailed;
+    Outcome outcome;
+};
+
+// 成績取込 of one results archive, as the results dialog and
+// `tarbek-cli results` run it: the history catches up first; the payouts are
+// registered into K_seiseki, then written into the history for the race date
+// the archive's name carries (every date of K_seiseki when it carries none).
+// A history that cannot be written is a warning (also shown through the
+// observer); the payouts stand.
+ResultsRegistration registerResults(app::AppState& installation, const QString& archive, import::RecordFormat format,
+                                    common::ProgressObserver& observer);
+
+// The race date a results or race-card archive's name carries, as a list of
+// one date, or no date when the name carries none.
+QStringList datesOfArchive(const QString& archive);
+
+} // namespace tarbek::workflow
