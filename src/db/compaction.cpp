@@ -29,7 +29,16 @@ void CompactRaceDatabase(Database& database)
 {
     if (database.inTransaction())
         throw DbError("トランザクションの途中ではデータベースを最適化できません");
-    database.execute(QStringLiteral("VACUUM"));
+    // VACUUM builds the compact copy in a temporary database before it writes
+    // it back: in memory, that is one file less to write and sync.
+    database.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    try {
+        database.execute(QStringLiteral("VACUUM"));
+    } catch (const DbError&) {
+        database.execute(QStringLiteral("PRAGMA temp_store = DEFAULT"));
+        throw;
+    }
+    database.execute(QStringLiteral("PRAGMA temp_store = DEFAULT"));
 }
 
 } // namespace tarbek::db

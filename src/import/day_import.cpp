@@ -38,7 +38,8 @@ const char16_t* const kOddsTables[] = {u"K_odds", u"K_odds3Uma", u"K_oddsUma", u
 const char16_t* const kReaderTables[] = {u"T_kaisaiti", u"T_kaisaibiM", u"W_DEN1", u"W_DEN2",
                                          u"W_SEI2調教", u"W_UMA",       u"W_SEI2"};
 
-// Settings of the connection for the import's one transaction. Debian's
+// Settings of the connection for the import's compaction and its one
+// transaction. Debian's
 // SQLite overwrites every freed page with zeros; the previous day's rows are
 // public race data and their pages are rewritten by the new day anyway, so
 // that would be a second write of the whole day for nothing. A page cache
@@ -143,6 +144,8 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
     // own while this connection compacts the database in place: two files,
     // two threads. The compaction is all or nothing and keeps the previous
     // day whole, so a kill at any moment leaves it as it was.
+    // From the compaction to the commit: see ImportConnectionSettings.
+    ImportConnectionSettings bulkWrite(database);
     ImportOutcome extracted = ImportOutcome::Imported;
     std::exception_ptr extractionError;
     {
@@ -173,7 +176,6 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
         // From emptying the previous day to the last index figure, the new day
         // is one transaction: a failure or a kill anywhere in it leaves the
         // previous day as it was, and the new day appears only whole.
-        ImportConnectionSettings bulkWrite(database);
         db::Database::Transaction newDay(database);
         EmptyDayTables(database);
 
