@@ -54,7 +54,7 @@ Database::~Database()
     close();
 }
 
-void Database::open(const QString& path)
+void Database::open(const QString& path, Access access)
 {
     close();
     // SQLite would create a missing file; a missing database is an error here.
@@ -65,6 +65,8 @@ void Database::open(const QString& path)
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         connection.setDatabaseName(path);
+        if (access == Access::ReadOnly)
+            connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!connection.open()) {
             const QSqlError error = connection.lastError();
             connection = QSqlDatabase();

@@ -36,8 +36,11 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens the file read-write; the previous connection, if any, is closed.
-    void open(const QString& path);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens the file, read-write unless asked otherwise; the previous
+    // connection, if any, is closed.
+    void open(const QString& path, Access access = Access::ReadWrite);
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
