@@ -65,6 +65,11 @@ struct SecondCopy {
     const char* runtimeFolder; // XDG_RUNTIME_DIR of the second copy; null: none
 };
 
+void PrintTo(const SecondCopy& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
 class SameFolderAnotherWay : public ::testing::TestWithParam<SecondCopy> {
 protected:
     void TearDown() override

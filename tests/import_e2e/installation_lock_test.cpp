@@ -33,6 +33,11 @@ struct Approach {
     bool runtimeFolder; // XDG_RUNTIME_DIR set as in the desktop's session
 };
 
+void PrintTo(const Approach& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
 class InstallationLock : public ::testing::TestWithParam<Approach> {
 protected:
     void SetUp() override
