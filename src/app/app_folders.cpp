@@ -1,5 +1,7 @@
 #include "app/app_folders.h"
 
+#include "db/database_file.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -53,15 +55,22 @@ QString AppFolders::ensureWorkingFolders() const
 
 void AppFolders::removeLeftovers() const
 {
-    // The compaction's copy and a database creation cut short. Neither is
-    // ever opened as data; a rollback journal beside the database is left
-    // alone, SQLite rolls it back when the database is next opened.
+    // The compaction's copy, and files a creation or a schema upgrade was
+    // still writing under a name of its own (with their journals). None is
+    // ever opened as data; a rollback journal beside a database is left alone,
+    // SQLite rolls it back when the database is next opened.
+    QStringList patterns{QFileInfo(tempDbPath()).fileName()};
+    for (const QString& database : {dbPath(), historyPath()}) {
+        patterns.append(QFileInfo(db::partialFilePrefix(database)).fileName() + u'*');
+        patterns.append(QFileInfo(db::partialFilePrefix(database + QStringLiteral(".v*.bak"))).fileName() + u'*');
+        // The one name earlier versions of the program created under.
+        patterns.append(QFileInfo(database).fileName() + QStringLiteral(".new"));
+    }
     const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-kLeftoverAgeSeconds);
-    for (const QString& leftover :
-         {tempDbPath(), dbPath() + QStringLiteral(".new"), historyPath() + QStringLiteral(".new")}) {
-        const QFileInfo info(leftover);
-        if (info.isFile() && info.lastModified().toUTC() < settled)
-            QFile::remove(leftover);
+    const QDir folder(m_appFolder);
+    for (const QFileInfo& leftover : folder.entryInfoList(patterns, QDir::Files | QDir::Hidden)) {
+        if (leftover.lastModified().toUTC() < settled)
+            QFile::remove(leftover.filePath());
     }
 }
 

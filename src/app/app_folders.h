@@ -24,9 +24,10 @@ public:
     // folders are left as they are. Returns an empty text, or the error.
     QString ensureWorkingFolders() const;
 
-    // Removes what a killed run may have left in the installation folder: the
-    // compaction's temporary database and a half-created database (race
-    // database or history).
+    // Removes what a killed run may have left in the installation folder, once
+    // it is a minute old (a younger one may be another process's work): the
+    // compaction's temporary database, a half-created database (race database
+    // or history) and a half-written backup of a schema upgrade.
     void removeLeftovers() const;
 
 private:

@@ -1,9 +1,12 @@
 #include "app/single_instance.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,19 +15,34 @@
 
 namespace tarbek::app {
 
-QString SingleInstanceLock::lockPathFor(const QString& installationFolder)
+namespace {
+
+// The folder's path with every symlink resolved; the cleaned absolute path
+// when it cannot be resolved (the folder is missing), so that opening the lock
+// file then fails with the system's reason.
+QString realFolder(const QString& installationFolder)
 {
-    // The session's runtime folder when there is one (it is private to the
-    // user), else the temporary folder.
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
-        runtime = QDir::tempPath();
-    const QByteArray key = QDir::cleanPath(QDir(installationFolder).absolutePath()).toUtf8();
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
-    return runtime + QStringLiteral("/tarbek-") + hash + QStringLiteral(".lock");
+    const QString absolute = QDir::cleanPath(QDir(installationFolder).absolutePath());
+    char resolved[PATH_MAX];
+    if (::realpath(QFile::encodeName(absolute).constData(), resolved) == nullptr)
+        return absolute;
+    return QFile::decodeName(resolved);
 }
 
-SingleInstanceLock::SingleInstanceLock(const QString& installationFolder) : m_lockPath(lockPathFor(installationFolder))
+QString lockFileIn(const QString& folder)
+{
+    return folder + (folder.endsWith(u'/') ? QString() : QStringLiteral("/")) + QStringLiteral(".tarbek.lock");
+}
+
+} // namespace
+
+QString SingleInstanceLock::lockPathFor(const QString& installationFolder)
+{
+    return lockFileIn(realFolder(installationFolder));
+}
+
+SingleInstanceLock::SingleInstanceLock(const QString& installationFolder)
+    : m_folder(realFolder(installationFolder)), m_lockPath(lockFileIn(m_folder))
 {
 }
 
@@ -34,19 +52,28 @@ SingleInstanceLock::~SingleInstanceLock()
         ::close(m_descriptor); // lets go of the lock
 }
 
-bool SingleInstanceLock::tryAcquire()
+SingleInstanceLock::Outcome SingleInstanceLock::tryAcquire()
 {
     if (m_descriptor >= 0)
-        return true;
+        return Outcome::Acquired;
+    const auto unavailable = [this](int error) {
+        m_problem = QStringLiteral("ロックファイルを作成できません: %1 (%2)")
+                        .arg(m_lockPath, QString::fromLocal8Bit(std::strerror(error)));
+        return Outcome::Unavailable;
+    };
+    // O_NOFOLLOW: the lock is this folder's own file, never one a link points
+    // to elsewhere.
     const int descriptor =
-        ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
     if (descriptor < 0)
-        return false;
-    // flock belongs to this open file: a second open of the same file, in
-    // this process or another, cannot take it while this one holds it.
+        return unavailable(errno);
+    // flock belongs to this open file of this inode: a second open of the
+    // same file, in this process or another and by any path, cannot take it
+    // while this one holds it.
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(descriptor);
-        return false;
+        return error == EWOULDBLOCK ? Outcome::HeldElsewhere : unavailable(error);
     }
     // The holder's process number, for a person looking at the file; the lock
     // holds without it.
@@ -54,8 +81,9 @@ bool SingleInstanceLock::tryAcquire()
     if (::ftruncate(descriptor, 0) == 0) {
         [[maybe_unused]] const ssize_t written = ::write(descriptor, pid.constData(), static_cast<size_t>(pid.size()));
     }
+    m_problem.clear();
     m_descriptor = descriptor;
-    return true;
+    return Outcome::Acquired;
 }
 
 } // namespace tarbek::app

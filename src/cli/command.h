@@ -29,7 +29,8 @@ public:
     // Takes the installation's lock for the rest of the command, as the
     // desktop holds it while it runs: commands that replace the day's data
     // never run under an open window. Throws std::runtime_error when the
-    // desktop (or another such command) holds it.
+    // desktop (or another such command) holds it, or when the lock file cannot
+    // be created (the message names its path and the reason).
     void holdInstallation();
     const app::AppFolders& folders() const { return m_state->folders; }
 

@@ -33,14 +33,19 @@ void CommandContext::holdInstallation()
     if (m_lock)
         return;
     auto lock = std::make_unique<app::SingleInstanceLock>(m_state->folders.appFolder());
-    if (!lock->tryAcquire()) {
+    switch (lock->tryAcquire()) {
+    case app::SingleInstanceLock::Outcome::Acquired:
+        m_lock = std::move(lock);
+        return;
+    case app::SingleInstanceLock::Outcome::HeldElsewhere:
         throw std::runtime_error(
             QString::fromUtf16(
                 u"タルベクが %1 で起動中のため実行できません。ウィンドウを閉じてから、もう一度実行してください。")
-                .arg(m_state->folders.appFolder())
+                .arg(lock->folder())
                 .toStdString());
+    case app::SingleInstanceLock::Outcome::Unavailable:
+        throw std::runtime_error(lock->problem().toStdString());
     }
-    m_lock = std::move(lock);
 }
 
 void printNotes(CommandContext& context, const QStringList& notes)

@@ -69,7 +69,7 @@ bool Database::inTransaction() const
     return handle != nullptr && sqlite3_get_autocommit(handle) == 0;
 }
 
-void Database::open(const QString& path)
+void Database::open(const QString& path, Access access)
 {
     refuseInTransaction("開き直す");
     closeConnection();
@@ -81,6 +81,8 @@ void Database::open(const QString& path)
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         connection.setDatabaseName(path);
+        if (access == Access::ReadOnly)
+            connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!connection.open()) {
             const QSqlError error = connection.lastError();
             connection = QSqlDatabase();

@@ -35,11 +35,14 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens the file read-write; the previous connection, if any, is closed.
-    // Both refuse (DbError) while a transaction of this connection is open:
-    // closing would roll back work the caller still counts on, and the
-    // caller's later writes would land outside any transaction.
-    void open(const QString& path);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens the file, read-write unless asked otherwise; the previous
+    // connection, if any, is closed. Both refuse (DbError) while a
+    // transaction of this connection is open: closing would roll back work
+    // the caller still counts on, and the caller's later writes would land
+    // outside any transaction.
+    void open(const QString& path, Access access = Access::ReadWrite);
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }

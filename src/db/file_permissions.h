@@ -17,4 +17,15 @@ bool syncFolder(const QString& path);
 // the file exists already.
 bool createOwnerOnlyFile(const QString& path);
 
+// Creates an empty owner-only file under a name no other process or thread
+// uses: prefix followed by six random characters. Returns its path, or an
+// empty text with errno telling why it could not be created.
+QString createUniqueOwnerOnlyFile(const QString& prefix);
+
+// Moves the file at from to the name to in one step, unless a file is there
+// already: then from stays and Taken is returned. The text of a failure says
+// why.
+enum class Placement { Placed, Taken, Failed };
+Placement moveUnlessTaken(const QString& from, const QString& to, QString* failure);
+
 } // namespace tarbek::db

@@ -1,7 +1,7 @@
 #include "db/schema.h"
 
 #include "db/database.h"
-#include "db/file_permissions.h"
+#include "db/database_file.h"
 #include "db/schema_version.h"
 
 #include <QDir>
@@ -79,33 +79,16 @@ void loadLookupTable(Database& database, const QString& table, const QString& re
 
 void createRaceDatabase(const QString& path)
 {
-    const QString partialPath = path + QStringLiteral(".new");
-    // A leftover of a creation that was cut short is never a whole database.
-    QFile::remove(partialPath);
-    // Create the file owner-only before SQLite writes anything into it.
-    if (!createOwnerOnlyFile(partialPath))
-        throw DbError(QStringLiteral("データベースを作成できません: %1").arg(path).toStdString());
-    try {
-        Database database;
-        database.open(partialPath);
-        Database::Transaction transaction(database);
-        for (const QString& statement : schemaStatements(readResource(QStringLiteral(":/schema/schema.sql"))))
-            database.execute(statement);
-        loadLookupTable(database, QStringLiteral("T_指数"), QStringLiteral(":/schema/lookup/T_指数.csv"));
-        loadLookupTable(database, QStringLiteral("spread25"), QStringLiteral(":/schema/lookup/spread25.csv"));
-        database.execute(QStringLiteral("PRAGMA user_version = %1").arg(raceSchemaHistory().currentVersion));
-        transaction.commit();
-        database.close();
-    } catch (...) {
-        QFile::remove(partialPath);
-        throw;
-    }
-    syncFile(partialPath);
-    if (!QFile::rename(partialPath, path)) {
-        QFile::remove(partialPath);
-        throw DbError(QStringLiteral("データベースを作成できません: %1").arg(path).toStdString());
-    }
-    syncFolder(QFileInfo(path).absolutePath());
+    createDatabaseFile(
+        path,
+        [](Database& database) {
+            for (const QString& statement : schemaStatements(readResource(QStringLiteral(":/schema/schema.sql"))))
+                database.execute(statement);
+            loadLookupTable(database, QStringLiteral("T_指数"), QStringLiteral(":/schema/lookup/T_指数.csv"));
+            loadLookupTable(database, QStringLiteral("spread25"), QStringLiteral(":/schema/lookup/spread25.csv"));
+            database.execute(QStringLiteral("PRAGMA user_version = %1").arg(raceSchemaHistory().currentVersion));
+        },
+        QStringLiteral("データベースを作成できません"));
 }
 
 void openRaceDatabase(Database& database, const QString& path)

@@ -7,8 +7,9 @@ namespace tarbek::db {
 class Database;
 
 // Writes a new race database at path from the schema and the lookup data that
-// ship inside the program. The file is built under a temporary name and moved
-// into place when whole, and is readable by its owner only. Throws DbError.
+// ship inside the program. The file is built under a name of its own and moved
+// into place when whole, unless another process created it meanwhile; it is
+// readable by its owner only. Throws DbError.
 void createRaceDatabase(const QString& path);
 
 // Opens the race database at path, creating it first when the file is missing

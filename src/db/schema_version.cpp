@@ -1,9 +1,16 @@
 #include "db/schema_version.h"
 
-#include "db/compaction.h"
 #include "db/database.h"
+#include "db/database_file.h"
 #include "db/file_permissions.h"
 #include "db/snapshot.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace tarbek::db {
 
@@ -18,11 +25,52 @@ void setVersion(Database& database, int version)
     database.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
-void backUp(Database& database, int version)
+int storedVersion(Database& database)
 {
-    const QString backup = database.path() + QStringLiteral(".v%1.bak").arg(version);
-    CopyDatabaseCompactly(database, backup);
-    syncFile(backup);
+    return database.query(QStringLiteral("PRAGMA user_version")).row(0).at(0).toInt();
+}
+
+[[noreturn]] void refuseNewer(Database& database, int version, const SchemaHistory& history)
+{
+    throw DbError(QStringLiteral("データベース %1 はこのプログラムより新しい版です (ファイルの版 %2、"
+                                 "このプログラムの版 %3)。新しい版のタルベクで開いてください。")
+                      .arg(database.path())
+                      .arg(version)
+                      .arg(history.currentVersion)
+                      .toStdString());
+}
+
+// Copies the file as it is before the upgrade to path + ".v<version>.bak",
+// whole or not at all: written under a name of its own, then renamed. The
+// caller's connection holds the write lock and may not VACUUM inside its
+// transaction, so the copy is read through a second, read-only connection; a
+// reader goes alongside a writer that has written nothing yet (and alongside
+// any writer in WAL mode), and it is closed before the first step writes.
+void backUp(const QString& path, int version)
+{
+    const QString backup = path + QStringLiteral(".v%1.bak").arg(version);
+    const QString partial = createUniqueOwnerOnlyFile(partialFilePrefix(backup));
+    if (partial.isEmpty())
+        throw DbError(QStringLiteral("バックアップを作成できません: %1 (%2)")
+                          .arg(backup, QString::fromLocal8Bit(std::strerror(errno)))
+                          .toStdString());
+    try {
+        Database reader;
+        reader.open(path, Database::Access::ReadOnly);
+        // VACUUM INTO accepts the existing empty file, which keeps it
+        // owner-only.
+        reader.execute(QStringLiteral("VACUUM INTO ?"), {partial});
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    if (!syncFile(partial) ||
+        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(backup).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(partial);
+        throw DbError(QStringLiteral("バックアップを作成できません: %1 (%2)").arg(backup, reason).toStdString());
+    }
+    syncFolder(QFileInfo(backup).absolutePath());
 }
 
 } // namespace
@@ -47,32 +95,35 @@ SchemaHistory raceSchemaHistory()
 
 int schemaVersionOf(Database& database)
 {
-    const int stored = database.query(QStringLiteral("PRAGMA user_version")).row(0).at(0).toInt();
+    const int stored = storedVersion(database);
     return stored == 0 ? kFirstVersion : stored;
 }
 
 void upgradeSchema(Database& database, const SchemaHistory& history)
 {
-    const int stored = database.query(QStringLiteral("PRAGMA user_version")).row(0).at(0).toInt();
+    // A first look without the write lock: a file of the current version, the
+    // usual case, opens without waiting for another process's writing.
+    const int seen = storedVersion(database);
+    if (seen == history.currentVersion)
+        return;
+    if (seen > history.currentVersion)
+        refuseNewer(database, seen, history);
+
+    // The version is read again, and the backup and every step made, under
+    // one write lock: a second process upgrading the same file waits here,
+    // then finds the new version and has nothing to do.
+    Database::Transaction transaction(database);
+    const int stored = storedVersion(database);
     const int version = stored == 0 ? kFirstVersion : stored;
-    if (version > history.currentVersion) {
-        throw DbError(QStringLiteral("データベース %1 はこのプログラムより新しい版です (ファイルの版 %2、"
-                                     "このプログラムの版 %3)。新しい版のタルベクで開いてください。")
-                          .arg(database.path())
-                          .arg(version)
-                          .arg(history.currentVersion)
-                          .toStdString());
-    }
+    if (version > history.currentVersion)
+        refuseNewer(database, version, history);
     if (version == history.currentVersion) {
-        if (stored != version) {
-            Database::Transaction transaction(database);
+        if (stored != version)
             setVersion(database, version);
-            transaction.commit();
-        }
+        transaction.commit();
         return;
     }
-    backUp(database, version);
-    Database::Transaction transaction(database);
+    backUp(database.path(), version);
     for (int next = version + 1; next <= history.currentVersion; ++next) {
         bool found = false;
         for (const Migration& migration : history.migrations) {

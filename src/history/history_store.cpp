@@ -1,9 +1,8 @@
 #include "history/history_store.h"
 
 #include "db/database.h"
-#include "db/file_permissions.h"
+#include "db/database_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace tarbek::history {
@@ -35,9 +34,10 @@ const char* const kVersion1[] = {
 
 // Version 2: the win odds of every download, a point of each runner's series
 // per download, and the morning's forecast as the first point (forecast = 1).
-// Keyed by race code, which stays when a day is written again.
+// Keyed by race code, which stays when a day is written again. Run a second
+// time, the step finds its table and leaves it as it is.
 const char* const kVersion2[] = {
-    ("CREATE TABLE hist_odds ("
+    ("CREATE TABLE IF NOT EXISTS hist_odds ("
      " racecd TEXT NOT NULL, umaban INTEGER NOT NULL, taken_at TEXT NOT NULL, forecast INTEGER NOT NULL,"
      " odds REAL NOT NULL, PRIMARY KEY (racecd, umaban, taken_at, forecast)) WITHOUT ROWID"),
 };
@@ -52,32 +52,16 @@ const db::Migration kMigrations[] = {{2, &applyVersion2}};
 
 void createHistory(const QString& path)
 {
-    const QString partialPath = path + QStringLiteral(".new");
-    // A leftover of a creation that was cut short is never a whole history.
-    QFile::remove(partialPath);
-    if (!db::createOwnerOnlyFile(partialPath))
-        throw db::DbError(QStringLiteral("履歴ファイルを作成できません: %1").arg(path).toStdString());
-    try {
-        db::Database database;
-        database.open(partialPath);
-        db::Database::Transaction transaction(database);
-        for (const char* statement : kVersion1)
-            database.execute(QString::fromUtf8(statement));
-        applyVersion2(database);
-        // PRAGMA takes no bound value; the version is a number of our own.
-        database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentVersion));
-        transaction.commit();
-        database.close();
-    } catch (...) {
-        QFile::remove(partialPath);
-        throw;
-    }
-    db::syncFile(partialPath);
-    if (!QFile::rename(partialPath, path)) {
-        QFile::remove(partialPath);
-        throw db::DbError(QStringLiteral("履歴ファイルを作成できません: %1").arg(path).toStdString());
-    }
-    db::syncFolder(QFileInfo(path).absolutePath());
+    db::createDatabaseFile(
+        path,
+        [](db::Database& database) {
+            for (const char* statement : kVersion1)
+                database.execute(QString::fromUtf8(statement));
+            applyVersion2(database);
+            // PRAGMA takes no bound value; the version is a number of our own.
+            database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentVersion));
+        },
+        QStringLiteral("履歴ファイルを作成できません"));
 }
 
 } // namespace

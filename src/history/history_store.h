@@ -33,8 +33,8 @@ db::SchemaHistory historySchemaHistory();
 
 // Opens the history at path, creating it first when the file is missing and
 // upgrading an older version; a newer file is refused (db::DbError). The file
-// is created under a temporary name and moved into place when whole, readable
-// by its owner only.
+// is created under a name of its own and moved into place when whole, unless
+// another process created it meanwhile; it is readable by its owner only.
 void openHistory(db::Database& history, const QString& path);
 
 // Kinds of payout, as stored in hist_payouts.bet.

@@ -86,21 +86,33 @@ TEST(Folders, LeftoversOfAKilledRunAreRemovedOnceSettled)
         EXPECT_TRUE(
             file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
     };
-    place(folders.tempDbPath(), 3600);
-    place(folders.dbPath() + ".new", 3600);
-    place(folders.historyPath() + ".new", 3600);
-    place(folders.dbPath(), 3600);
-    place(folders.dbPath() + "-journal", 3600);
+    // Files that creations and schema upgrades cut short were writing, under
+    // names of their own, and their journals.
+    const QStringList partial{folders.tempDbPath(),
+                              folders.dbPath() + ".new",
+                              folders.historyPath() + ".new",
+                              folders.dbPath() + ".new.Ab12Cd",
+                              folders.dbPath() + ".new.Ab12Cd-journal",
+                              folders.historyPath() + ".new.Ef34Gh",
+                              folders.historyPath() + ".new.Ef34Gh-journal",
+                              folders.dbPath() + ".v1.bak.new.Ij56Kl",
+                              folders.historyPath() + ".v1.bak.new.Mn78Op"};
+    // Whole files, and a journal SQLite rolls back itself.
+    const QStringList whole{folders.dbPath(), folders.dbPath() + "-journal", folders.historyPath(),
+                            folders.historyPath() + ".v1.bak"};
+    for (const QString& path : partial + whole)
+        place(path, 3600);
     folders.removeLeftovers();
-    EXPECT_FALSE(QFile::exists(folders.tempDbPath()));
-    EXPECT_FALSE(QFile::exists(folders.dbPath() + ".new"));
-    EXPECT_FALSE(QFile::exists(folders.historyPath() + ".new"));
-    EXPECT_TRUE(QFile::exists(folders.dbPath()));
-    EXPECT_TRUE(QFile::exists(folders.dbPath() + "-journal")) << "SQLite rolls a hot journal back itself";
+    for (const QString& path : partial)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    for (const QString& path : whole)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 
-    place(folders.tempDbPath(), 0);
+    for (const QString& path : partial)
+        place(path, 0);
     folders.removeLeftovers();
-    EXPECT_TRUE(QFile::exists(folders.tempDbPath())) << "a fresh copy may be another run's compaction";
+    for (const QString& path : partial)
+        EXPECT_TRUE(QFile::exists(path)) << "a fresh file may be another process's work: " << path.toStdString();
 }
 
 TEST(Folders, AppFolderEndsInOneSlashAndNamesTheFixedFiles)

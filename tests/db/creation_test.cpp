@@ -3,12 +3,17 @@
 #include "db_test_support.h"
 
 #include "db/schema.h"
+#include "support/processes.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -20,7 +25,6 @@ using tarbek::test::rowCount;
 class Creation : public ::testing::Test {
 protected:
     QString dbPath() const { return m_dir.filePath(QStringLiteral("tbekPro.mdb")); }
-    QString partialPath() const { return dbPath() + QStringLiteral(".new"); }
 
     // Files of the folder other than the ones a test made itself.
     QStringList filesInFolder() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
@@ -54,17 +58,21 @@ TEST_F(Creation, ExistingDatabaseIsOpenedAsItIs)
     EXPECT_EQ(rowCount(database, QStringLiteral("MY_data")), 1);
 }
 
-TEST_F(Creation, LeftoverOfAnInterruptedCreationIsReplaced)
+// A partial file may be another process's creation at work: a creation
+// writes under a name of its own and leaves it alone (a start removes it
+// once it is old, AppFolders::removeLeftovers).
+TEST_F(Creation, PartialFileOfAnotherCreationIsNoObstacle)
 {
-    {
-        QFile leftover(partialPath());
+    for (const QString& partial : {dbPath() + QStringLiteral(".new"), dbPath() + QStringLiteral(".new.Ab12Cd")}) {
+        QFile leftover(partial);
         ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
         leftover.write(QByteArray("SQLite format 3") + QByteArray(100, '\0'));
     }
     Database database;
     tarbek::db::openRaceDatabase(database, dbPath());
     EXPECT_EQ(rowCount(database, QStringLiteral("T_指数")), 108);
-    EXPECT_FALSE(QFile::exists(partialPath()));
+    EXPECT_EQ(filesInFolder(), (QStringList{QStringLiteral("tbekPro.mdb"), QStringLiteral("tbekPro.mdb.new"),
+                                            QStringLiteral("tbekPro.mdb.new.Ab12Cd")}));
 }
 
 TEST_F(Creation, CreationThatCannotFinishLeavesNoDatabaseFile)
@@ -78,14 +86,21 @@ TEST_F(Creation, CreationThatCannotFinishLeavesNoDatabaseFile)
     EXPECT_TRUE(filesInFolder().isEmpty()) << filesInFolder().join(u' ').toStdString();
 }
 
-TEST_F(Creation, CreationThatCannotStartLeavesNoDatabaseFile)
+TEST_F(Creation, CreationThatCannotStartFailsNamingThePathAndTheReason)
 {
-    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("tbekPro.mdb.new/occupied")));
+    const QString missingFolder = m_dir.filePath(QStringLiteral("missing"));
+    const QString path = missingFolder + QStringLiteral("/tbekPro.mdb");
 
     Database database;
-    EXPECT_THROW(tarbek::db::openRaceDatabase(database, dbPath()), DbError);
-
-    EXPECT_FALSE(QFile::exists(dbPath()));
+    try {
+        tarbek::db::openRaceDatabase(database, path);
+        FAIL() << "a database was created in a missing folder";
+    } catch (const DbError& error) {
+        const QString message = QString::fromUtf8(error.what());
+        EXPECT_TRUE(message.contains(path)) << error.what();
+        EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << error.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(missingFolder));
     EXPECT_FALSE(database.isOpen());
 }
 
@@ -109,6 +124,35 @@ TEST_F(Creation, OpeningAMissingOrForeignFileFailsAndLeavesTheConnectionClosed)
     tarbek::db::createRaceDatabase(dbPath());
     database.open(dbPath());
     EXPECT_EQ(rowCount(database, QStringLiteral("spread25")), 1);
+}
+
+// Two programs started on a new folder at the same moment both create the
+// database; one file is put in place whole and both open it.
+TEST_F(Creation, TwoCreationsAtOnceLeaveOneWholeFile)
+{
+    // Several rounds: the two processes meet at a different moment of the
+    // creation in each.
+    for (int round = 0; round < 4; ++round) {
+        const QString folder = m_dir.filePath(QStringLiteral("round%1").arg(round));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/tbekPro.mdb");
+        const auto ends = tarbek::test::runTogether(2, [&] {
+            Database database;
+            tarbek::db::openRaceDatabase(database, path);
+            if (rowCount(database, QStringLiteral("T_指数")) != 108)
+                throw DbError("the lookup rows are missing");
+        });
+        for (const auto& end : ends)
+            EXPECT_EQ(end.status, 0) << "round " << round;
+        Database database;
+        database.open(path);
+        EXPECT_EQ(database.query(QStringLiteral("PRAGMA integrity_check")).row(0).at(0).toString(),
+                  QStringLiteral("ok"));
+        EXPECT_EQ(rowCount(database, QStringLiteral("T_指数")), 108);
+        EXPECT_EQ(fileMode(path), 0600);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tbekPro.mdb")})
+            << "round " << round;
+    }
 }
 
 } // namespace

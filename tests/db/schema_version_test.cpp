@@ -2,18 +2,27 @@
 // of an older version is upgraded without losing anything, and how a newer one
 // is refused.
 
+#include "db_test_support.h"
+
 #include "db/database.h"
 #include "db/schema.h"
 #include "db/schema_version.h"
 #include "db/snapshot.h"
+#include "support/processes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <stdexcept>
+
+#include <poll.h>
+#include <unistd.h>
 
 using namespace tarbek::db;
 
@@ -157,6 +166,75 @@ TEST_F(SchemaVersions, AFailedStepLeavesTheOldVersionWhole)
               0);
     EXPECT_EQ(schemaVersionOf(database), 1);
     EXPECT_EQ(database.query(QStringLiteral("SELECT count(*) FROM W_DEN1")).row(0).at(0).toInt(), 1);
+}
+
+// A second process that opens the file while the first upgrades it waits for
+// the first, then finds the new version and does nothing: the step, which
+// could not run twice, runs once, and the backup is the first process's copy
+// of the old version.
+TEST_F(SchemaVersions, ASecondUpgradeWaitsForTheFirstAndThenHasNothingToDo)
+{
+    writeUnversionedFile();
+    // The first process signals from inside its step and stays there until
+    // released.
+    int inStep[2];
+    int release[2];
+    ASSERT_EQ(::pipe(inStep), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const auto upgradeIn = [&](int signalTo, int waitOn) {
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        // Only the parent writes the release: a copy of its end here would
+        // keep the first process waiting.
+        ::close(release[1]);
+        ::close(inStep[0]);
+        try {
+            const std::array<Migration, 1> step{Migration{2, [&](Database& database) {
+                                                              kLaterSteps[0].apply(database);
+                                                              if (signalTo >= 0) {
+                                                                  [[maybe_unused]] const ssize_t written =
+                                                                      ::write(signalTo, "s", 1);
+                                                                  char byte = 0;
+                                                                  [[maybe_unused]] const ssize_t read =
+                                                                      ::read(waitOn, &byte, 1);
+                                                              }
+                                                          }}};
+            Database database;
+            database.open(path());
+            upgradeSchema(database, SchemaHistory{2, step});
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "upgrade in process %d: %s\n", static_cast<int>(::getpid()), error.what());
+            _exit(1);
+        }
+        _exit(0);
+    };
+    const pid_t first = upgradeIn(inStep[1], release[0]);
+    ASSERT_GT(first, 0);
+    pollfd stepReached{inStep[0], POLLIN, 0};
+    const bool firstInStep = ::poll(&stepReached, 1, 10000) == 1;
+    const pid_t second = upgradeIn(-1, -1);
+    ASSERT_GT(second, 0);
+    // Time for the second process to reach the file before the first ends.
+    QThread::msleep(300);
+    [[maybe_unused]] const ssize_t released = ::write(release[1], "g", 1);
+    ::close(release[1]);
+    EXPECT_TRUE(firstInStep);
+    EXPECT_EQ(tarbek::test::waitForProcess(first, 30000).status, 0);
+    EXPECT_EQ(tarbek::test::waitForProcess(second, 30000).status, 0);
+    for (int descriptor : {inStep[0], inStep[1], release[0]})
+        ::close(descriptor);
+
+    EXPECT_EQ(storedVersion(path()), 2);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("tbekPro.mdb"), QStringLiteral("tbekPro.mdb.v1.bak")}));
+    EXPECT_EQ(tarbek::test::fileMode(path() + QStringLiteral(".v1.bak")), 0600);
+    Database old;
+    old.open(path() + QStringLiteral(".v1.bak"));
+    EXPECT_EQ(old.query(QStringLiteral("SELECT count(*) FROM W_DEN1")).row(0).at(0).toInt(), 1);
+    EXPECT_EQ(
+        old.query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'added_in_2'")).row(0).at(0).toInt(),
+        0);
 }
 
 } // namespace

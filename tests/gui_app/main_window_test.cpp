@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, QuitMenuSavesPositionInDeviceUnitsAndNextStartRestoresIt)
 TEST_F(MainWindowTest, SecondCopyIsRefusedBeforeAnyFolderIsTouched)
 {
     tarbek::app::SingleInstanceLock first(m_install.path());
-    ASSERT_TRUE(first.tryAcquire());
+    ASSERT_EQ(first.tryAcquire(), tarbek::app::SingleInstanceLock::Outcome::Acquired);
     int status = 0;
     auto session = startDesktop(m_install.path(), m_settings, m_messenger, &status);
     EXPECT_FALSE(session);
@@ -199,13 +199,28 @@ TEST_F(MainWindowTest, SecondCopyIsRefusedBeforeAnyFolderIsTouched)
     EXPECT_FALSE(QFile::exists(m_install.path() + "/tbekPro.mdb"));
 }
 
+TEST_F(MainWindowTest, LockFileThatCannotBeCreatedEndsWithItsOwnError)
+{
+    const QString lockFile = tarbek::app::SingleInstanceLock::lockPathFor(m_install.path());
+    ASSERT_TRUE(QDir().mkpath(lockFile)); // a folder in the way
+    int status = 0;
+    auto session = startDesktop(m_install.path(), m_settings, m_messenger, &status);
+    EXPECT_FALSE(session);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(m_messenger.messages.size(), 1);
+    EXPECT_TRUE(m_messenger.messages[0].text.contains(lockFile)) << m_messenger.messages[0].text.toStdString();
+    EXPECT_EQ(m_messenger.messages[0].icon, tarbek::app::ui::MessageIcon::Error);
+    EXPECT_FALSE(QDir(m_install.path() + "/dat").exists());
+}
+
 TEST_F(MainWindowTest, LockOfACrashedCopyIsRecovered)
 {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         tarbek::app::SingleInstanceLock crashed(m_install.path());
-        _exit(crashed.tryAcquire() ? 0 : 1); // ends without releasing the lock
+        // Ends without releasing the lock.
+        _exit(crashed.tryAcquire() == tarbek::app::SingleInstanceLock::Outcome::Acquired ? 0 : 1);
     }
     int childStatus = 0;
     waitpid(child, &childStatus, 0);

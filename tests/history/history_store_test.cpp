@@ -2,12 +2,16 @@
 #include "db/schema_version.h"
 #include "db/snapshot.h"
 #include "history/history_store.h"
+#include "support/processes.h"
 #include "support/recording_observer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace tarbek;
 
@@ -24,7 +28,8 @@ TEST(HistoryStore, CreatedWhenMissingOwnerOnlyAndVersioned)
     EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 2);
     for (const char* table : {"hist_days", "hist_races", "hist_runners", "hist_results", "hist_payouts", "hist_odds"})
         EXPECT_TRUE(history.tableNames().contains(QLatin1String(table))) << table;
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".new")));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("history.db.*")}, QDir::Files | QDir::Hidden).isEmpty())
+        << "no partial file is left";
 
     // Opened again, it keeps its rows.
     history.execute(QStringLiteral("INSERT INTO hist_days VALUES ('20240602', 'x')"));
@@ -48,6 +53,97 @@ TEST(HistoryStore, ANewerFileIsRefusedUntouched)
     db::Database raw;
     raw.open(path);
     EXPECT_EQ(test::firstValue(raw, QStringLiteral("PRAGMA user_version")).toInt(), 3);
+}
+
+// Every step of the history's schema may meet a file on which it has run
+// already (a step cut short by a kill, a file written by another process).
+TEST(HistoryStore, TheUpgradeStepsRunTwiceWithoutFailing)
+{
+    QTemporaryDir dir;
+    db::Database history;
+    history::openHistory(history, dir.filePath(QStringLiteral("history.db")));
+    for (const db::Migration& migration : history::historySchemaHistory().migrations) {
+        db::Database::Transaction transaction(history);
+        EXPECT_NO_THROW(migration.apply(history)) << "version " << migration.version;
+        transaction.commit();
+    }
+}
+
+// A history of version 1 as an older program left it, in the journal mode
+// given, with enough days that copying it takes a moment.
+void writeVersion1History(const QString& path, const QString& journalMode)
+{
+    db::Database history;
+    history::openHistory(history, path);
+    history.execute(QStringLiteral("PRAGMA journal_mode = ") + journalMode);
+    history.execute(QStringLiteral("DROP TABLE hist_odds"));
+    history.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+                                   "INSERT INTO hist_days SELECT printf('%08d', i), 'written' FROM n"));
+    history.execute(QStringLiteral("PRAGMA user_version = 1"));
+}
+
+class HistoryOpenedTogether : public ::testing::TestWithParam<const char*> {};
+
+// The desktop and a scheduled tarbek-cli open an older history at the same
+// moment: both go on with the upgraded file, which was copied once.
+TEST_P(HistoryOpenedTogether, AnOlderFileIsUpgradedOnceAndBothOpenIt)
+{
+    for (int round = 0; round < 3; ++round) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.db"));
+        writeVersion1History(path, QString::fromUtf8(GetParam()));
+        const auto ends = test::runTogether(2, [&] {
+            db::Database history;
+            history::openHistory(history, path);
+            history.execute(QStringLiteral("INSERT INTO hist_odds VALUES ('r', 1, ?, 0, 2.5)"),
+                            {QString::number(::getpid())});
+        });
+        for (const auto& end : ends)
+            EXPECT_EQ(end.status, 0) << "round " << round;
+
+        db::Database history;
+        history.open(path);
+        EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(test::countRows(history, QStringLiteral("hist_days")), 50000);
+        EXPECT_EQ(test::countRows(history, QStringLiteral("hist_odds")), 2);
+        history.close();
+        QStringList copies = QDir(dir.path()).entryList({QStringLiteral("history.db.*")}, QDir::Files | QDir::Hidden);
+        copies.removeAll(QStringLiteral("history.db-wal"));
+        copies.removeAll(QStringLiteral("history.db-shm"));
+        EXPECT_EQ(copies, QStringList{QStringLiteral("history.db.v1.bak")}) << "round " << round;
+        db::Database backup;
+        backup.open(path + QStringLiteral(".v1.bak"));
+        EXPECT_EQ(test::firstValue(backup, QStringLiteral("PRAGMA user_version")).toInt(), 1);
+        EXPECT_EQ(test::countRows(backup, QStringLiteral("hist_days")), 50000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, HistoryOpenedTogether, ::testing::Values("DELETE", "WAL"));
+
+// Two first starts at once: one history file, whole, that both use.
+TEST(HistoryStore, TwoCreationsAtOnceLeaveOneWholeFile)
+{
+    for (int round = 0; round < 4; ++round) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.db"));
+        const auto ends = test::runTogether(2, [&] {
+            db::Database history;
+            history::openHistory(history, path);
+            history.execute(QStringLiteral("INSERT INTO hist_days VALUES (?, 'x')"), {QString::number(::getpid())});
+        });
+        for (const auto& end : ends)
+            EXPECT_EQ(end.status, 0) << "round " << round;
+        db::Database history;
+        history.open(path);
+        EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(test::countRows(history, QStringLiteral("hist_days")), 2);
+        history.close();
+        QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        files.removeAll(QStringLiteral("history.db-wal"));
+        files.removeAll(QStringLiteral("history.db-shm"));
+        EXPECT_EQ(files, QStringList{QStringLiteral("history.db")}) << "round " << round;
+    }
 }
 
 } // namespace

@@ -354,7 +354,7 @@ TEST_F(HistoryImport, ImportAllRefusesWhileTheDesktopIsOpen)
 {
     placeDay(smallDay(QDate(2024, 6, 2)));
     app::SingleInstanceLock desktop(m_install.path());
-    ASSERT_TRUE(desktop.tryAcquire());
+    ASSERT_EQ(desktop.tryAcquire(), app::SingleInstanceLock::Outcome::Acquired);
     const test::CliRun run = test::runCli(m_install.path(), {QStringLiteral("import-all")});
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"起動中"))) << run.err.toStdString();

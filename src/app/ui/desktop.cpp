@@ -62,9 +62,16 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
                                              Messenger& messenger, int* exitStatus)
 {
     auto session = std::make_unique<DesktopSession>(installationFolder);
-    if (!session->lock.tryAcquire()) {
+    switch (session->lock.tryAcquire()) {
+    case SingleInstanceLock::Outcome::Acquired:
+        break;
+    case SingleInstanceLock::Outcome::HeldElsewhere:
         messenger.inform(nullptr, QString::fromUtf16(u"タルベクProは複数起動できません"), QString::fromUtf16(u"禁止"),
                          common::MessageIcon::None);
+        *exitStatus = 1;
+        return nullptr;
+    case SingleInstanceLock::Outcome::Unavailable:
+        messenger.inform(nullptr, session->lock.problem(), QString::fromUtf16(u"エラー"), common::MessageIcon::Error);
         *exitStatus = 1;
         return nullptr;
     }
