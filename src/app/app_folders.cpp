@@ -55,11 +55,12 @@ QString AppFolders::ensureWorkingFolders() const
 
 void AppFolders::removeLeftovers() const
 {
-    // The compaction's copy, and files a creation or a schema upgrade was
-    // still writing under a name of its own (with their journals). None is
-    // ever opened as data; a rollback journal beside a database is left alone,
-    // SQLite rolls it back when the database is next opened.
-    QStringList patterns{QFileInfo(tempDbPath()).fileName()};
+    // Files a creation or a schema upgrade was still writing under a name of
+    // its own (with their journals), and the compacted copy that earlier
+    // versions wrote beside the database. None is ever opened as data; a
+    // rollback journal beside a database is left alone, SQLite rolls it back
+    // when the database is next opened.
+    QStringList patterns{QStringLiteral("tbekTMP.mdb")};
     for (const QString& database : {dbPath(), historyPath()}) {
         patterns.append(QFileInfo(db::partialFilePrefix(database)).fileName() + u'*');
         patterns.append(QFileInfo(db::partialFilePrefix(database + QStringLiteral(".v*.bak"))).fileName() + u'*');

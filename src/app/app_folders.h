@@ -14,7 +14,6 @@ public:
     QString dataFolder() const { return m_appFolder + QStringLiteral("競馬道データ/"); }
     QString workFolder() const { return m_appFolder + QStringLiteral("dat/"); }
     QString dbPath() const { return m_appFolder + QStringLiteral("tbekPro.mdb"); }
-    QString tempDbPath() const { return m_appFolder + QStringLiteral("tbekTMP.mdb"); }
     // The race history of many days: a database of its own, so that the
     // compaction of every import never copies it.
     QString historyPath() const { return m_appFolder + QStringLiteral("history.db"); }
@@ -25,9 +24,9 @@ public:
     QString ensureWorkingFolders() const;
 
     // Removes what a killed run may have left in the installation folder, once
-    // it is a minute old (a younger one may be another process's work): the
-    // compaction's temporary database, a half-created database (race database
-    // or history) and a half-written backup of a schema upgrade.
+    // it is a minute old (a younger one may be another process's work): a
+    // half-created database (race database or history), a half-written
+    // backup of a schema upgrade, and the compacted copy of earlier versions.
     void removeLeftovers() const;
 
 private:

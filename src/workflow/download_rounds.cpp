@@ -16,8 +16,7 @@ namespace {
 
 online::DownloadContext contextOf(app::AppState& installation, const DownloadSetup& setup, const QString& date)
 {
-    return online::DownloadContext{setup.client, setup.address, installation.database,
-                                   date,         setup.token,   setup.clock};
+    return online::DownloadContext{setup.client, setup.address, installation.database, date, setup.token, setup.clock};
 }
 
 // Keeps each race's stored odds in the history as a snapshot, and keeps a
@@ -67,9 +66,10 @@ private:
     void fail(const QString& line)
     {
         m_failures.append(line);
-        m_lasting = m_failures.size() == 1
-                        ? line
-                        : QString::fromUtf16(u"履歴に書き込めなかったもの %1 件。最後: %2").arg(m_failures.size()).arg(line);
+        m_lasting =
+            m_failures.size() == 1
+                ? line
+                : QString::fromUtf16(u"履歴に書き込めなかったもの %1 件。最後: %2").arg(m_failures.size()).arg(line);
         showStatus(m_shown);
     }
 

@@ -27,7 +27,7 @@ struct DayImport {
 // first day, and leaves it out here.
 enum class CatchUp { First, AlreadyDone };
 DayImport importDay(app::AppState& installation, const import::DayImportRequest& request,
-                    common::ProgressObserver& observer,
-                    const QDateTime& forecastAt = QDateTime::currentDateTime(), CatchUp catchUp = CatchUp::First);
+                    common::ProgressObserver& observer, const QDateTime& forecastAt = QDateTime::currentDateTime(),
+                    CatchUp catchUp = CatchUp::First);
 
 } // namespace tarbek::workflow

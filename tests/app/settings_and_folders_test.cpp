@@ -87,8 +87,9 @@ TEST(Folders, LeftoversOfAKilledRunAreRemovedOnceSettled)
             file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
     };
     // Files that creations and schema upgrades cut short were writing, under
-    // names of their own, and their journals.
-    const QStringList partial{folders.tempDbPath(),
+    // names of their own, and their journals; the compacted copy of earlier
+    // versions.
+    const QStringList partial{folders.appFolder() + "tbekTMP.mdb",
                               folders.dbPath() + ".new",
                               folders.historyPath() + ".new",
                               folders.dbPath() + ".new.Ab12Cd",
@@ -124,7 +125,6 @@ TEST(Folders, AppFolderEndsInOneSlashAndNamesTheFixedFiles)
     EXPECT_EQ(folders.dataFolder(), QString::fromUtf16(u"/opt/tarbek/競馬道データ/"));
     EXPECT_EQ(folders.workFolder(), "/opt/tarbek/dat/");
     EXPECT_EQ(folders.dbPath(), "/opt/tarbek/tbekPro.mdb");
-    EXPECT_EQ(folders.tempDbPath(), "/opt/tarbek/tbekTMP.mdb");
 }
 
 TEST(Folders, WorkingFoldersAreCreatedAndExistingOnesKeepTheirContents)

@@ -179,8 +179,7 @@ protected:
     // Puts back the database as it was before the runs under test.
     void restore(const QString& savedCopy) const
     {
-        for (const QString& leftover :
-             {dbPath(), dbPath() + QStringLiteral("-journal"), folder() + QStringLiteral("/tbekTMP.mdb")})
+        for (const QString& leftover : {dbPath(), dbPath() + QStringLiteral("-journal")})
             QFile::remove(leftover);
         ASSERT_TRUE(QFile::copy(savedCopy, dbPath()));
     }

@@ -130,9 +130,9 @@ TEST_F(DownloadRoundsTest, ASnapshotFailureKeepsTheOddsAndStaysInView)
     EXPECT_EQ(done.outcome.warnings, done.snapshotFailures);
     EXPECT_TRUE(series(1).isEmpty()) << "runners 1 to 3 were rolled back";
     EXPECT_EQ(series(2).size(), 6);
-    EXPECT_EQ(test::firstValue(m_install.database(), QStringLiteral("SELECT count(*) FROM K_odds WHERE kaisu = 1"))
-                  .toInt(),
-              12);
+    EXPECT_EQ(
+        test::firstValue(m_install.database(), QStringLiteral("SELECT count(*) FROM K_odds WHERE kaisu = 1")).toInt(),
+        12);
     const qsizetype failedAt = m_statuses.indexOf(done.snapshotFailures[0]);
     ASSERT_GE(failedAt, 0) << m_statuses.join(u'\n').toStdString();
     for (qsizetype i = failedAt; i < m_statuses.size(); ++i)
