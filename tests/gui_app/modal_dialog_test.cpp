@@ -64,7 +64,8 @@ TEST(ModalDialogAnswer, ADialogAfterTheBoundIsClosedUnanswered)
     {
         const ::testing::ScopedFakeTestPartResultReporter intercept(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        answerModalDialog(late, [&](QWidget&) { answered = true; }, 50ms);
+        const auto answer = [&](QWidget&) { answered = true; };
+        answerModalDialog(late, answer, 50ms);
     }
     ASSERT_EQ(failures.size(), 2);
     EXPECT_TRUE(contains(failures.GetTestPartResult(0), "no modal dialog within 50 ms"));
