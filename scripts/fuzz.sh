@@ -20,7 +20,8 @@ scripts/setup.sh
 
 jobs="${TARBEK_JOBS:-2}"
 build=build-fuzz
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_FUZZ=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_FUZZ=ON \
+  -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1"

@@ -13,6 +13,9 @@ cd "$root"
 scripts/setup.sh
 
 jobs="${TARBEK_JOBS:-2}"
+# A limit for any test without one of its own (tests/CMakeLists.txt gives each
+# test its limit), so that no test can hold up the run.
+timeout=600
 export QT_QPA_PLATFORM=offscreen
 started=$SECONDS
 stage() { echo "== $1 (at $((SECONDS - started)) s) =="; }
@@ -20,27 +23,32 @@ stage() { echo "== $1 (at $((SECONDS - started)) s) =="; }
 stage "formatting"
 scripts/check_format.sh
 
-# Without the core's precompiled header, which differs in each build folder,
-# the compiler cache serves the build without the desktop from this one.
+# Every build here is a unity build: sources compiled in batches parse the Qt
+# headers once per batch, which is most of the time of a cold build. Without
+# the core's precompiled header, which differs in each build folder, the
+# compiler cache serves the build without the desktop from this one.
 stage "build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+  -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build -j"$jobs" --output-on-failure
+ctest --test-dir build -j"$jobs" --timeout "$timeout" --output-on-failure
 
 # Same compiler and flags as the build above: the compiler cache serves it.
 stage "core and command line without the desktop"
 cmake -S . -B build-nogui -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
-  -DTARBEK_BUILD_GUI=OFF -DTARBEK_BUILD_TESTS=OFF -DTARBEK_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_UNITY_BUILD=ON -DTARBEK_BUILD_GUI=OFF -DTARBEK_BUILD_TESTS=OFF -DTARBEK_BUILD_BENCH=OFF >/dev/null
 cmake --build build-nogui -j"$jobs" --target tarbek-cli
 
+# A Debug build (assertions on) at -O1 with line tables only: the tests run
+# much faster than at -O0, and the reports still name file and line.
 stage "build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARBEK_SANITIZE=ON -DTARBEK_WERROR=ON \
-  -DTARBEK_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTARBEK_SANITIZE=ON \
+  -DTARBEK_WERROR=ON -DCMAKE_UNITY_BUILD=ON -DTARBEK_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --test-dir build-asan -j"$jobs" --output-on-failure
+  ctest --test-dir build-asan -j"$jobs" --timeout "$timeout" --output-on-failure
 
 stage "fuzz targets: replay the seeds, then 15 seconds each"
 scripts/fuzz.sh 15

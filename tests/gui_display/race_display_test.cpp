@@ -8,9 +8,9 @@
 #include "support/recording_messenger.h"
 #include "support_gui/demo_desktop.h"
 #include "support_gui/grid_clicks.h"
+#include "support_gui/modal_dialog.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -18,7 +18,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -135,25 +134,18 @@ TEST_F(RaceDisplayTest, JockeyCellOpensTheRankDialogAndIsRecolouredByTheRank)
     ASSERT_FALSE(jockey.trimmed().isEmpty());
 
     // The dialog is modal: answer it once it is open by choosing rank Ａ and "更新".
-    bool answered = false;
-    QTimer::singleShot(0, [&answered] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QDialog*>(widget);
-            if (!dialog || dialog->objectName() != "frmCustam" || !dialog->isVisible())
-                continue;
-            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-                if (button->text().contains(QString::fromUtf16(u"Ａ")))
-                    button->click();
-            }
-            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-                if (button->text() == QString::fromUtf16(u"更新"))
-                    button->click();
-            }
-            answered = true;
+    const auto chooseRankA = [](QWidget& dialog) {
+        ASSERT_EQ(dialog.objectName(), "frmCustam");
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            if (button->text().contains(QString::fromUtf16(u"Ａ")))
+                button->click();
         }
-    });
-    clickCell(*m_card, Jockey, 2);
-    EXPECT_TRUE(answered);
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            if (button->text() == QString::fromUtf16(u"更新"))
+                button->click();
+        }
+    };
+    EXPECT_TRUE(test::answerModalDialog([&] { clickCell(*m_card, Jockey, 2); }, chooseRankA));
     EXPECT_EQ(cellBackground(*m_card, Jockey, 2), QColor(0x00, 0xFF, 0xFF));
 }
 
@@ -161,18 +153,10 @@ TEST_F(RaceDisplayTest, ClickOnAnEmptyJockeyCellOpensNothing)
 {
     QTest::mouseClick(find<QPushButton>("OptRace_0"), Qt::LeftButton);
     // Row 19 is beyond the runners of a ten-runner race.
-    bool opened = false;
-    QTimer::singleShot(0, [&opened] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == "frmCustam" && widget->isVisible()) {
-                opened = true;
-                widget->close();
-            }
-        }
+    test::expectNoModalDialog([&] {
+        clickCell(*m_card, Jockey, 19);
+        QCoreApplication::processEvents();
     });
-    clickCell(*m_card, Jockey, 19);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(opened);
 }
 
 } // namespace

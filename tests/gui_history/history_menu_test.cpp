@@ -17,6 +17,7 @@
 #include "support/demo_days.h"
 #include "support/recording_messenger.h"
 #include "support/recording_observer.h"
+#include "support_gui/modal_dialog.h"
 #include "support_gui/readability.h"
 
 #include <QAction>
@@ -222,18 +223,18 @@ TEST_F(HistoryMenuTest, ReportOpensOverTheMainWindowWithTheHistory)
         QString summary;
         QStringList cut;
     } seen;
-    QTimer::singleShot(0, [&] {
-        auto* report = qobject_cast<history::ui::ReportWindow*>(QApplication::activeModalWidget());
-        if (!report)
-            return;
-        seen.opened = true;
-        seen.title = report->windowTitle();
-        seen.centre = report->frameGeometry().center();
-        seen.summary = report->findChild<QLabel*>(QStringLiteral("summary"))->text();
-        seen.cut = test::cutCellsOfWindow(*report);
-        QTest::mouseClick(report->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
-    });
-    triggerMenu("kensyo");
+    test::answerModalDialog([&] { triggerMenu("kensyo"); },
+                            [&](QWidget& dialog) {
+                                auto* report = qobject_cast<history::ui::ReportWindow*>(&dialog);
+                                ASSERT_TRUE(report) << "the modal dialog is the report window";
+                                seen.opened = true;
+                                seen.title = report->windowTitle();
+                                seen.centre = report->frameGeometry().center();
+                                seen.summary = report->findChild<QLabel*>(QStringLiteral("summary"))->text();
+                                seen.cut = test::cutCellsOfWindow(*report);
+                                QTest::mouseClick(report->findChild<QPushButton*>(QStringLiteral("closeButton")),
+                                                  Qt::LeftButton);
+                            });
 
     ASSERT_TRUE(seen.opened);
     EXPECT_EQ(seen.title, QString::fromUtf16(u"成績検証"));

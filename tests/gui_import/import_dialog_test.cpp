@@ -13,6 +13,7 @@
 #include "support/recording_messenger.h"
 #include "support/temp_install.h"
 #include "support_gui/grid_clicks.h"
+#include "support_gui/modal_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -252,32 +252,15 @@ TEST(ImportFromMainWindow, MenuOpensTheDialogAndTheWindowShowsTheImportedDay)
 
     // The dialog is modal: it is found and clicked from inside its own loop.
     bool clicked = false;
-    QTimer finder;
-    finder.setInterval(20);
-    QObject::connect(&finder, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<ImportDialog*>(widget);
-            if (!dialog || !dialog->isVisible() || dialog->objectName() != "DataSiji_frm")
-                continue;
-            finder.stop();
-            test::saveScreenshot(*dialog, "import_dialog_from_menu");
-            test::clickCell(*dialog->findChild<QTableWidget*>("Spread2"), 1, 1);
-            clicked = true;
-            return;
-        }
-    });
-    // Whatever goes wrong, the modal loop must end.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    finder.start();
-    guard.start(30000);
-    window.findChild<QAction*>("syutuba")->trigger();
-    finder.stop();
-    guard.stop();
+    test::answerModalDialog([&] { window.findChild<QAction*>("syutuba")->trigger(); },
+                            [&](QWidget& modal) {
+                                auto* dialog = qobject_cast<ImportDialog*>(&modal);
+                                ASSERT_TRUE(dialog && dialog->objectName() == "DataSiji_frm")
+                                    << "the modal dialog is the import dialog";
+                                test::saveScreenshot(*dialog, "import_dialog_from_menu");
+                                test::clickCell(*dialog->findChild<QTableWidget*>("Spread2"), 1, 1);
+                                clicked = true;
+                            });
 
     ASSERT_TRUE(clicked) << "the dialog opened";
     const auto question = std::find_if(messenger.messages.begin(), messenger.messages.end(),

@@ -7,6 +7,7 @@
 #include "rating/ui/recompute.h"
 #include "support/recording_messenger.h"
 #include "support/temp_install.h"
+#include "support_gui/modal_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -142,15 +142,15 @@ TEST_F(CustomisationDialogTest, ShownModallyCentredAndClosedByEscapeAsACancel)
     CustomisationValues values{QStringLiteral("4"), QStringLiteral("S9"), QStringLiteral("sire")};
     QPoint centre;
     bool wasModal = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_TRUE(dialog);
-        wasModal = dialog->isModal();
-        centre = dialog->frameGeometry().center();
-        click(*dialog, "optRank1");
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
-    EXPECT_EQ(rating::ui::showCustomisationDialog(database(), values), 2);
+    int shownRank = -1;
+    ASSERT_TRUE(test::answerModalDialog([&] { shownRank = rating::ui::showCustomisationDialog(database(), values); },
+                                        [&](QWidget& dialog) {
+                                            wasModal = dialog.isModal();
+                                            centre = dialog.frameGeometry().center();
+                                            click(dialog, "optRank1");
+                                            QTest::keyClick(&dialog, Qt::Key_Escape);
+                                        }));
+    EXPECT_EQ(shownRank, 2);
     EXPECT_TRUE(wasModal);
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     // Within the few pixels a window frame adds.
