@@ -104,8 +104,11 @@ QString noDayText()
     return QString::fromUtf16(u"出馬表読込を行ってください。");
 }
 
-DownloadRound downloadWinOdds(app::AppState& installation, const DownloadSetup& setup,
-                              const online::DownloadHooks& hooks)
+namespace {
+
+// Every round first catches the history up (its warnings shown through the
+// hooks), then finds the day's meeting date: none, and nothing is fetched.
+DownloadRound startRound(app::AppState& installation, const online::DownloadHooks& hooks)
 {
     DownloadRound round;
     round.outcome = catchUpHistory(installation, [&hooks](const QString& text, const QString& title) {
@@ -113,6 +116,15 @@ DownloadRound downloadWinOdds(app::AppState& installation, const DownloadSetup& 
             hooks.showMessage(text, title, common::MessageIcon::Warning);
     });
     round.date = meetingDate(installation);
+    return round;
+}
+
+} // namespace
+
+DownloadRound downloadWinOdds(app::AppState& installation, const DownloadSetup& setup,
+                              const online::DownloadHooks& hooks)
+{
+    DownloadRound round = startRound(installation, hooks);
     if (round.date.isEmpty())
         return round;
     {
@@ -127,12 +139,7 @@ DownloadRound downloadWinOdds(app::AppState& installation, const DownloadSetup& 
 DownloadRound downloadPayouts(app::AppState& installation, const DownloadSetup& setup,
                               const online::DownloadHooks& hooks)
 {
-    DownloadRound round;
-    round.outcome = catchUpHistory(installation, [&hooks](const QString& text, const QString& title) {
-        if (hooks.showMessage)
-            hooks.showMessage(text, title, common::MessageIcon::Warning);
-    });
-    round.date = meetingDate(installation);
+    DownloadRound round = startRound(installation, hooks);
     if (round.date.isEmpty())
         return round;
     // Each meeting is stored in a transaction of its own; the mark before
