@@ -2,6 +2,7 @@
 
 #include "common/trim.h"
 #include "display/card_colours.h"
+#include "display/card_legend.h"
 #include "display/race_card.h"
 
 namespace tarbek::display {
@@ -39,6 +40,7 @@ void toggleNameColumn(GridData& card, const RankLookup& rankOf)
         const QString code = card.cell(codeColumn, row).text;
         const int rank = code.isEmpty() ? 0 : rankOf(kind, code);
         cell.background = rankColour(rank).value_or(kCardGrey);
+        cell.toolTip = cell.text.isEmpty() ? QString() : rankColourTip(rank);
     }
 }
 
@@ -70,10 +72,14 @@ std::optional<RankRequest> rankRequestFor(const GridData& card, int column, int 
 
 void applyRankMark(GridData& card, int column, int row, int MyRank)
 {
+    Cell& cell = card.cell(column, row);
     if (MyRank == 0)
-        card.cell(column, row).background = kCardGrey;
+        cell.background = kCardGrey;
     else if (const auto colour = rankColour(MyRank))
-        card.cell(column, row).background = *colour;
+        cell.background = *colour;
+    else
+        return;
+    cell.toolTip = rankColourTip(MyRank);
 }
 
 } // namespace tarbek::display

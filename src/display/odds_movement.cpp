@@ -61,7 +61,10 @@ void applyOddsMoves(GridData& card, const QList<RunnerOdds>& runners)
                 continue;
             const OddsMove move = oddsMove(runner.series);
             Cell& live = card.cell(card_column::LiveOdds, row);
-            live.toolTip = move.tooltip;
+            // The movement first, then what the cell's colour means.
+            if (!move.tooltip.isEmpty())
+                live.toolTip =
+                    live.toolTip.isEmpty() ? move.tooltip : move.tooltip + QStringLiteral("\n\n") + live.toolTip;
             live.bold = move.backed;
         }
     }

@@ -1,9 +1,15 @@
 #include "display/race_buttons.h"
 
+#include "codes/code_tables.h"
+#include "common/trim.h"
 #include "db/database.h"
 #include "db/snapshot.h"
+#include "display/card_legend.h"
 #include "display/null_to_str.h"
 #include "display/number_format.h"
+#include "display/race_header.h"
+
+#include <QStringList>
 
 namespace tarbek::display {
 
@@ -36,6 +42,33 @@ QList<VenueButton> GetKaisaichi(db::Database& database)
     return venues;
 }
 
+namespace {
+
+QString raceButtonTip(const db::Snapshot& races, qsizetype row, int raceNumber)
+{
+    const auto text = [&](const char16_t* column) {
+        return common::trimHalfWidth(races.value(row, QString::fromUtf16(column)).toString());
+    };
+    QStringList lines;
+    QString first = QStringLiteral("%1R").arg(raceNumber);
+    if (!text(u"HASOU").isEmpty())
+        first += QString::fromUtf16(u"　%1発走").arg(text(u"HASOU"));
+    lines << first;
+    QString course = codes::GetCodeName(QStringLiteral("SIBADA"), text(u"SHIBADA")).trimmed();
+    if (!text(u"kyori").isEmpty())
+        course += text(u"kyori") + u'm';
+    const QString name = (gradeText(text(u"grade")) + u' ' + text(u"TOKU15")).trimmed();
+    if (const QString line = (course + QString::fromUtf16(u"　") + name).trimmed(); !line.isEmpty())
+        lines << line;
+    const QString raceClass = codes::GetCodeName(QStringLiteral("JYOKEN2"), text(u"JYOKEN1")).trimmed();
+    if (!raceClass.isEmpty())
+        lines << raceClass;
+    lines << QString() << oddsPatternMeaning(readNumber(races.value(row, QStringLiteral("パターン"))));
+    return lines.join(u'\n');
+}
+
+} // namespace
+
 Colour raceButtonColour(const QVariant& pattern)
 {
     const double value = readNumber(pattern);
@@ -51,13 +84,16 @@ Colour raceButtonColour(const QVariant& pattern)
 std::array<RaceButton, kRaceButtons> SetRno(db::Database& database, const QString& venue)
 {
     std::array<RaceButton, kRaceButtons> buttons{};
-    const db::Snapshot races =
-        database.query(QStringLiteral("SELECT RACECD, パターン FROM W_DEN1 WHERE basyo=? ORDER BY RACECD"), {venue});
+    const db::Snapshot races = database.query(
+        QStringLiteral("SELECT RACECD, パターン, HASOU, SHIBADA, kyori, grade, TOKU15, JYOKEN1 FROM W_DEN1 "
+                       "WHERE basyo=? ORDER BY RACECD"),
+        {venue});
     for (qsizetype i = 0; i < races.rowCount(); ++i) {
         const int raceNumber = int(readNumber(races.value(i, QStringLiteral("RACECD")).toString().right(2)));
         if (raceNumber < 1 || raceNumber > kRaceButtons)
             continue;
-        buttons[raceNumber - 1] = {true, raceButtonColour(races.value(i, QStringLiteral("パターン")))};
+        const QVariant pattern = races.value(i, QStringLiteral("パターン"));
+        buttons[raceNumber - 1] = {true, raceButtonColour(pattern), raceButtonTip(races, i, raceNumber)};
     }
     return buttons;
 }

@@ -48,6 +48,9 @@ QList<VenueButton> GetKaisaichi(db::Database& database);
 struct RaceButton {
     bool enabled = false;
     Colour textColour;
+    // Post time, surface and distance, race name and class, and what the
+    // button's colour says; empty for a disabled button.
+    QString toolTip;
     bool operator==(const RaceButton&) const = default;
 };
 

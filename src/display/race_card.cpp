@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "display/card_colours.h"
+#include "display/card_legend.h"
 #include "display/null_to_str.h"
 #include "display/number_format.h"
 #include "display/race_development.h"
@@ -140,8 +141,11 @@ void setColours(Cell& cell, const CellColours& colours)
 
 void colourByRank(Cell& cell, const RankMap& ranks, int kind, const QString& code)
 {
-    if (const auto colour = rankColour(ranks.value(qMakePair(kind, code), 0)))
+    const int rank = ranks.value(qMakePair(kind, code), 0);
+    if (const auto colour = rankColour(rank))
         cell.background = *colour;
+    if (!cell.text.isEmpty())
+        cell.toolTip = rankColourTip(rank);
 }
 
 void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<int, float>& liveOdds,
@@ -175,9 +179,12 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
     age.text = common::trimHalfWidth(runner.text(QStringLiteral("NENREI")));
     if (const auto colours = sexColours(runner.text(QStringLiteral("SEIBET"))))
         setColours(age, *colours);
+    age.toolTip = sexColourTip(runner.text(QStringLiteral("SEIBET")));
 
     card.cell(8, row).text = formatValue(runner[QStringLiteral("ROTE")], QStringLiteral("#"));
-    card.cell(col::Training, row).text = trainingMark(runner);
+    Cell& training = card.cell(col::Training, row);
+    training.text = trainingMark(runner);
+    training.toolTip = trainingMarkTip(training.text);
 
     Cell& style = card.cell(10, row);
     style.text = NullToStr(runner[QStringLiteral("kyakusitsu")]);
@@ -194,12 +201,14 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
     forecast.text = formatValue(forecastOdds, QStringLiteral("0.0"));
     if (const auto colour = SpreadCellsColorOdds(readNumber(forecastOdds)))
         forecast.background = *colour;
+    forecast.toolTip = oddsColourTip(readNumber(forecastOdds));
 
     const float odds = liveOdds.value(int(readNumber(runner[QStringLiteral("umaban")])), 0.0f);
     Cell& live = card.cell(col::LiveOdds, row);
     live.text = formatNumber(odds, QStringLiteral("0.0"));
     if (const auto colour = SpreadCellsColorOdds(odds))
         live.background = *colour;
+    live.toolTip = oddsColourTip(odds);
 
     // Five figures of five characters each, in tenths.
     const QString figures = NullToStr(runner[QStringLiteral("スピード指数")]);
@@ -211,6 +220,7 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
         cell.text = formatNumber(figure, QStringLiteral("0.0"));
         if (const auto colour = SpreadCellsColorUserUmaB(figure))
             cell.background = *colour;
+        cell.toolTip = speedFigureColourTip(figure);
     }
 
     card.cell(24, row).text = plainNumber(runner[QStringLiteral("人気順位")]);

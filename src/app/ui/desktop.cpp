@@ -5,6 +5,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/messenger.h"
+#include "app/ui/qt_translations.h"
 #include "app/ui/show_form.h"
 #include "common/cp932.h"
 #include "display/ui/grid_fonts.h"
@@ -61,6 +62,9 @@ DesktopSession::~DesktopSession() = default;
 std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, UserSettings& settings,
                                              Messenger& messenger, int* exitStatus)
 {
+    // Before the first message box: even "already running" is shown in Japanese.
+    if (const QString missing = installQtJapaneseTranslations(); !missing.isEmpty())
+        qWarning("tarbek: Qt's own texts stay in English: %s", qPrintable(missing));
     auto session = std::make_unique<DesktopSession>(installationFolder);
     switch (session->lock.tryAcquire()) {
     case SingleInstanceLock::Outcome::Acquired:

@@ -3,7 +3,10 @@
 #include "app/ui/messenger.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -16,15 +19,35 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser
     setWindowTitle(QString::fromUtf16(u"タルベク　ヘルプ"));
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
     m_browser->setOpenExternalLinks(false);
+    auto* close = new QPushButton(QString::fromUtf16(u"閉じる"), this);
+    close->setObjectName(QStringLiteral("helpClose"));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 6, 8, 8);
+    buttons->addStretch();
+    buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_browser);
+    layout->addLayout(buttons);
     resize(720, 560);
 }
 
 void HelpWindow::openContents(const QString& indexPath)
 {
     m_browser->setSource(QUrl::fromLocalFile(indexPath));
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event)
+{
+    // A window of its own, not a dialog: Escape closes it as it does a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString HelpWindow::currentSource() const

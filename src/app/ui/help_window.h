@@ -22,6 +22,9 @@ public:
     // help content is missing.
     static HelpWindow* showContents(const QString& indexPath, Messenger& messenger, QWidget* owner);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QTextBrowser* m_browser;
 };

@@ -133,7 +133,7 @@ void MainWindow::createMenu()
     QAction* import = bar->addAction(QString::fromUtf16(u"出馬表読込(&S)"));
     import->setObjectName(QStringLiteral("syutuba"));
     connect(import, &QAction::triggered, this, [this] {
-        m_actions->write(QString::fromUtf16(u"出馬表読込"), [this] {
+        runMenuDialog(QString::fromUtf16(u"出馬表読込"), true, [this] {
             if (showImportDialog)
                 showImportDialog(*this);
             refreshOnActivation();
@@ -143,7 +143,7 @@ void MainWindow::createMenu()
     QAction* importAll = bar->addAction(QString::fromUtf16(u"一括読込"));
     importAll->setObjectName(QStringLiteral("ikkatu"));
     connect(importAll, &QAction::triggered, this, [this] {
-        m_actions->write(QString::fromUtf16(u"一括読込"), [this] {
+        runMenuDialog(QString::fromUtf16(u"一括読込"), true, [this] {
             if (runImportAll)
                 runImportAll(*this);
         });
@@ -152,7 +152,7 @@ void MainWindow::createMenu()
     QAction* results = bar->addAction(QString::fromUtf16(u"成績取込"));
     results->setObjectName(QStringLiteral("seiseki"));
     connect(results, &QAction::triggered, this, [this] {
-        m_actions->write(QString::fromUtf16(u"成績取込"), [this] {
+        runMenuDialog(QString::fromUtf16(u"成績取込"), true, [this] {
             if (showResultsDialog)
                 showResultsDialog(*this);
         });
@@ -161,7 +161,7 @@ void MainWindow::createMenu()
     QAction* output = bar->addAction(QString::fromUtf16(u"ファイル出力"));
     output->setObjectName(QStringLiteral("FileOutput"));
     connect(output, &QAction::triggered, this, [this] {
-        m_actions->write(QString::fromUtf16(u"ファイル出力"), [this] {
+        runMenuDialog(QString::fromUtf16(u"ファイル出力"), true, [this] {
             if (showExportDialog)
                 showExportDialog(*this);
         });
@@ -171,7 +171,7 @@ void MainWindow::createMenu()
     QAction* report = bar->addAction(QString::fromUtf16(u"成績検証"));
     report->setObjectName(QStringLiteral("kensyo"));
     connect(report, &QAction::triggered, this, [this] {
-        m_actions->read(QString::fromUtf16(u"成績検証"), [this] {
+        runMenuDialog(QString::fromUtf16(u"成績検証"), false, [this] {
             if (showReportWindow)
                 showReportWindow(*this);
         });
@@ -183,6 +183,16 @@ void MainWindow::createMenu()
     help->setObjectName(QStringLiteral("HELP"));
     connect(help, &QAction::triggered, this,
             [this] { m_actions->read(QString::fromUtf16(u"ヘルプ"), [this] { openHelp(); }); });
+}
+
+void MainWindow::runMenuDialog(const QString& caption, bool writes, const std::function<void()>& open)
+{
+    if (writes)
+        m_actions->write(caption, open);
+    else
+        m_actions->read(caption, open);
+    // The keyboard goes on where it was before the dialog: at the race.
+    m_display->focusSelectedRace();
 }
 
 void MainWindow::createViewMenu()

@@ -86,6 +86,9 @@ protected:
 private:
     void createMenu();
     void createViewMenu();
+    // A menu command that opens a dialog: as a reading or a writing action,
+    // with the focus back on the race afterwards.
+    void runMenuDialog(const QString& caption, bool writes, const std::function<void()>& open);
     void chooseDisplayScale(std::optional<int> percent);
     void showNoDayHint(bool noDay);
     void createControls();

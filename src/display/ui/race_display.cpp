@@ -126,11 +126,7 @@ RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messeng
             [this] { m_actions.read(QString::fromUtf16(u"全馬の推移"), [this] { showRaceOdds(); }); });
 
     // Before a race is chosen every grid shows its fixed texts.
-    m_cardData = emptyRaceCard();
-    paintGrid(*m_card, m_cardData);
-    paintGrid(*m_development, raceDevelopmentGrid());
-    paintGrid(*m_suggestions, emptySuggestions());
-    paintGrid(*m_payouts, emptyResultPanel());
+    paintEmptyGrids();
 }
 
 void RaceDisplay::refresh()
@@ -140,8 +136,13 @@ void RaceDisplay::refresh()
     // Repaint only: a click now would act on a day half redrawn.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+    const QString shownDay = m_CurKaisaibi;
     if (const auto date = GetKaisaibi(m_state.database))
         m_CurKaisaibi = *date;
+    // The race on screen belongs to the day it was drawn from: once another
+    // day is loaded its rows are gone, so nothing of it may stay in view.
+    if (m_CurKaisaibi != shownDay)
+        clearRacePanels();
     child<QLabel>(m_client, QStringLiteral("Lblkaisaibi"))->setText(kaisaibiLabelText(m_CurKaisaibi));
 
     const QList<VenueButton> venues = GetKaisaichi(m_state.database);
@@ -169,6 +170,7 @@ void RaceDisplay::clickVenue(int index)
     for (int i = 0; i < kRaceButtons; ++i) {
         auto* button = child<QPushButton>(m_client, QStringLiteral("OptRace_%1").arg(i));
         button->setEnabled(races[i].enabled);
+        button->setToolTip(races[i].toolTip);
         const QString style = raceButtonStyle(races[i].textColour);
         if (races[i].textColour.isValid() && button->styleSheet() != style)
             button->setStyleSheet(style);
@@ -176,6 +178,33 @@ void RaceDisplay::clickVenue(int index)
     ClearRno();
     for (int i = 0; i < 3; ++i)
         child<QLabel>(m_client, QStringLiteral("Label1_%1").arg(i))->clear();
+    showPayoutGrid();
+}
+
+void RaceDisplay::paintEmptyGrids()
+{
+    m_cardData = emptyRaceCard();
+    paintGrid(*m_card, m_cardData);
+    paintGrid(*m_development, raceDevelopmentGrid());
+    paintGrid(*m_suggestions, emptySuggestions());
+    paintGrid(*m_payouts, emptyResultPanel());
+    for (QTableWidget* grid : {m_card, m_development, m_suggestions, m_payouts})
+        scrollToTopLeft(*grid);
+}
+
+void RaceDisplay::clearRacePanels()
+{
+    paintEmptyGrids();
+    // The texts only: the labels keep their look for the next race.
+    child<QLabel>(m_client, QStringLiteral("Label4"))->clear();
+    for (int i = 0; i < 4; ++i)
+        child<QLabel>(m_client, QStringLiteral("Label1_%1").arg(i))->clear();
+    m_CurJyoken1.clear();
+    m_CurUmacd.clear();
+    m_LateRaceFrom = 0;
+    m_raceOddsSeries.clear();
+    if (m_raceOddsWindow)
+        m_raceOddsWindow->hide();
     showPayoutGrid();
 }
 
@@ -333,6 +362,7 @@ void RaceDisplay::askRank(int column, int row)
         applyRankMark(m_cardData, column, row, rank);
         paintGrid(*m_card, m_cardData);
     });
+    focusSelectedRace();
 }
 
 void RaceDisplay::openRunnerDetail(int row)
@@ -369,6 +399,24 @@ void RaceDisplay::openTraining(int row)
     m_payouts->hide();
     m_pastRuns->hide();
     m_training->show();
+}
+
+void RaceDisplay::focusSelectedRace()
+{
+    for (int i = 0; i < kRaceButtons; ++i) {
+        auto* button = child<QPushButton>(m_client, QStringLiteral("OptRace_%1").arg(i));
+        if (button->isChecked()) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    for (int i = 0; i < kVenueButtons; ++i) {
+        auto* button = child<QRadioButton>(m_client, QStringLiteral("OptKaisai_%1").arg(i));
+        if (button->isChecked() && button->isVisible()) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 } // namespace tarbek::display::ui

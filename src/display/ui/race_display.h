@@ -47,6 +47,9 @@ public:
     // Draws the race on screen again (after a download stored its odds or
     // payouts); nothing when no race is shown.
     void redrawRace();
+    // Gives the keyboard focus to the selected race button, or to the selected
+    // venue when no race is chosen: where the user left off before a dialog.
+    void focusSelectedRace();
 
     const QString& CurKaisaibi() const { return m_CurKaisaibi; }
     const QString& CurBasyo() const { return m_CurBasyo; }
@@ -64,6 +67,11 @@ signals:
 
 private:
     void ClearRno();
+    // The card, 展開, the suggestions and the payouts with their fixed texts.
+    void paintEmptyGrids();
+    // Every race panel as before the first race click: the grids, the header
+    // labels and the runner panel.
+    void clearRacePanels();
     void showPayoutGrid();
     void closeRunnerPanel();
     void drawHeader();
