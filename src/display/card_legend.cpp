@@ -43,8 +43,8 @@ QString oddsPatternMeaning(double pattern)
 QString oddsColourTip(double odds)
 {
     const QList<QPair<const char16_t*, const char16_t*>> bands{
-        {u"水色", u"3倍未満"}, {u"緑", u"3倍以上5倍未満"},   {u"黄", u"5倍以上10倍未満"},
-        {u"橙", u"10倍以上20倍未満"}, {u"赤", u"20倍以上"}, {u"灰", u"オッズなし"},
+        {u"水色", u"3倍未満"},        {u"緑", u"3倍以上5倍未満"}, {u"黄", u"5倍以上10倍未満"},
+        {u"橙", u"10倍以上20倍未満"}, {u"赤", u"20倍以上"},       {u"灰", u"オッズなし"},
     };
     int own = 5;
     if (odds > 0)
@@ -63,8 +63,11 @@ QString speedFigureColourTip(double figure)
 
 QString rankColourTip(int rank)
 {
-    const QList<QPair<const char16_t*, const char16_t*>> bands{
-        {u"水色", u"Ａランク"}, {u"緑", u"Ｂランク"}, {u"黄", u"Ｃランク"}, {u"赤紫", u"Ｄランク"}, {u"灰", u"ランクなし"}};
+    const QList<QPair<const char16_t*, const char16_t*>> bands{{u"水色", u"Ａランク"},
+                                                               {u"緑", u"Ｂランク"},
+                                                               {u"黄", u"Ｃランク"},
+                                                               {u"赤紫", u"Ｄランク"},
+                                                               {u"灰", u"ランクなし"}};
     const int own = rank >= 1 && rank <= 4 ? rank - 1 : 4;
     return scale(text(u"ユーザーランクの色（クリックで設定）"), bands, own);
 }

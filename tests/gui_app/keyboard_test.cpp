@@ -52,7 +52,6 @@ public:
     }
 
 protected:
-
     // Escape as the keyboard gives it: to the widget with the focus, which
     // passes it on when it has no use for it.
     static void pressEscape(QWidget& window)
@@ -79,9 +78,7 @@ TEST_F(KeyboardTest, EscapeClosesEveryDialogAndTheFocusGoesBackToTheSelectedRace
         {"ファイル出力", [](KeyboardTest& t) { t.find<QAction>("FileOutput")->trigger(); }},
         {"成績検証", [](KeyboardTest& t) { t.find<QAction>("kensyo")->trigger(); }},
         {"ユーザー設定 (a jockey on the card)",
-         [](KeyboardTest& t) {
-             test::clickCell(*t.find<QTableWidget>("Spread1V2"), display::card_column::Jockey, 2);
-         }},
+         [](KeyboardTest& t) { test::clickCell(*t.find<QTableWidget>("Spread1V2"), display::card_column::Jockey, 2); }},
     };
     auto* race = find<QPushButton>("OptRace_2");
     QTest::mouseClick(race, Qt::LeftButton);

@@ -105,8 +105,8 @@ TEST_F(DayChangeTest, AnotherDayEmptiesEveryRacePanelAsBeforeTheFirstRace)
     QTemporaryDir freshConfig;
     app::UserSettings freshSettings{freshConfig.path()};
     test::RecordingMessenger freshMessenger;
-    const auto fresh = test::startDesktopWithDemoDay(freshInstall.path(), freshSettings, freshMessenger,
-                                                     dayOn(QDate(2024, 6, 9), 11));
+    const auto fresh =
+        test::startDesktopWithDemoDay(freshInstall.path(), freshSettings, freshMessenger, dayOn(QDate(2024, 6, 9), 11));
     ASSERT_TRUE(fresh);
     QStringList untouched;
     for (const char* grid : {"Spread1V2", "vaSpread7", "vaSpread1", "Spread3V2"})

@@ -73,6 +73,10 @@ TEST(LegendTooltips, HoveringARaceButtonShowsItsRaceAndTheMeaningOfItsColour)
     EXPECT_TRUE(tip->text().contains(QString::fromUtf16(u"▶ "))) << "the button's own colour is marked";
     saveWithToolTip(window, *tip, QStringLiteral("race_button_tooltip"));
     QToolTip::hideText();
+
+    // The picture of the help page's legend: a drawn race card.
+    QTest::mouseClick(button, Qt::LeftButton);
+    test::saveScreenshot(window, QStringLiteral("help_racecard_picture"));
 }
 
 } // namespace

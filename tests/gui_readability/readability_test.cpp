@@ -40,6 +40,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -414,6 +416,13 @@ TEST_F(Readability, ScreenshotsOfEveryView)
         test::saveScreenshot(*helpWindow, QStringLiteral("help_window") + suffix);
         const QPoint centre = helpWindow->frameGeometry().center();
         EXPECT_LE(std::abs(centre.x() - window().frameGeometry().center().x()), 2);
+        // The race card's legend, with its picture and colour tables.
+        auto* browser = helpWindow->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+        QUrl legend = QUrl::fromLocalFile(help + QStringLiteral("/racecard.html"));
+        legend.setFragment(QStringLiteral("legend"));
+        browser->setSource(legend);
+        QCoreApplication::processEvents();
+        test::saveScreenshot(*helpWindow, QStringLiteral("help_racecard_legend") + suffix);
         helpWindow->close();
     }
 }

@@ -24,10 +24,10 @@ QString colourWord(const std::optional<Colour>& colour)
     if (!colour)
         return {};
     const QHash<quint32, QString> words{{0x00FFFF, QStringLiteral("水色")}, {0x80FF80, QStringLiteral("緑")},
-                                     {0xFFFF80, QStringLiteral("黄")},   {0xFF8000, QStringLiteral("橙")},
-                                     {0xFF0000, QStringLiteral("赤")},   {0xEEEEEE, QStringLiteral("灰")},
-                                     {0xFF00FF, QStringLiteral("赤紫")}, {0x0000FF, QStringLiteral("青")},
-                                     {0x000000, QStringLiteral("黒")},   {0xFFFF00, QStringLiteral("黄")}};
+                                        {0xFFFF80, QStringLiteral("黄")},   {0xFF8000, QStringLiteral("橙")},
+                                        {0xFF0000, QStringLiteral("赤")},   {0xEEEEEE, QStringLiteral("灰")},
+                                        {0xFF00FF, QStringLiteral("赤紫")}, {0x0000FF, QStringLiteral("青")},
+                                        {0x000000, QStringLiteral("黒")},   {0xFFFF00, QStringLiteral("黄")}};
     return words.value(colour->rgb(), QStringLiteral("?"));
 }
 
@@ -50,10 +50,17 @@ TEST(CardLegend, EachTooltipMarksTheColourTheCellIsPainted)
         QList<double> values;
     } scales[] = {
         {"win odds", SpreadCellsColorOdds, oddsColourTip, {0, 0.1, 2.9, 3.0, 4.9, 5.0, 9.9, 10.0, 19.9, 20.0, 250.0}},
-        {"speed figure", SpreadCellsColorUserUmaB, speedFigureColourTip, {-5, 0, 0.1, 69.9, 70, 79.9, 80, 89.9, 90, 120}},
-        {"user rank", [](double rank) { return rankColour(int(rank)).value_or(kCardGrey); },
-         [](double rank) { return rankColourTip(int(rank)); }, {0, 1, 2, 3, 4}},
-        {"race button", [](double pattern) { return raceButtonColour(pattern); }, oddsPatternMeaning,
+        {"speed figure",
+         SpreadCellsColorUserUmaB,
+         speedFigureColourTip,
+         {-5, 0, 0.1, 69.9, 70, 79.9, 80, 89.9, 90, 120}},
+        {"user rank",
+         [](double rank) { return rankColour(int(rank)).value_or(kCardGrey); },
+         [](double rank) { return rankColourTip(int(rank)); },
+         {0, 1, 2, 3, 4}},
+        {"race button",
+         [](double pattern) { return raceButtonColour(pattern); },
+         oddsPatternMeaning,
          {0, 1, 2, 3, 4, 5, 9}},
     };
     for (const auto& scale : scales) {
@@ -76,7 +83,8 @@ TEST(CardLegend, TrainingMarksAreNamedAndAnEmptyMarkHasNoTip)
     } marks[] = {{u"◎", u"絶好"}, {u"↑", u"上向き"}, {u"→", u"平行線"}, {u"↓", u"下降気味"}, {u"×", u"不安あり"}};
     for (const auto& mark : marks) {
         const QString tip = trainingMarkTip(QString::fromUtf16(mark.mark));
-        EXPECT_TRUE(tip.contains(QStringLiteral("▶ ") + QString::fromUtf16(mark.mark) + QStringLiteral("：") + QString::fromUtf16(mark.meaning)))
+        EXPECT_TRUE(tip.contains(QStringLiteral("▶ ") + QString::fromUtf16(mark.mark) + QStringLiteral("：") +
+                                 QString::fromUtf16(mark.meaning)))
             << tip.toStdString();
     }
     EXPECT_TRUE(trainingMarkTip(QString()).isEmpty());
