@@ -11,6 +11,8 @@ packages=(
   fonts-ipafont-gothic
   clang libclang-rt-14-dev
   ccache clang-format
+  help2man librsvg2-bin dpkg-dev file
+  lintian desktop-file-utils appstream man-db
 )
 
 missing=()

@@ -4,8 +4,9 @@
 # AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer. The
 # core and the command line are also built with the desktop switched off,
 # which proves that nothing outside the windows needs the widget library. GUI tests run offscreen; screenshots for review land in
-# build/artifacts/. Then the fuzz targets are built, their seeds replayed and
-# each fuzzed briefly.
+# build/artifacts/. The Debian package is built and checked (see
+# scripts/check_package.sh). Then the fuzz targets are built, their seeds
+# replayed and each fuzzed briefly.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -38,6 +39,12 @@ stage "core and command line without the desktop"
 cmake -S . -B build-nogui -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
   -DCMAKE_UNITY_BUILD=ON -DTARBEK_BUILD_GUI=OFF -DTARBEK_BUILD_TESTS=OFF -DTARBEK_BUILD_BENCH=OFF >/dev/null
 cmake --build build-nogui -j"$jobs" --target tarbek-cli
+
+# The same flags again, with the layout of an installed program: the compiler
+# cache serves it. The package is checked as a user's machine would meet it.
+stage "Debian package"
+scripts/package.sh
+scripts/check_package.sh build
 
 # A Debug build (assertions on) at -O1 with line tables only: the tests run
 # much faster than at -O0, and the reports still name file and line.

@@ -40,8 +40,10 @@ constexpr qint64 kLeftoverAgeSeconds = 60;
 
 } // namespace
 
-AppFolders::AppFolders(const QString& installationFolder)
-    : m_appFolder(withTrailingSlash(QDir::cleanPath(QDir(installationFolder).absolutePath())))
+AppFolders::AppFolders(const QString& installationFolder, const QString& shareFolder)
+    : m_appFolder(withTrailingSlash(QDir::cleanPath(QDir(installationFolder).absolutePath()))),
+      m_shareFolder(shareFolder.isEmpty() ? m_appFolder
+                                          : withTrailingSlash(QDir::cleanPath(QDir(shareFolder).absolutePath())))
 {
 }
 

@@ -4,11 +4,13 @@
 
 namespace tarbek::app {
 
-// The installation folder and the fixed names inside it. AppFolder always ends
-// in "/".
+// The installation folder (where the data lives) and the fixed names inside
+// it, and the folder of the shipped files (the help). Both end in "/".
 class AppFolders {
 public:
-    explicit AppFolders(const QString& installationFolder);
+    // The shipped files are in the installation folder unless another folder
+    // is given (an installed package keeps them under share/).
+    explicit AppFolders(const QString& installationFolder, const QString& shareFolder = {});
 
     const QString& appFolder() const { return m_appFolder; }
     QString dataFolder() const { return m_appFolder + QStringLiteral("競馬道データ/"); }
@@ -17,7 +19,8 @@ public:
     // The race history of many days: a database of its own, so that the
     // compaction of every import never copies it.
     QString historyPath() const { return m_appFolder + QStringLiteral("history.db"); }
-    QString helpIndex() const { return m_appFolder + QStringLiteral("help/index.html"); }
+    const QString& shareFolder() const { return m_shareFolder; }
+    QString helpIndex() const { return m_shareFolder + QStringLiteral("help/index.html"); }
 
     // Creates the data folder and the work folder where missing; existing
     // folders are left as they are. Returns an empty text, or the error.
@@ -31,6 +34,7 @@ public:
 
 private:
     QString m_appFolder;
+    QString m_shareFolder;
 };
 
 } // namespace tarbek::app

@@ -10,6 +10,7 @@ namespace tarbek::app {
 // and hand it to the workflow of the user's operations.
 struct AppState {
     explicit AppState(const QString& installationFolder) : folders(installationFolder) {}
+    explicit AppState(const AppFolders& located) : folders(located) {}
 
     AppFolders folders;
     db::Database database;

@@ -1,8 +1,11 @@
 #include "cli/cli.h"
 
+#include "app/folder_location.h"
 #include "cli/command.h"
+#include "cli/completion.h"
 #include "common/clock.h"
 #include "common/cp932.h"
+#include "common/version.h"
 #include "db/database.h"
 
 #include <QCoreApplication>
@@ -18,7 +21,14 @@ namespace {
 void printUsage(QTextStream& stream)
 {
     stream << "usage: tarbek-cli [--folder DIR] COMMAND ...\n"
-              "  --folder DIR  installation folder (default: the program's folder)\n"
+              "       tarbek-cli --help | --version\n"
+              "タルベクの一括処理: 出馬表の読込、指数の計算、払戻の登録、オッズの取得、成績検証、書き出し。\n"
+              "options:\n"
+              "  --folder DIR  data folder (default: the program's folder when it is writable and holds\n"
+              "                tbekPro.mdb or a file named portable, else $XDG_DATA_HOME/tarbek,\n"
+              "                that is ~/.local/share/tarbek)\n"
+              "  --help        show this help and exit\n"
+              "  --version     show the version and exit\n"
               "commands:\n";
     for (const Command& command : commands())
         stream << "  " << command.usage << "\n      " << QString::fromUtf8(command.summary) << "\n";
@@ -34,18 +44,38 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common::Clock& clock)
 {
     QStringList rest = arguments.mid(1);
-    QString folder = QCoreApplication::applicationDirPath();
+    const app::FolderLocation location = app::locateFolders(app::currentFolderEnvironment());
+    // The shell's completion (see the bash completion file): the words of the
+    // line as typed and the index of the word being completed.
+    if (rest.size() >= 2 && rest.first() == QLatin1String("__complete")) {
+        for (const QString& candidate : completionCandidates(rest.mid(2), rest.at(1).toInt(), location.dataFolder))
+            out << candidate << "\n";
+        return 0;
+    }
+    QString folder = location.dataFolder;
+    bool folderGiven = false;
     if (!rest.isEmpty() && rest.first() == QLatin1String("--folder")) {
         if (rest.size() < 2) {
             err << "tarbek-cli: --folder needs a folder\n";
             return 2;
         }
         folder = rest.at(1);
+        folderGiven = true;
         rest = rest.mid(2);
     }
     if (rest.isEmpty() || rest.first() == QLatin1String("help") || rest.first() == QLatin1String("--help")) {
         printUsage(rest.isEmpty() ? err : out);
         return rest.isEmpty() ? 2 : 0;
+    }
+    if (rest.first() == QLatin1String("--version")) {
+        out << "tarbek-cli (タルベク) " << common::kVersion << "\n";
+        return 0;
+    }
+    // The per-user data folder is made at the first use; a folder given on
+    // the command line must exist.
+    if (!folderGiven && !location.portable && !QDir().mkpath(folder)) {
+        err << "tarbek-cli: " << QString::fromUtf16(u"フォルダを作成できません: ") << folder << "\n";
+        return 1;
     }
     if (const QString missing = common::cp932ConverterError(); !missing.isEmpty()) {
         err << "tarbek-cli: " << missing << "\n";
@@ -55,7 +85,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common
     for (const Command& command : commands()) {
         if (name != QLatin1String(command.name))
             continue;
-        CommandContext context(QDir(folder).absolutePath(), rest, out, err, clock);
+        CommandContext context(app::AppFolders(QDir(folder).absolutePath(), location.shareFolder), rest, out, err,
+                               clock);
         try {
             return command.run(context);
         } catch (const std::exception& error) {

@@ -15,7 +15,7 @@ namespace tarbek::cli {
 // the two output streams.
 class CommandContext {
 public:
-    CommandContext(QString installationFolder, QStringList arguments, QTextStream& out, QTextStream& err,
+    CommandContext(const app::AppFolders& folders, QStringList arguments, QTextStream& out, QTextStream& err,
                    common::Clock& clock);
 
     const QStringList& arguments() const { return m_arguments; }

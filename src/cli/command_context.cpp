@@ -7,10 +7,10 @@
 
 namespace tarbek::cli {
 
-CommandContext::CommandContext(QString installationFolder, QStringList arguments, QTextStream& out, QTextStream& err,
-                               common::Clock& clock)
-    : m_state(std::make_unique<app::AppState>(installationFolder)), m_arguments(std::move(arguments)), m_out(out),
-      m_err(err), m_clock(clock)
+CommandContext::CommandContext(const app::AppFolders& folders, QStringList arguments, QTextStream& out,
+                               QTextStream& err, common::Clock& clock)
+    : m_state(std::make_unique<app::AppState>(folders)), m_arguments(std::move(arguments)), m_out(out), m_err(err),
+      m_clock(clock)
 {
 }
 

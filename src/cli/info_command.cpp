@@ -16,10 +16,12 @@ int runInfo(CommandContext& context)
     const QString date = meeting.isEmpty() ? QString() : meeting.value(QStringLiteral("kaisaibi")).toString();
 
     QTextStream& out = context.out();
-    out << "installation folder: " << state.folders.appFolder() << "\n";
-    out << "data folder: " << state.folders.dataFolder() << "\n";
+    out << "data folder: " << state.folders.appFolder() << "\n";
+    out << "archives: " << state.folders.dataFolder() << "\n";
     out << "work folder: " << state.folders.workFolder() << "\n";
     out << "database: " << state.folders.dbPath() << "\n";
+    out << "history: " << state.folders.historyPath() << "\n";
+    out << "help: " << state.folders.helpIndex() << "\n";
     out << "meeting date: " << (date.isEmpty() ? QStringLiteral("(none)") : date) << "\n";
     out << "tables:\n";
     QStringList tables = database.tableNames();

@@ -23,7 +23,8 @@ TEST(HelpPages, EveryLinkAndPictureIsThere)
         const QString html = QString::fromUtf8(file.readAll());
         for (const QRegularExpressionMatch& match : reference.globalMatch(html)) {
             const QString target = match.captured(1);
-            EXPECT_TRUE(QFileInfo::exists(help.filePath(target))) << page.toStdString() << " → " << target.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(help.filePath(target)))
+                << page.toStdString() << " → " << target.toStdString();
             if (target.endsWith(QStringLiteral(".png")))
                 ++pictures;
         }

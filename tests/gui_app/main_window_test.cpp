@@ -278,6 +278,10 @@ TEST_F(MainWindowTest, HelpOpensAtItsTableOfContents)
     viewer = viewers.first();
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->currentSource(), help + "/index.html");
+    // The about line names the folder of the data.
+    auto* about = viewer->findChild<QLabel*>("helpDataFolder");
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(about->text().contains(QDir(m_install.path()).absolutePath())) << about->text().toStdString();
     viewer->close();
 }
 

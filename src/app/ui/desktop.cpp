@@ -1,6 +1,7 @@
 #include "app/ui/desktop.h"
 
 #include "app/display_scale.h"
+#include "app/folder_location.h"
 #include "app/layout.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menu_dialogs.h"
@@ -8,13 +9,16 @@
 #include "app/ui/qt_translations.h"
 #include "app/ui/show_form.h"
 #include "common/cp932.h"
+#include "common/version.h"
 #include "display/ui/grid_fonts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScreen>
 
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 namespace tarbek::app::ui {
 
@@ -53,19 +57,23 @@ bool hasDisplay()
 
 } // namespace
 
-DesktopSession::DesktopSession(const QString& installationFolder) : lock(installationFolder), state(installationFolder)
-{
-}
+DesktopSession::DesktopSession(const AppFolders& folders) : lock(folders.appFolder()), state(folders) {}
 
 DesktopSession::~DesktopSession() = default;
 
 std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, UserSettings& settings,
                                              Messenger& messenger, int* exitStatus)
 {
+    return startDesktop(AppFolders(installationFolder), settings, messenger, exitStatus);
+}
+
+std::unique_ptr<DesktopSession> startDesktop(const AppFolders& folders, UserSettings& settings, Messenger& messenger,
+                                             int* exitStatus)
+{
     // Before the first message box: even "already running" is shown in Japanese.
     if (const QString missing = installQtJapaneseTranslations(); !missing.isEmpty())
         qWarning("tarbek: Qt's own texts stay in English: %s", qPrintable(missing));
-    auto session = std::make_unique<DesktopSession>(installationFolder);
+    auto session = std::make_unique<DesktopSession>(folders);
     switch (session->lock.tryAcquire()) {
     case SingleInstanceLock::Outcome::Acquired:
         break;
@@ -111,6 +119,20 @@ std::unique_ptr<DesktopSession> startDesktop(const QString& installationFolder, 
 
 int runDesktop(int argc, char** argv)
 {
+    // Answered before anything needs a display, as any program does.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--help") {
+            std::fputs(desktopHelpText().toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("tarbek (タルベク) %s\n", common::kVersion);
+            return 0;
+        }
+        std::fprintf(stderr, "tarbek: unknown option: %s\nTry 'tarbek --help'.\n", argv[i]);
+        return 2;
+    }
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "タルベク needs a graphical display (DISPLAY is not set); use tarbek-cli for batch work.\n");
@@ -120,11 +142,38 @@ int runDesktop(int argc, char** argv)
     applyDisplayScaleBeforeStart(readDisplayScale(settings));
     TarbekApplication application(argc, argv);
     MessageBoxMessenger messenger;
+    const FolderLocation location = locateFolders(currentFolderEnvironment());
+    // The per-user data folder is made at the first start; a portable folder
+    // is there already.
+    if (!QDir().mkpath(location.dataFolder)) {
+        messenger.inform(nullptr, QString::fromUtf16(u"フォルダを作成できません: %1").arg(location.dataFolder),
+                         QString::fromUtf16(u"エラー"), common::MessageIcon::Error);
+        return 1;
+    }
     int exitStatus = 0;
-    auto session = startDesktop(QCoreApplication::applicationDirPath(), settings, messenger, &exitStatus);
+    auto session =
+        startDesktop(AppFolders(location.dataFolder, location.shareFolder), settings, messenger, &exitStatus);
     if (!session)
         return exitStatus;
     return application.exec();
+}
+
+QString desktopHelpText()
+{
+    return QString::fromUtf16(
+        u"Usage: tarbek [OPTION]\n"
+        u"タルベク: 競馬道 Online のデータから JRA 開催日の全出走馬に独自の指数を付け、"
+        u"色分けした出馬表・買い目・払戻を表示するデスクトップ版です。\n"
+        u"\n"
+        u"Options:\n"
+        u"  --help       この説明を表示して終了します\n"
+        u"  --version    版を表示して終了します\n"
+        u"\n"
+        u"Files:\n"
+        u"  データフォルダ（tbekPro.mdb・history.db・競馬道データ/・dat/）は、プログラムのフォルダに書き込めて\n"
+        u"  tbekPro.mdb か portable というファイルがあればそのフォルダ、それ以外は $XDG_DATA_HOME/tarbek\n"
+        u"  （既定 ~/.local/share/tarbek）です。設定は ~/.config/tpro/tpro.ini に保存されます。\n"
+        u"  一括処理には tarbek-cli を使います。\n");
 }
 
 } // namespace tarbek::app::ui

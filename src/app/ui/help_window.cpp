@@ -1,10 +1,13 @@
 #include "app/ui/help_window.h"
 
 #include "app/ui/messenger.h"
+#include "common/version.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -23,9 +26,14 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser
     close->setObjectName(QStringLiteral("helpClose"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
+    // Where this copy keeps its data: the about line of the help.
+    m_dataFolder = new QLabel(this);
+    m_dataFolder->setObjectName(QStringLiteral("helpDataFolder"));
+    m_dataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 6, 8, 8);
-    buttons->addStretch();
+    buttons->addWidget(m_dataFolder, 1);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -38,6 +46,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser
 void HelpWindow::openContents(const QString& indexPath)
 {
     m_browser->setSource(QUrl::fromLocalFile(indexPath));
+}
+
+void HelpWindow::showDataFolder(const QString& folder)
+{
+    m_dataFolder->setText(QString::fromUtf16(u"タルベク %1　データフォルダ：%2")
+                              .arg(QString::fromLatin1(common::kVersion), QDir::toNativeSeparators(folder)));
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QTextBrowser;
 
 namespace tarbek::app::ui {
@@ -17,6 +18,8 @@ public:
     explicit HelpWindow(QWidget* parent = nullptr);
     void openContents(const QString& indexPath);
     QString currentSource() const;
+    // Shows the program's version and the folder of its data under the page.
+    void showDataFolder(const QString& folder);
 
     // Shows the one help window at its table of contents, or a message when the
     // help content is missing.
@@ -27,6 +30,7 @@ protected:
 
 private:
     QTextBrowser* m_browser;
+    QLabel* m_dataFolder;
 };
 
 } // namespace tarbek::app::ui

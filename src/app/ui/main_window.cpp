@@ -478,7 +478,8 @@ void MainWindow::quitFromMenu()
 
 void MainWindow::openHelp()
 {
-    HelpWindow::showContents(m_state.folders.helpIndex(), m_messenger, this);
+    if (HelpWindow* help = HelpWindow::showContents(m_state.folders.helpIndex(), m_messenger, this))
+        help->showDataFolder(m_state.folders.appFolder());
 }
 
 } // namespace tarbek::app::ui

@@ -1,0 +1,86 @@
+# The files of an installed タルベク beyond the programs and the help, and the
+# Debian package that CPack makes of them (scripts/package.sh).
+
+set(TARBEK_APP_ID jp.tarbek.Tarbek)
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(generated ${PROJECT_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${generated})
+
+find_program(TARBEK_HELP2MAN help2man REQUIRED)
+find_program(TARBEK_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(TARBEK_GZIP gzip REQUIRED)
+
+# Manual pages from the programs' own --help and --version, so that they
+# never drift; compressed as Debian wants them (no name or time stamp).
+set(manual_pages)
+foreach(program tarbek tarbek-cli)
+  if(NOT TARGET ${program})
+    continue()
+  endif()
+  if(program STREQUAL "tarbek")
+    set(name "desktop race cards of JRA meetings with the program's own index")
+  else()
+    set(name "batch work of タルベク: import, index, payouts, odds, report and export")
+  endif()
+  add_custom_command(
+    OUTPUT ${generated}/${program}.1.gz
+    COMMAND ${TARBEK_HELP2MAN} --no-info --no-discard-stderr --section=1 "--name=${name}"
+            --output=${generated}/${program}.1 $<TARGET_FILE:${program}>
+    COMMAND ${TARBEK_GZIP} -9nf ${generated}/${program}.1
+    DEPENDS ${program}
+    COMMENT "Manual page of ${program}"
+    VERBATIM)
+  list(APPEND manual_pages ${generated}/${program}.1.gz)
+endforeach()
+
+add_custom_command(
+  OUTPUT ${generated}/${TARBEK_APP_ID}.png
+  COMMAND ${TARBEK_RSVG_CONVERT} -w 256 -h 256 ${packaging}/${TARBEK_APP_ID}.svg -o ${generated}/${TARBEK_APP_ID}.png
+  DEPENDS ${packaging}/${TARBEK_APP_ID}.svg
+  COMMENT "The 256 px icon"
+  VERBATIM)
+
+configure_file(${packaging}/changelog.in ${generated}/changelog @ONLY)
+configure_file(${packaging}/${TARBEK_APP_ID}.metainfo.xml ${generated}/${TARBEK_APP_ID}.metainfo.xml @ONLY)
+add_custom_command(
+  OUTPUT ${generated}/changelog.gz
+  COMMAND ${TARBEK_GZIP} -9nkf ${generated}/changelog
+  DEPENDS ${generated}/changelog
+  VERBATIM)
+
+add_custom_target(tarbek_package_files ALL DEPENDS ${manual_pages} ${generated}/${TARBEK_APP_ID}.png
+                                                   ${generated}/changelog.gz)
+
+install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${packaging}/${TARBEK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${generated}/${TARBEK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${packaging}/${TARBEK_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${generated}/${TARBEK_APP_ID}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+install(FILES ${packaging}/tarbek-cli.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME tarbek-cli)
+install(FILES ${packaging}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarbek)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The タルベク developers")
+set(CPACK_PACKAGE_CONTACT "The タルベク developers <tarbek@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "race cards of JRA meetings with an index of every runner")
+# Lines of at most 80 bytes (the Japanese names take three bytes a letter).
+set(CPACK_PACKAGE_DESCRIPTION
+    "タルベク imports the day's data archives of the 競馬道 Online\n\
+service, computes its own rating of every runner and shows each race as a\n\
+colour-coded race card with a runner detail panel and bet suggestions. It\n\
+fetches live win odds and payouts from the JRA IPAT information service,\n\
+registers payouts from results archives, exports the day's cards as text\n\
+and keeps a history of race days for its report. tarbek-cli does the same\n\
+work from the command line.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What dpkg-shlibdeps cannot see: loaded at run time, not linked.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-ipafont-gothic, qt6-translations-l10n")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+include(CPack)
