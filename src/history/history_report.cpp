@@ -27,6 +27,11 @@ struct RunnerFigures {
     int popularity = 0;
     int ratingRank = 0;
     int winPotentialRank = 0;
+    int liveOddsRank = 0; // 単勝人気, 0 without live odds
+    double forecastOdds = 0;
+    double liveOdds = 0;    // of the race's last live download, 0 when none
+    bool scratched = false; // 取消 (odds 0) in the race's last live download
+    bool inOddsRange = true;
     int place = 0; // 1, 2, 3, or 0 when unplaced
     qint64 winYen = 0;
     qint64 placeYen = 0;
@@ -46,6 +51,9 @@ struct RaceFigures {
     int venueRaces = 0;
     QString classCode;
     bool hasResults = false;
+    bool liveKnown = false; // a live download of the race is in the history
+    bool winSold = false;
+    bool placeSold = false;
     std::vector<RunnerFigures> runners;
     QList<Payout> payouts;
     std::array<FormationOutcome, kFormations> formations;
@@ -56,6 +64,7 @@ struct RaceFigures {
 struct ReportData::Races {
     QList<QDate> days;
     std::vector<RaceFigures> races;
+    bool oddsFiltered = false;
 };
 
 ReportData::ReportData() : m_races(std::make_unique<Races>()) {}
@@ -233,9 +242,21 @@ void evaluateFormations(RaceFigures& race)
         display::betFormations(ranking, race.raceNumber, lateRaceFrom, race.classCode);
     if (!legs)
         return;
+    QList<int> scratched;
+    for (const RunnerFigures& runner : race.runners) {
+        if (runner.scratched)
+            scratched.append(runner.umaban);
+    }
     for (int f = 0; f < kFormations; ++f) {
         const Formation formation = static_cast<Formation>(f);
-        const std::vector<quint32> tickets = formationTickets(formation, *legs);
+        std::vector<quint32> tickets = formationTickets(formation, *legs);
+        // A ticket naming a scratched horse is refunded.
+        std::erase_if(tickets, [&](quint32 ticket) {
+            return std::any_of(scratched.begin(), scratched.end(), [ticket](int number) {
+                return int(ticket / 10000) == number || int(ticket / 100 % 100) == number ||
+                       int(ticket % 100) == number;
+            });
+        });
         const BetKind bet = betOf(formation);
         FormationOutcome& outcome = race.formations[static_cast<size_t>(f)];
         bool sold = false;
@@ -265,8 +286,71 @@ int rankOf(const RunnerFigures& runner, Grouping grouping)
         return runner.ratingRank;
     case Grouping::WinPotentialRank:
         return runner.winPotentialRank;
+    case Grouping::LiveOddsRank:
+        return runner.liveOddsRank;
     }
     return 0;
+}
+
+// Whether a runner is in the lines of a grouping at all: not scratched, and
+// within the odds filter.
+bool staked(const RunnerFigures& runner)
+{
+    return !runner.scratched && runner.inOddsRange;
+}
+
+// The last live download of each race, the runners' last live odds and the
+// scratches (odds 0), and the 単勝人気 ranks from them.
+void applyLiveOdds(db::Database& history, const ReportFilter& filter, std::vector<RaceFigures>& races,
+                   const QHash<qint64, size_t>& raceIndex)
+{
+    QSqlQuery& live = run(history,
+                          QStringLiteral("SELECT ra.race_id, o.umaban, o.odds FROM hist_races AS ra"
+                                         " JOIN hist_odds AS o ON o.racecd = ra.racecd AND o.forecast = 0"
+                                         " AND o.taken_at = (SELECT max(l.taken_at) FROM hist_odds AS l"
+                                         " WHERE l.racecd = ra.racecd AND l.forecast = 0)") +
+                              kFilterClause,
+                          filter);
+    while (live.next()) {
+        const auto found = raceIndex.constFind(live.value(0).toLongLong());
+        if (found == raceIndex.constEnd())
+            continue;
+        RaceFigures& race = races[*found];
+        race.liveKnown = true;
+        const int number = live.value(1).toInt();
+        const double odds = live.value(2).toDouble();
+        for (RunnerFigures& runner : race.runners) {
+            if (runner.umaban != number)
+                continue;
+            runner.liveOdds = odds;
+            runner.scratched = odds <= 0;
+        }
+    }
+    live.finish();
+
+    for (RaceFigures& race : races) {
+        std::vector<RunnerFigures*> priced;
+        for (RunnerFigures& runner : race.runners) {
+            if (runner.liveOdds > 0)
+                priced.push_back(&runner);
+        }
+        std::sort(priced.begin(), priced.end(), [](const RunnerFigures* a, const RunnerFigures* b) {
+            return a->liveOdds != b->liveOdds ? a->liveOdds < b->liveOdds : a->umaban < b->umaban;
+        });
+        for (size_t i = 0; i < priced.size(); ++i)
+            priced[i]->liveOddsRank = static_cast<int>(i) + 1;
+    }
+}
+
+// The odds a runner is filtered by: its last live odds, else the forecast.
+double filterOdds(const RunnerFigures& runner)
+{
+    return runner.liveOdds > 0 ? runner.liveOdds : runner.forecastOdds;
+}
+
+bool withinOdds(const ReportFilter& filter, double odds)
+{
+    return (filter.oddsMin <= 0 || odds >= filter.oddsMin) && (filter.oddsMax <= 0 || odds <= filter.oddsMax);
 }
 
 } // namespace
@@ -288,12 +372,12 @@ double GroupLine::topThreeRate() const
 
 double GroupLine::winRecovery() const
 {
-    return percent(winReturn, runners * 100LL);
+    return percent(winReturn, winStakes * 100LL);
 }
 
 double GroupLine::placeRecovery() const
 {
-    return percent(placeReturn, runners * 100LL);
+    return percent(placeReturn, placeStakes * 100LL);
 }
 
 double FormationLine::hitRate() const
@@ -340,7 +424,7 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
     QSqlQuery& runners =
         run(history,
             QStringLiteral("SELECT ru.race_id, ru.umaban, ru.card_rank, ru.total_rate IS NOT NULL,"
-                           " ru.ninki_rank, ru.rt_rank, ru.wp_rank"
+                           " ru.ninki_rank, ru.rt_rank, ru.wp_rank, ru.forecast_odds"
                            " FROM hist_races AS ra JOIN hist_runners AS ru ON ru.race_id = ra.race_id") +
                 kFilterClause,
             filter);
@@ -355,9 +439,18 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
         runner.popularity = runners.value(4).toInt();
         runner.ratingRank = runners.value(5).toInt();
         runner.winPotentialRank = runners.value(6).toInt();
+        runner.forecastOdds = runners.value(7).toDouble();
         loaded.races[*found].runners.push_back(runner);
     }
     runners.finish();
+    applyLiveOdds(history, filter, loaded.races, raceIndex);
+    if (filter.oddsMin > 0 || filter.oddsMax > 0) {
+        for (RaceFigures& race : loaded.races) {
+            for (RunnerFigures& runner : race.runners)
+                runner.inOddsRange = withinOdds(filter, filterOdds(runner));
+        }
+    }
+    loaded.oddsFiltered = filter.oddsMin > 0 || filter.oddsMax > 0;
 
     QSqlQuery& payouts = run(history,
                              QStringLiteral("SELECT p.race_id, p.bet, p.combination, p.payout"
@@ -403,6 +496,7 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
         for (const Payout& payout : race.payouts) {
             if (payout.bet != BetKind::Win && payout.bet != BetKind::Place)
                 continue;
+            (payout.bet == BetKind::Win ? race.winSold : race.placeSold) = true;
             for (RunnerFigures& runner : race.runners) {
                 if (runner.umaban == payout.numbers.at(0))
                     (payout.bet == BetKind::Win ? runner.winYen : runner.placeYen) += payout.yen;
@@ -422,6 +516,11 @@ Report buildReport(const ReportData& data, Grouping grouping)
     for (int f = 0; f < kFormations; ++f)
         formations[static_cast<size_t>(f)].formation = static_cast<Formation>(f);
     int lastDay = -1;
+    bool dayLiveKnown = false;
+    const auto closeDay = [&] {
+        if (lastDay >= 0 && !dayLiveKnown)
+            ++report.daysWithoutScratchInfo;
+    };
     for (const RaceFigures& race : data.races().races) {
         if (!race.hasResults) {
             ++report.racesWithoutResults;
@@ -429,12 +528,24 @@ Report buildReport(const ReportData& data, Grouping grouping)
         }
         ++report.races;
         if (race.day != lastDay) {
+            closeDay();
             ++report.days;
             lastDay = race.day;
+            dayLiveKnown = false;
         }
+        dayLiveKnown = dayLiveKnown || race.liveKnown;
+        report.racesWithoutWin += race.winSold ? 0 : 1;
+        report.racesWithoutPlace += race.placeSold ? 0 : 1;
+        report.racesWithoutLiveOdds += race.liveKnown ? 0 : 1;
         for (const RunnerFigures& runner : race.runners) {
+            if (runner.scratched) {
+                ++report.scratchedRunners;
+                continue;
+            }
+            if (data.races().oddsFiltered)
+                ++(runner.liveOdds > 0 ? report.runnersByLiveOdds : report.runnersByForecastOdds);
             const int rank = rankOf(runner, grouping);
-            if (rank <= 0)
+            if (rank <= 0 || !staked(runner))
                 continue;
             GroupLine& line = groups[rank];
             line.rank = rank;
@@ -442,6 +553,8 @@ Report buildReport(const ReportData& data, Grouping grouping)
             line.wins += runner.place == 1 ? 1 : 0;
             line.seconds += runner.place == 2 ? 1 : 0;
             line.thirds += runner.place == 3 ? 1 : 0;
+            line.winStakes += race.winSold ? 1 : 0;
+            line.placeStakes += race.placeSold ? 1 : 0;
             line.winReturn += runner.winYen;
             line.placeReturn += runner.placeYen;
         }
@@ -456,6 +569,7 @@ Report buildReport(const ReportData& data, Grouping grouping)
             line.hits += outcome.payback > 0 ? 1 : 0;
         }
     }
+    closeDay();
     for (const auto& [rank, line] : groups)
         report.groups.append(line);
     report.formations = QList<FormationLine>(formations.begin(), formations.end());
@@ -484,8 +598,9 @@ QList<ProfitPoint> cumulativeProfit(const ReportData& data, const ProfitLine& li
                 point.payback += outcome.payback;
             }
         } else {
+            const bool sold = line.bet == ProfitLine::Bet::Win ? race.winSold : race.placeSold;
             for (const RunnerFigures& runner : race.runners) {
-                if (rankOf(runner, line.grouping) != line.rank)
+                if (!sold || !staked(runner) || rankOf(runner, line.grouping) != line.rank)
                     continue;
                 point.cost += 100;
                 point.payback += line.bet == ProfitLine::Bet::Win ? runner.winYen : runner.placeYen;
@@ -533,6 +648,8 @@ QString groupingCaption(Grouping grouping)
         return QString::fromUtf16(u"RT順位");
     case Grouping::WinPotentialRank:
         return QString::fromUtf16(u"WP順位");
+    case Grouping::LiveOddsRank:
+        return QString::fromUtf16(u"単勝人気");
     }
     return {};
 }

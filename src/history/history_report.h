@@ -37,21 +37,33 @@ struct ReportFilter {
     DistanceBand distance = DistanceBand::Any;
     QString classCode;   // JYOKEN1, such as 00001
     int oddsPattern = 0; // 1, 3 or 4
+    // 単勝オッズ from/to, inclusive, by the runner's last live odds where the
+    // history has them, else its forecast odds; 0 means no bound. Only the
+    // groupings' runners are filtered: the formations take the whole race.
+    double oddsMin = 0;
+    double oddsMax = 0;
 };
 
 // How the runners are grouped: by their place in the card's order (総合率
 // rank; runners without a total rate, those of newcomer races, are left
 // out), by 人気順位, by RT順位 or by WP順位.
-enum class Grouping { TotalRateRank, Popularity, RatingRank, WinPotentialRank };
+// 単勝人気 ranks the runners by their last live win odds (ties by horse
+// number); races without live odds are left out of it.
+enum class Grouping { TotalRateRank, Popularity, RatingRank, WinPotentialRank, LiveOddsRank };
 
 // One line of the table: the runners of one rank. Returns are the yen paid
-// back for 100 yen on each runner.
+// back for 100 yen on each runner, staked only where the bet kind was sold
+// (paid in the race): 複勝 is not sold with four or fewer starters, and a
+// race may lack a kind's payouts. Scratched runners are refunds: they are in
+// no line.
 struct GroupLine {
     int rank = 0;
     int runners = 0;
     int wins = 0;
     int seconds = 0;
     int thirds = 0;
+    int winStakes = 0;   // runners staked 100 yen on 単勝
+    int placeStakes = 0; // runners staked 100 yen on 複勝
     qint64 winReturn = 0;
     qint64 placeReturn = 0;
 
@@ -66,7 +78,8 @@ struct GroupLine {
 enum class Formation { Quinella, Trio, Exacta, Trifecta };
 
 // One formation over the races: every race where it was suggested and its
-// bet kind paid, its tickets at 100 yen each, and what came back.
+// bet kind paid, its tickets at 100 yen each, and what came back. Tickets
+// that name a scratched runner are refunded: neither staked nor counted.
 struct FormationLine {
     Formation formation = Formation::Quinella;
     int races = 0;
@@ -84,6 +97,13 @@ struct Report {
     int days = 0;                    // race days with at least one race counted
     int races = 0;                   // races with results, counted
     int racesWithoutResults = 0;     // left out
+    int scratchedRunners = 0;        // refunded, in no line
+    int daysWithoutScratchInfo = 0;  // 取消不明の日: no live download that day
+    int racesWithoutWin = 0;         // counted races where 単勝 was not sold
+    int racesWithoutPlace = 0;       // counted races where 複勝 was not sold
+    int racesWithoutLiveOdds = 0;    // counted races left out of 単勝人気
+    int runnersByLiveOdds = 0;       // with an odds filter: runners judged by
+    int runnersByForecastOdds = 0;   // their live odds, or by the forecast
     QList<GroupLine> groups;         // by rank, 1 first; ranks without runners left out
     QList<FormationLine> formations; // 馬連, ３連複, 馬単, ３連単
 };

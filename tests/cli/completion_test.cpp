@@ -52,9 +52,9 @@ TEST_F(Completion, CommandsOptionsVenuesRacesAndArchives)
     EXPECT_TRUE(complete(QStringLiteral("tarbek-cli import ")).contains(QStringLiteral("kd3_hb240602.LZH")));
     EXPECT_TRUE(complete(QStringLiteral("tarbek-cli import ")).contains(QStringLiteral("--additions")));
     const QStringList results = complete(QStringLiteral("tarbek-cli results "));
-    EXPECT_TRUE(std::any_of(results.begin(), results.end(),
-                            [](const QString& name) { return name.endsWith(QLatin1String(".LZH"), Qt::CaseInsensitive); }))
-        << results.join(u',').toStdString();
+    EXPECT_TRUE(std::any_of(results.begin(), results.end(), [](const QString& name) {
+        return name.endsWith(QLatin1String(".LZH"), Qt::CaseInsensitive);
+    })) << results.join(u',').toStdString();
 
     // The options of report come from its usage line.
     EXPECT_TRUE(complete(QStringLiteral("tarbek-cli report --from 20240101 ")).contains(QStringLiteral("--by")));

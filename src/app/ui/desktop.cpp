@@ -130,8 +130,7 @@ int runDesktop(int argc, char** argv)
             std::printf("tarbek (タルベク) %s\n", common::kVersion);
             return 0;
         }
-        std::fprintf(stderr, "tarbek: unknown option: %s\nTry 'tarbek --help'.\n", argv[i]);
-        return 2;
+        // Anything else is Qt's own (-platform, -style, ...): QApplication reads it.
     }
     if (!hasDisplay()) {
         std::fprintf(stderr,
