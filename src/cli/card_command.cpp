@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/race_argument.h"
 
 #include "db/snapshot.h"
 #include "display/bet_suggestions.h"
@@ -6,6 +7,7 @@
 #include "display/race_card.h"
 #include "display/race_header.h"
 #include "display/result_panel.h"
+#include "workflow/user_marks.h"
 
 namespace tarbek::cli {
 
@@ -84,25 +86,20 @@ int runCard(CommandContext& context)
                          "  VENUE: the venue name (e.g. 東京) or its button number 1-3; RACE: 1-12\n";
         return 2;
     }
-    db::Database& database = context.openState().database;
-    const QList<display::VenueButton> venues = display::GetKaisaichi(database);
+    app::AppState& state = context.openState();
+    db::Database& database = state.database;
     const QString wanted = arguments.first();
-    const display::VenueButton* venue = nullptr;
-    for (qsizetype i = 0; i < venues.size(); ++i) {
-        if (venues.at(i).caption == wanted || QString::number(i + 1) == wanted)
-            venue = &venues.at(i);
-    }
-    const QString raceCode = venue ? display::raceCodeFor(venue->racePrefix, race) : QString();
-    if (!venue || race < 1 || race > 12 ||
-        database.query(QStringLiteral("SELECT RACECD FROM W_DEN1 WHERE RACECD = ?"), {raceCode}).isEmpty()) {
+    const std::optional<RaceOfTheDay> found = findRaceOfTheDay(database, wanted, race);
+    if (!found) {
         context.err() << "tarbek-cli: no race " << race << " at " << wanted << " on the imported day\n";
         return 1;
     }
+    const QString& raceCode = found->raceCode;
     const QString date = display::GetKaisaibi(database).value_or(QString());
 
     QTextStream& out = context.out();
-    const display::RaceHeader header = display::Read_DEN1(database, venue->racePrefix, race);
-    out << date << " " << venue->caption << " " << race << "R (" << raceCode << ")\n";
+    const display::RaceHeader header = display::Read_DEN1(database, found->racePrefix, race);
+    out << date << " " << found->venue << " " << race << "R (" << raceCode << ")\n";
     if (header.labels) {
         out << QString::fromUtf16(u"発走 ") << header.labels->Label4.text.trimmed() << "\n";
         for (const display::HeaderLabel& label : header.labels->Label1) {
@@ -114,6 +111,13 @@ int runCard(CommandContext& context)
     const display::RaceCardView view = display::sp_set(database, raceCode, false);
     out << "\n";
     QList<QStringList> card = gridRows(view.card, 2, 31, 1, view.card.rowCount(), tsv);
+    // The user's 印 right of 馬名, as on the screen.
+    const QHash<int, QString> marks = workflow::userMarksOfRace(state, raceCode);
+    for (qsizetype i = 0; i < card.size(); ++i) {
+        const int row = int(i) + 1;
+        const QString number = view.card.cell(display::card_column::Umaban, row).text.trimmed();
+        card[i].insert(2, row == 1 ? QString::fromUtf16(u"印") : marks.value(number.toInt()));
+    }
     card.erase(std::remove_if(card.begin() + 1, card.end(), rowIsEmpty), card.end());
     printTable(out, card, tsv);
 
@@ -131,7 +135,7 @@ int runCard(CommandContext& context)
     printTable(out, suggestionRows, tsv);
 
     out << "\n" << QString::fromUtf16(u"払戻") << "\n";
-    const display::GridData payouts = display::ReadSeiseki(database, date, venue->caption, race);
+    const display::GridData payouts = display::ReadSeiseki(database, date, found->venue, race);
     printTable(out, gridRows(payouts, 1, payouts.columnCount(), 1, payouts.rowCount(), tsv), tsv);
     return 0;
 }

@@ -9,7 +9,7 @@ namespace tarbek::history {
 
 namespace {
 
-constexpr int kCurrentVersion = 2;
+constexpr int kCurrentVersion = 3;
 
 const char* const kVersion1[] = {
     "CREATE TABLE hist_days (ymd TEXT PRIMARY KEY, written_at TEXT NOT NULL)",
@@ -48,7 +48,24 @@ void applyVersion2(db::Database& database)
         database.execute(QString::fromUtf8(statement));
 }
 
-const db::Migration kMigrations[] = {{2, &applyVersion2}};
+// Version 3: the user's own 印 per runner, keyed by race code and horse
+// number (a day written again keeps them), and a note per horse, kept across
+// days by horse code.
+const char* const kVersion3[] = {
+    ("CREATE TABLE IF NOT EXISTS hist_marks ("
+     " racecd TEXT NOT NULL, umaban INTEGER NOT NULL, mark TEXT NOT NULL, marked_at TEXT NOT NULL,"
+     " PRIMARY KEY (racecd, umaban)) WITHOUT ROWID"),
+    ("CREATE TABLE IF NOT EXISTS hist_notes ("
+     " horse_code TEXT PRIMARY KEY, note TEXT NOT NULL, noted_at TEXT NOT NULL) WITHOUT ROWID"),
+};
+
+void applyVersion3(db::Database& database)
+{
+    for (const char* statement : kVersion3)
+        database.execute(QString::fromUtf8(statement));
+}
+
+const db::Migration kMigrations[] = {{2, &applyVersion2}, {3, &applyVersion3}};
 
 void createHistory(const QString& path)
 {
@@ -58,6 +75,7 @@ void createHistory(const QString& path)
             for (const char* statement : kVersion1)
                 database.execute(QString::fromUtf8(statement));
             applyVersion2(database);
+            applyVersion3(database);
             // PRAGMA takes no bound value; the version is a number of our own.
             database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentVersion));
         },

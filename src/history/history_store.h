@@ -24,11 +24,14 @@ namespace tarbek::history {
 //   hist_odds     the win odds of every download (and the morning's
 //                 forecast) per race code and horse number, stamped with
 //                 the download's time (version 2)
+//   hist_marks    the user's 印 (◎ ○ ▲ △ ☆ ×) per race code and horse
+//                 number (version 3)
+//   hist_notes    the user's note per horse code (version 3)
 //
 // Races are joined by race_id, a number of the history file itself.
 
 // The versions of the history file: version 1 is the layout above without
-// hist_odds, version 2 adds it.
+// hist_odds, version 2 adds it, version 3 adds hist_marks and hist_notes.
 db::SchemaHistory historySchemaHistory();
 
 // Opens the history at path, creating it first when the file is missing and

@@ -38,7 +38,7 @@ TEST_F(CardCommand, PrintsHeaderCardDevelopmentSuggestionsAndPayouts)
     EXPECT_EQ(runCli(m_folder.path(), {"card", venue, "11"}).out, run.out);
 }
 
-TEST_F(CardCommand, TsvSeparatesTheThirtyVisibleColumnsByTabs)
+TEST_F(CardCommand, TsvSeparatesTheThirtyVisibleColumnsAndTheMarkByTabs)
 {
     const auto run = runCli(m_folder.path(), {"card", "1", "1", "--tsv"});
     ASSERT_EQ(run.status, 0);
@@ -46,8 +46,8 @@ TEST_F(CardCommand, TsvSeparatesTheThirtyVisibleColumnsByTabs)
     const auto header = std::find_if(
         lines.begin(), lines.end(), [](const QString& line) { return line.startsWith(QString::fromUtf16(u"馬番\t")); });
     ASSERT_NE(header, lines.end());
-    EXPECT_EQ(header->count(u'\t'), 29);
-    EXPECT_EQ((header + 1)->count(u'\t'), 29) << "a runner row";
+    EXPECT_EQ(header->count(u'\t'), 30) << "the thirty visible columns and the user's 印";
+    EXPECT_EQ((header + 1)->count(u'\t'), 30) << "a runner row";
 }
 
 TEST_F(CardCommand, TsvPrintsEachCellExactlyAndTheAlignedFormTrims)

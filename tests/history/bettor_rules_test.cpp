@@ -44,10 +44,22 @@ protected:
         const QString date = QStringLiteral("20260110");
         day.addRace(kR1, date, kTokyo, QStringLiteral("1"), 1600);
         addPlain(day, kR1, 8);
-        day.addResults(kR1, {{"tanno1", 1},        {"tanhaito1", 300},   {"fukno1", 1},      {"fukhaito1", 120},
-                             {"fukno2", 3},        {"fukhaito2", 110},   {"fukno3", 4},      {"fukhaito3", 200},
-                             {"umano1", "0103"},   {"umahaito1", 500},   {"ut1", "0103"},    {"uthaito1", 900},
-                             {"f31", "010304"},    {"f3haito1", 800},    {"t31", "010304"},  {"t3haito1", 3000}});
+        day.addResults(kR1, {{"tanno1", 1},
+                             {"tanhaito1", 300},
+                             {"fukno1", 1},
+                             {"fukhaito1", 120},
+                             {"fukno2", 3},
+                             {"fukhaito2", 110},
+                             {"fukno3", 4},
+                             {"fukhaito3", 200},
+                             {"umano1", "0103"},
+                             {"umahaito1", 500},
+                             {"ut1", "0103"},
+                             {"uthaito1", 900},
+                             {"f31", "010304"},
+                             {"f3haito1", 800},
+                             {"t31", "010304"},
+                             {"t3haito1", 3000}});
         day.addRace(kR2, date, kTokyo, QStringLiteral("1"), 2000);
         addPlain(day, kR2, 4);
         day.addResults(kR2, {{"tanno1", 2}, {"tanhaito1", 250}, {"umano1", "0102"}, {"umahaito1", 400}});

@@ -24,9 +24,10 @@ TEST(HistoryStore, CreatedWhenMissingOwnerOnlyAndVersioned)
     db::Database history;
     history::openHistory(history, path);
     EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
-    EXPECT_EQ(db::schemaVersionOf(history), 2);
-    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 2);
-    for (const char* table : {"hist_days", "hist_races", "hist_runners", "hist_results", "hist_payouts", "hist_odds"})
+    EXPECT_EQ(db::schemaVersionOf(history), 3);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    for (const char* table : {"hist_days", "hist_races", "hist_runners", "hist_results", "hist_payouts", "hist_odds",
+                              "hist_marks", "hist_notes"})
         EXPECT_TRUE(history.tableNames().contains(QLatin1String(table))) << table;
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("history.db.*")}, QDir::Files | QDir::Hidden).isEmpty())
         << "no partial file is left";
@@ -45,14 +46,14 @@ TEST(HistoryStore, ANewerFileIsRefusedUntouched)
     {
         db::Database history;
         history::openHistory(history, path);
-        history.execute(QStringLiteral("PRAGMA user_version = 3"));
+        history.execute(QStringLiteral("PRAGMA user_version = 4"));
     }
     db::Database history;
     EXPECT_THROW(history::openHistory(history, path), db::DbError);
     EXPECT_FALSE(history.isOpen());
     db::Database raw;
     raw.open(path);
-    EXPECT_EQ(test::firstValue(raw, QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    EXPECT_EQ(test::firstValue(raw, QStringLiteral("PRAGMA user_version")).toInt(), 4);
 }
 
 // Every step of the history's schema may meet a file on which it has run
@@ -69,6 +70,34 @@ TEST(HistoryStore, TheUpgradeStepsRunTwiceWithoutFailing)
     }
 }
 
+// A file of version 2, as the previous release left it, with odds and a day:
+// upgraded after its backup, everything kept, the tables of the user's marks
+// and notes added.
+TEST(HistoryStore, AVersion2FileGainsMarksAndNotesAndKeepsItsRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.db"));
+    {
+        db::Database history;
+        history::openHistory(history, path);
+        history.execute(QStringLiteral("DROP TABLE hist_marks"));
+        history.execute(QStringLiteral("DROP TABLE hist_notes"));
+        history.execute(QStringLiteral("INSERT INTO hist_days VALUES ('20240602', 'x')"));
+        history.execute(QStringLiteral("INSERT INTO hist_odds VALUES ('052024030101', 1, 't', 0, 2.5)"));
+        history.execute(QStringLiteral("PRAGMA user_version = 2"));
+    }
+    db::Database history;
+    history::openHistory(history, path);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    EXPECT_EQ(test::countRows(history, QStringLiteral("hist_days")), 1);
+    EXPECT_EQ(test::countRows(history, QStringLiteral("hist_odds")), 1);
+    history.execute(QStringLiteral("INSERT INTO hist_marks VALUES ('052024030101', 1, '◎', 't')"));
+    history.execute(QStringLiteral("INSERT INTO hist_notes VALUES ('2020100001', 'メモ', 't')"));
+    db::Database backup;
+    backup.open(path + QStringLiteral(".v2.bak"));
+    EXPECT_EQ(test::firstValue(backup, QStringLiteral("PRAGMA user_version")).toInt(), 2);
+}
+
 // A history of version 1 as an older program left it, in the journal mode
 // given, with enough days that copying it takes a moment.
 void writeVersion1History(const QString& path, const QString& journalMode)
@@ -76,7 +105,8 @@ void writeVersion1History(const QString& path, const QString& journalMode)
     db::Database history;
     history::openHistory(history, path);
     history.execute(QStringLiteral("PRAGMA journal_mode = ") + journalMode);
-    history.execute(QStringLiteral("DROP TABLE hist_odds"));
+    for (const char* later : {"hist_odds", "hist_marks", "hist_notes"})
+        history.execute(QStringLiteral("DROP TABLE ") + QLatin1String(later));
     history.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
                                    "INSERT INTO hist_days SELECT printf('%08d', i), 'written' FROM n"));
     history.execute(QStringLiteral("PRAGMA user_version = 1"));
@@ -103,7 +133,7 @@ TEST_P(HistoryOpenedTogether, AnOlderFileIsUpgradedOnceAndBothOpenIt)
 
         db::Database history;
         history.open(path);
-        EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 3);
         EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         EXPECT_EQ(test::countRows(history, QStringLiteral("hist_days")), 50000);
         EXPECT_EQ(test::countRows(history, QStringLiteral("hist_odds")), 2);

@@ -53,7 +53,7 @@ TEST(OddsHistory, TheForecastIsTheFirstPointAndKeepsItsFirstStamp)
 }
 
 // A file of version 1 (before the odds series) is upgraded in place: a backup
-// first, every row kept, the odds series table added, version 2 set.
+// first, every row kept, the odds series table added, the current version set.
 TEST(OddsHistory, AVersionOneHistoryIsUpgradedWithNothingLost)
 {
     test::TempInstall install;
@@ -61,7 +61,8 @@ TEST(OddsHistory, AVersionOneHistoryIsUpgradedWithNothingLost)
     {
         db::Database history;
         openHistory(history, path);
-        history.execute(QStringLiteral("DROP TABLE hist_odds"));
+        for (const char* later : {"hist_odds", "hist_marks", "hist_notes"})
+            history.execute(QStringLiteral("DROP TABLE ") + QLatin1String(later));
         history.execute(QStringLiteral("PRAGMA user_version = 1"));
         history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES ('20261212', 'x')"));
         history.execute(QStringLiteral("INSERT INTO hist_races (racecd, ymd, venue, race_no) "
@@ -69,7 +70,7 @@ TEST(OddsHistory, AVersionOneHistoryIsUpgradedWithNothingLost)
     }
     db::Database history;
     openHistory(history, path);
-    EXPECT_EQ(db::schemaVersionOf(history), 2);
+    EXPECT_EQ(db::schemaVersionOf(history), 3);
     EXPECT_EQ(history.query(QStringLiteral("SELECT count(*) FROM hist_days")).row(0).at(0).toInt(), 1);
     EXPECT_EQ(history.query(QStringLiteral("SELECT venue FROM hist_races")).row(0).at(0).toString(),
               QString::fromUtf16(u"東京"));

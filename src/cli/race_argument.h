@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tarbek::db {
+class Database;
+}
+
+namespace tarbek::cli {
+
+// A race of the imported day as the commands name it: the venue by name
+// (東京) or by its button number 1–3, and the race number 1–12.
+struct RaceOfTheDay {
+    QString venue;      // the venue's name
+    QString racePrefix; // the race code without the race number
+    QString raceCode;
+};
+
+// The race, when the imported day has it.
+std::optional<RaceOfTheDay> findRaceOfTheDay(db::Database& database, const QString& venue, int race);
+
+} // namespace tarbek::cli
