@@ -26,6 +26,7 @@ class UserActions;
 
 namespace tarbek::display::ui {
 
+class CardKeyboard;
 class OddsChartView;
 
 // The main window's race display: meeting date, venue and race buttons, the
@@ -65,6 +66,7 @@ signals:
 private:
     void ClearRno();
     void showPayoutGrid();
+    void showRunnerViewCaption(const QString& caption);
     void closeRunnerPanel();
     void drawHeader();
     void drawPanels();
@@ -89,7 +91,10 @@ private:
     QTableWidget* m_profile;
     QTableWidget* m_totals;
     QWidget* m_runnerPanel;
+    // Names the horse whose past runs or training the lower grid shows.
+    QLabel* m_runnerViewCaption;
     QCheckBox* m_blindfold;
+    CardKeyboard* m_keyboard;
     // The odds movement: the runner's chart in the runner panel and the
     // whole race's in a window of its own, from the race history.
     OddsChartView* m_runnerOdds;
