@@ -102,8 +102,12 @@ void FrozenColumns::follow()
     for (int row = 0; row < model()->rowCount(); ++row) {
         setRowHidden(row, m_grid.isRowHidden(row));
         setRowHeight(row, m_grid.rowHeight(row));
-        for (int column = 0; column < m_columns && column < model()->columnCount(); ++column)
-            setSpan(row, column, m_grid.rowSpan(row, column), m_grid.columnSpan(row, column));
+        for (int column = 0; column < m_columns && column < model()->columnCount(); ++column) {
+            const int rows = m_grid.rowSpan(row, column);
+            const int columns = m_grid.columnSpan(row, column);
+            if (rowSpan(row, column) != rows || columnSpan(row, column) != columns)
+                setSpan(row, column, rows, columns);
+        }
     }
     placeOverViewport();
     updateGeometries();
