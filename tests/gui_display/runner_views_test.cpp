@@ -95,7 +95,6 @@ TEST_F(HorsesWithoutRuns, PastRunGridSaysThereAreNone)
     test::clickCell(*m_card, card_column::Detail, 2);
     auto* pastRuns = find<QTableWidget>("Spread2");
     ASSERT_TRUE(pastRuns->isVisibleTo(&window()));
-    EXPECT_EQ(test::cellText(*pastRuns, 1, 2), display::kNoRunsNote);
     EXPECT_EQ(test::cellText(*pastRuns, 1, 2), QString::fromUtf16(u"出走歴なし"));
     QCoreApplication::processEvents();
     const QStringList cut = test::cutCellsOfWindow(*window().clientArea());
