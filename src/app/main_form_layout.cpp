@@ -17,7 +17,9 @@ QList<DesignPlacement> mainFormDesignPlacements()
             {QStringLiteral("OptRace_%1").arg(n), 135 + 612 * (n % 6), n < 6 ? 180 : 495, 555, 285, 9, true});
     placements.append({QStringLiteral("Spread1V2"), 135, 1575, 10425, 4770, 10, false});
     placements.append({QStringLiteral("vaSpread1"), 11040, 1560, 3270, 4335, 11, false});
-    placements.append({QStringLiteral("Spread3V2"), 135, 6705, 8295, 1935, 10, false});
+    // The payout grid is wider than the window design's 8295: it reaches to the
+    // recomputation frame beside it, so that all eight bet types are in view.
+    placements.append({QStringLiteral("Spread3V2"), 135, 6705, 10815, 1935, 10, false});
     placements.append({QStringLiteral("vaSpread2"), 90, 6705, 10425, 1860, 10, false});
     return placements;
 }
@@ -35,6 +37,8 @@ QList<PixelPlacement> mainFormPixelPlacements()
         {QStringLiteral("Label4"), QRect(735, 75, 64, 26)},
         {QStringLiteral("vaSpread7"), QRect(807, 36, 146, 64)},
         {QStringLiteral("SSFrame1"), QRect(237, 102, 493, 337)},
+        // Between the race card and the lower grid, left of the runner panel.
+        {QStringLiteral("runnerViewCaption"), QRect(9, 426, 225, 19)},
         {QStringLiteral("Spread2"), QRect(6, 447, 695, 124)},
         {QStringLiteral("Label1_6"), QRect(738, 401, 46, 18)},
         {QStringLiteral("TextID"), QRect(786, 399, 100, 21)},

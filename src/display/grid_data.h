@@ -18,6 +18,9 @@ struct Cell {
     QString toolTip;
     bool button = false;        // drawn and clicked as a button
     bool buttonEnabled = false; // a button the user can press now
+    // Columns the cell covers, itself and those to its right; the cells it
+    // covers show nothing of their own.
+    int columnSpan = 1;
 };
 
 // The content of a grid as plain data, computed in the core and painted by
@@ -42,6 +45,9 @@ public:
     // row heights in points; empty lists keep the grid's defaults.
     QList<double> columnWidths;
     QList<double> rowHeights;
+    // Columns 1 to frozenColumns stay in place while the grid scrolls
+    // sideways, so that a row's other cells stay matched to what names it.
+    int frozenColumns = 0;
 
     bool isColumnHidden(int column) const;
 

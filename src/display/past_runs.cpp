@@ -25,9 +25,10 @@ const Colour kHit(0x0000FFu);
 const Colour kFastLastFurlongs(0xFF0000u);
 
 // Widths of columns 1 to 30 in character units: the widest text of each
-// column (a header breaks into two lines where it is wider).
+// column (a header breaks into two lines where it is wider). The date column
+// also holds the note of a horse without runs.
 const double kWidths[kColumns] = {
-    8,  4,  2.5, 5,   2.5, 4, 4, 2.5, 6,   4.5, 2.5, 2.5, 5, 2.5, 4,
+    10, 4,  2.5, 5,   2.5, 4, 4, 2.5, 6,   4.5, 2.5, 2.5, 5, 2.5, 4,
     16, 10, 10,  2.5, 8,   4, 4, 4,   2.5, 2.5, 2.5, 2.5, 4, 2.5, 12,
 };
 // The header row holds two lines, the run rows one.
@@ -40,6 +41,10 @@ const char* const kHeaders[kColumns] = {
     "頭数",      "人気",     "ｵｯｽﾞ",     "着順",  "斤量", "特別名", "条件年齢", "条件付加", "馬番", "騎手",
     "調教 矢印", "前半３Ｆ", "後半３Ｆ", "通１",  "過２", "順３",   "位４",     "指数",     "馬番", "枠連",
 };
+
+// The date stays in view while the grid scrolls sideways to a run's later
+// columns.
+constexpr int kFrozenColumns = 1;
 
 QString code(const char* kind, const QString& value)
 {
@@ -168,8 +173,11 @@ GridData Read_W_SEI2(db::Database& database, const QString& umacd)
     db::Snapshot runs = database.query(
         QStringLiteral("SELECT * FROM W_SEI2 WHERE UMACD = ? ORDER BY ne DESC, ga DESC, hi DESC"), {umacd});
 
-    GridData grid(kColumns, 1 + static_cast<int>(runs.rowCount()));
+    // A horse without runs gets one row that says so instead of an empty grid.
+    const bool noRuns = runs.atEnd();
+    GridData grid(kColumns, 1 + (noRuns ? 1 : static_cast<int>(runs.rowCount())));
     grid.columnWidths = QList<double>(std::begin(kWidths), std::end(kWidths));
+    grid.frozenColumns = kFrozenColumns;
     grid.rowHeights.fill(kRunHeight, grid.rowCount());
     grid.rowHeights[0] = kHeaderHeight;
     for (int column = 1; column <= kColumns; ++column) {
@@ -178,12 +186,18 @@ GridData Read_W_SEI2(db::Database& database, const QString& umacd)
         header.background = kHeaderBackground;
         header.foreground = kBlack;
     }
-    if (grid.rowCount() > 1)
-        grid.paintBlock(1, kColumns, 2, grid.rowCount(), kRunBackground, kBlack, true);
+    grid.paintBlock(1, kColumns, 2, grid.rowCount(), kRunBackground, kBlack, true);
+    if (noRuns)
+        grid.cell(1, 2).text = kNoRunsNote;
 
     for (int row = 2; !runs.atEnd(); runs.moveNext(), ++row)
         writeRun(grid, row, runs);
     return grid;
+}
+
+QString pastRunsCaption(const QString& horseName)
+{
+    return QStringLiteral("過去走　") + horseName;
 }
 
 } // namespace tarbek::display

@@ -73,6 +73,10 @@ const HeaderColumn kVisibleColumns[] = {
 };
 constexpr int kVisibleColumnCount = int(std::size(kVisibleColumns));
 
+// 詳細, 馬番 and 馬名 stay in view while the card scrolls sideways, so that
+// the figures further right stay matched to their horse.
+constexpr int kFrozenColumns = card_column::Name;
+
 constexpr double kHeaderRowHeight = 19.6;
 constexpr double kRunnerRowHeight = 11.0;
 
@@ -263,6 +267,7 @@ GridData emptyRaceCard()
     }
     card.rowHeights.fill(kRunnerRowHeight, kCardRows);
     card.rowHeights[0] = kHeaderRowHeight;
+    card.frozenColumns = kFrozenColumns;
 
     Cell& nameHeader = card.cell(card_column::Name, 1);
     nameHeader.button = true;

@@ -50,7 +50,8 @@ struct RaceCardView {
 };
 
 // The card without runners: header row, column widths, row heights, the block
-// colours of the runner rows and the (disabled) button cells.
+// colours of the runner rows and the (disabled) button cells. Its columns
+// 詳細, 馬番 and 馬名 stay in view while it scrolls sideways.
 GridData emptyRaceCard();
 
 // Draws the card and the race development of a race code. Runners are listed

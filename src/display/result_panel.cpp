@@ -4,8 +4,8 @@
 #include "db/snapshot.h"
 #include "display/number_format.h"
 
+#include <algorithm>
 #include <iterator>
-#include <utility>
 
 namespace tarbek::display {
 
@@ -15,11 +15,13 @@ constexpr int kColumns = 16;
 constexpr int kRows = 8;
 constexpr int kRatioRow = 8;
 
-// The narrowest widths, in character units, at which the texts of each column
-// stay whole: a horse number, a five-digit payout, 12-18, 1-5-12 with its
-// payout of up to seven digits, 5->1->12 with one of up to eight. The layout
-// table's widths apply where they are wider.
-const double kWidths[kColumns] = {2, 5, 2, 5, 3, 5, 5, 6, 5, 6, 6, 6, 8, 9, 10, 10};
+// Widths in character units at which the usual texts of each column are
+// shown whole: a horse number, a payout of up to 9,990 yen (単勝, 複勝, 枠連,
+// ワイド), 99,990 (馬連), 999,990 (馬単, ３連複) or 9,999,990 (３連単), 12-18,
+// 1-5-12 and 5->1->12, and the label 馬連比. A column widens for a longer text
+// of its race, so a record payout is shown whole too. Together they fit the
+// grid's width, so that every bet type is in view without scrolling.
+const double kWidths[kColumns] = {2, 5, 2, 5, 3, 5, 5, 6, 5, 5, 6, 7, 8, 7, 10, 9};
 constexpr double kRowHeight = 11.0;
 
 const Qt::Alignment kNumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -47,19 +49,25 @@ struct BetType {
     const char* combinationPrefix;
     const char* payoutPrefix;
     Combination combination;
-    const char* payoutPicture;
+    const char16_t* caption;
     WrittenWhen writtenWhen;
 };
 
+// Every payout is shown with thousands separators, so that amounts of all bet
+// types read alike side by side; a payout of 0 shows nothing.
+const QString kPayoutPicture = QStringLiteral("###,###,###");
+
+// The bet types in the order of the grid, each with its caption over its two
+// columns.
 constexpr BetType kBetTypes[] = {
-    {1, 3, "tanno", "tanhaito", Combination::Horse, "######", WrittenWhen::Always},
-    {3, 5, "fukno", "fukhaito", Combination::Horse, "######", WrittenWhen::Always},
-    {5, 3, "wakno", "wakhaito", Combination::Brackets, "######", WrittenWhen::FirstAlways},
-    {7, 3, "umano", "umahaito", Combination::Pair, "######", WrittenWhen::Pays},
-    {9, 7, "widno", "widhaito", Combination::Pair, "######", WrittenWhen::Pays},
-    {11, 6, "ut", "uthaito", Combination::Pair, "######", WrittenWhen::Pays},
-    {13, 3, "f3", "f3haito", Combination::Trio, "###,###,###", WrittenWhen::Pays},
-    {15, 3, "t3", "t3haito", Combination::Trifecta, "###,###,###", WrittenWhen::Pays},
+    {1, 3, "tanno", "tanhaito", Combination::Horse, u"単勝", WrittenWhen::Always},
+    {3, 5, "fukno", "fukhaito", Combination::Horse, u"複勝", WrittenWhen::Always},
+    {5, 3, "wakno", "wakhaito", Combination::Brackets, u"枠連", WrittenWhen::FirstAlways},
+    {7, 3, "umano", "umahaito", Combination::Pair, u"馬連", WrittenWhen::Pays},
+    {9, 7, "widno", "widhaito", Combination::Pair, u"ワイド", WrittenWhen::Pays},
+    {11, 6, "ut", "uthaito", Combination::Pair, u"馬単", WrittenWhen::Pays},
+    {13, 3, "f3", "f3haito", Combination::Trio, u"３連複", WrittenWhen::Pays},
+    {15, 3, "t3", "t3haito", Combination::Trifecta, u"３連単", WrittenWhen::Pays},
 };
 
 // Horse numbers of a combination text, two digits each. A text that lost its
@@ -96,14 +104,32 @@ QString combinationText(const QVariant& stored, Combination combination)
 
 void writeHeader(GridData& grid)
 {
-    const std::pair<int, const char*> headers[] = {
-        {2, "単勝"}, {4, "複勝"}, {5, "枠"},    {6, "連"},      {7, "馬"},      {8, "連"},
-        {9, "ワイ"}, {10, "ド"},  {11, "馬単"}, {13, "３連複"}, {15, "３連単"},
-    };
-    for (const auto& [column, text] : headers) {
-        Cell& header = grid.cell(column, 1);
-        header.text = QString::fromUtf8(text);
+    for (const BetType& bet : kBetTypes) {
+        Cell& header = grid.cell(bet.column, 1);
+        header.text = QString::fromUtf16(bet.caption);
         header.alignment = Qt::AlignCenter;
+        header.columnSpan = 2;
+    }
+}
+
+// The width of a text in character units: a full-width character takes two.
+int widthInUnits(const QString& text)
+{
+    int units = 0;
+    for (const QChar character : text) {
+        const bool halfWidth = character.unicode() < 0x0100 || (character >= u'\uFF61' && character <= u'\uFF9F');
+        units += halfWidth ? 1 : 2;
+    }
+    return units;
+}
+
+// Widens each column to its widest text of the race.
+void fitColumnsToTexts(GridData& grid)
+{
+    for (int column = 1; column <= grid.columnCount(); ++column) {
+        double& width = grid.columnWidths[column - 1];
+        for (int row = 2; row <= grid.rowCount(); ++row)
+            width = std::max(width, double(widthInUnits(grid.cell(column, row).text)));
     }
 }
 
@@ -120,7 +146,7 @@ void writeBetType(GridData& grid, const db::Snapshot& result, const BetType& bet
         grid.cell(bet.column, row).text =
             combinationText(result.value(QString::fromLatin1(bet.combinationPrefix) + number), bet.combination);
         Cell& payoutCell = grid.cell(bet.column + 1, row);
-        payoutCell.text = formatNumber(payout, QString::fromLatin1(bet.payoutPicture));
+        payoutCell.text = formatNumber(payout, kPayoutPicture);
         payoutCell.alignment = kNumberAlignment;
     }
 }
@@ -162,6 +188,7 @@ GridData ReadSeiseki(db::Database& database, const QString& date, const QString&
     writeRatio(grid, 7, QStringLiteral("損得"), quinella, readNumber(result.value(QStringLiteral("yosoumaren"))));
     writeRatio(grid, 11, QStringLiteral("馬連比"), readNumber(result.value(QStringLiteral("uthaito1"))), quinella);
     writeRatio(grid, 13, QStringLiteral("馬連比"), readNumber(result.value(QStringLiteral("f3haito1"))), quinella);
+    fitColumnsToTexts(grid);
     return grid;
 }
 

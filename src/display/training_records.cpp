@@ -95,4 +95,9 @@ GridData Sp_Set_1(db::Database& database, const QString& raceCode, const QString
     return grid;
 }
 
+QString trainingCaption(const QString& horseName)
+{
+    return QStringLiteral("調教　") + horseName;
+}
+
 } // namespace tarbek::display

@@ -16,4 +16,8 @@ namespace tarbek::display {
 // first workout has no place, only the header is filled.
 GridData Sp_Set_1(db::Database& database, const QString& raceCode, const QString& umacd);
 
+// The caption over the training grid, naming the horse whose workouts it
+// shows: 調教　ソナタジェネシス.
+QString trainingCaption(const QString& horseName);
+
 } // namespace tarbek::display

@@ -71,13 +71,13 @@ TEST_F(MainWindowTest, ShowsTheMainFormWithItsCaptionClientAreaAndMenu)
 
     // Areas at their pixel places, by the design-unit rule or directly. The
     // payout grid reaches down to the status bar, so that its eight rows and
-    // its scroll bar are all in view.
+    // its scroll bar are all in view, and across to the recomputation frame.
     const struct {
         const char* name;
         QRect geometry;
     } areas[] = {
         {"Picture1", {6, 6, 230, 92}},     {"Frame1", {243, 3, 188, 38}},       {"Frame3", {243, 42, 257, 57}},
-        {"Spread1V2", {9, 105, 695, 318}}, {"vaSpread1", {736, 104, 218, 289}}, {"Spread3V2", {9, 447, 553, 137}},
+        {"Spread1V2", {9, 105, 695, 318}}, {"vaSpread1", {736, 104, 218, 289}}, {"Spread3V2", {9, 447, 721, 137}},
         {"vaSpread2", {6, 447, 695, 124}}, {"SSFrame1", {237, 102, 493, 337}},  {"Frame2", {735, 459, 187, 52}},
         {"OptKaisai_1", {72, 12, 51, 22}}, {"OptRace_7", {50, 33, 37, 19}},     {"Label4", {735, 75, 64, 26}},
     };

@@ -1,12 +1,8 @@
-#include "app/settings.h"
-#include "app/ui/desktop.h"
-#include "app/ui/main_window.h"
-#include "demo/demo_day.h"
+#include "demo_day_display.h"
+
 #include "display/race_card.h"
 #include "display/ui/race_display.h"
 #include "support/artifacts.h"
-#include "support/recording_messenger.h"
-#include "support_gui/demo_desktop.h"
 #include "support_gui/grid_clicks.h"
 #include "support_gui/modal_dialog.h"
 
@@ -16,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,35 +33,7 @@ QColor cellBackground(const QTableWidget& table, int column, int row)
     return table.item(row - 1, column - 1)->background().color();
 }
 
-class RaceDisplayTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        demo::DemoDayOptions options;
-        options.venues = 2;
-        options.racesPerVenue = 4;
-        options.maxRunners = 10;
-        options.seed = 7;
-        m_day = options.date.toString("yyyyMMdd");
-        m_session = test::startDesktopWithDemoDay(m_install.path(), m_settings, m_messenger, options);
-        ASSERT_TRUE(m_session);
-        m_card = window().findChild<QTableWidget*>("Spread1V2");
-    }
-
-    app::ui::MainWindow& window() { return *m_session->window; }
-    template <typename Widget> Widget* find(const char* name)
-    {
-        return window().findChild<Widget*>(QString::fromLatin1(name));
-    }
-
-    QTemporaryDir m_install;
-    QTemporaryDir m_config;
-    app::UserSettings m_settings{m_config.path()};
-    test::RecordingMessenger m_messenger;
-    std::unique_ptr<app::ui::DesktopSession> m_session;
-    QString m_day;
-    QTableWidget* m_card = nullptr;
-};
+using RaceDisplayTest = test::DemoDayDisplay;
 
 TEST_F(RaceDisplayTest, ActivationShowsTheMeetingDateVenuesAndRaceButtons)
 {

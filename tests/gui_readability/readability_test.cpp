@@ -11,6 +11,7 @@
 #include "demo/demo_day.h"
 #include "demo/demo_results.h"
 #include "display/grid_units.h"
+#include "display/past_runs.h"
 #include "display/race_card.h"
 #include "display/ui/cell_text.h"
 #include "display/ui/grid_fonts.h"
@@ -191,7 +192,7 @@ TEST_F(Readability, EmptyGridsShowTheirFixedTextsAndNoWidgetHeaders)
     auto* suggestions = find<QTableWidget>(QStringLiteral("vaSpread1"));
     EXPECT_EQ(suggestions->item(0, 0)->text(), QString::fromUtf16(u"馬連 フォーメーション"));
     EXPECT_EQ(suggestions->item(12, 0)->text(), QString::fromUtf16(u"３連単　フォーメーション"));
-    EXPECT_EQ(find<QTableWidget>(QStringLiteral("Spread3V2"))->item(0, 1)->text(), QString::fromUtf16(u"単勝"));
+    EXPECT_EQ(find<QTableWidget>(QStringLiteral("Spread3V2"))->item(0, 0)->text(), QString::fromUtf16(u"単勝"));
 }
 
 TEST_F(Readability, EachRaceAndHorseStartsAtTheTopLeftAndTheFocusStaysOnTheRace)
@@ -344,7 +345,9 @@ TEST_F(Readability, ScreenshotsOfEveryView)
             QTest::mouseClick(race, Qt::LeftButton);
             for (int row = 2; row <= runnerRows() && !(five && one); ++row) {
                 clickCell(*m_card, Detail, row);
-                const int runs = pastRuns->rowCount() - 1;
+                // A horse without runs has one row that says so.
+                const bool noRuns = cellText(*pastRuns, 1, 2) == display::kNoRunsNote;
+                const int runs = noRuns ? 0 : pastRuns->rowCount() - 1;
                 if (runs == 5 && !five) {
                     five = true;
                     test::saveScreenshot(window(), QStringLiteral("runner_panel_5_runs") + suffix);

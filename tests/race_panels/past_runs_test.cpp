@@ -205,11 +205,16 @@ TEST_F(PastRuns, NewestRunFirstWithEveryColumnFormatted)
     EXPECT_EQ(text(grid, 28, 4), "0");
 }
 
-TEST_F(PastRuns, HorseWithoutRunsShowsTheHeaderOnly)
+TEST_F(PastRuns, HorseWithoutRunsSaysSoInItsDateColumn)
 {
     const GridData grid = read();
-    EXPECT_EQ(grid.rowCount(), 1);
+    ASSERT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(text(grid, 2, 1), "場所");
+    EXPECT_EQ(text(grid, 1, 2), "出走歴なし");
+    // Five full-width characters take ten character units.
+    EXPECT_GE(grid.columnWidths.at(0), 10);
+    for (int column = 2; column <= grid.columnCount(); ++column)
+        EXPECT_EQ(text(grid, column, 2), "") << column;
 }
 
 } // namespace

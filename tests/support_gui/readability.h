@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 namespace tarbek::test {
@@ -13,9 +13,11 @@ namespace tarbek::test {
 // rectangle. A grid that cannot scroll down (or sideways) also reports every
 // row below (column right of) its visible area. Each entry names grid, row,
 // column and text.
-QStringList cutCellsOfGrid(const QTableWidget& grid);
+QStringList cutCellsOfGrid(const QTableView& grid);
 
-// The same for every grid of a window that is shown.
+// The same for every grid of a window that is shown, and for the frozen
+// column blocks over them, each also checked to lie exactly over its grid's
+// first columns and rows.
 QStringList cutCellsOfWindow(const QWidget& window);
 
 } // namespace tarbek::test

@@ -283,10 +283,21 @@ void MainWindow::createControls()
     makeGrid(client, QStringLiteral("vaSpread2"), 30, 10, 10)->hide();
     makeGrid(client, QStringLiteral("Spread2"), 50, 19, 10)->hide();
 
+    // Names the horse of the lower grid's past runs or training.
+    auto* runnerView = makeLabel(client, QStringLiteral("runnerViewCaption"));
+    runnerView->setStyleSheet(QStringLiteral("color: #004080; font-weight: bold;"));
+    runnerView->hide();
+
     auto* detail = new QGroupBox(client);
     detail->setObjectName(QStringLiteral("SSFrame1"));
-    // A floating panel over the race card: opaque.
+    // A floating panel over the race card: opaque, and framed so that it
+    // stands out from the card behind it. Its caption, the horse name, sits
+    // inside the frame above the grids.
     detail->setAutoFillBackground(true);
+    detail->setStyleSheet(QStringLiteral("QGroupBox#SSFrame1 { background-color: palette(window);"
+                                         " border: 2px solid #004080; margin-top: 0px; }"
+                                         " QGroupBox#SSFrame1::title { subcontrol-origin: margin;"
+                                         " subcontrol-position: top left; left: 6px; top: 3px; color: #004080; }"));
     // The profile on the left and the record totals beside it, each showing
     // all its rows.
     makeGrid(detail, QStringLiteral("Spread1"), 50, 20, 9)->setGeometry(4, 20, 212, 158);

@@ -38,6 +38,23 @@ void drawLines(QPainter& painter, const QFont& font, const QString& text, const 
     }
 }
 
+const QColor kCurrentButtonFace(0xFF, 0xD0, 0x00);
+
+// The current row of a grid that has the keyboard (its selected row) is
+// framed above and below by a dark and a light line, which shows on every
+// cell colour without covering the colours themselves.
+void markCurrentRow(QPainter& painter, const QRect& cell)
+{
+    const int left = cell.left();
+    const int right = cell.right();
+    painter.setPen(QColor(0x00, 0x00, 0x00));
+    painter.drawLine(left, cell.top(), right, cell.top());
+    painter.drawLine(left, cell.bottom(), right, cell.bottom());
+    painter.setPen(QColor(0xFF, 0xFF, 0xFF));
+    painter.drawLine(left, cell.top() + 1, right, cell.top() + 1);
+    painter.drawLine(left, cell.bottom() - 1, right, cell.bottom() - 1);
+}
+
 } // namespace
 
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -55,13 +72,19 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             painter->setPen(roleColour(index, Qt::ForegroundRole, option.palette.color(QPalette::Text)));
             drawLines(*painter, font, text, option.rect, alignment);
         }
+        if (option.state & QStyle::State_Selected)
+            markCurrentRow(*painter, option.rect);
         painter->restore();
         return;
     }
     // A raised face with its caption, drawn directly: a race card has dozens
     // of these and the style's push button costs far more per cell.
     const QRect face = option.rect.adjusted(1, 1, -1, -1);
-    const QColor faceColour = roleColour(index, Qt::BackgroundRole, option.palette.color(QPalette::Button));
+    // The buttons of the current row light up, so that the runner in hand is
+    // found at a glance even where the runner panel covers the rest of it.
+    const bool current = button == 1 && (option.state & QStyle::State_Selected);
+    const QColor faceColour =
+        current ? kCurrentButtonFace : roleColour(index, Qt::BackgroundRole, option.palette.color(QPalette::Button));
     painter->fillRect(option.rect, base);
     painter->fillRect(face, faceColour);
     painter->setPen(faceColour.lighter(170));
@@ -77,6 +100,8 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setPen(pen);
         drawLines(*painter, font, text, option.rect, Qt::AlignCenter);
     }
+    if (option.state & QStyle::State_Selected)
+        markCurrentRow(*painter, option.rect);
     painter->restore();
 }
 

@@ -1,10 +1,12 @@
 #include "display/ui/grid_painter.h"
 
 #include "display/ui/cell_text.h"
+#include "display/ui/frozen_columns.h"
 #include "display/ui/grid_cell_delegate.h"
 #include "display/ui/grid_fonts.h"
 
 #include <QHeaderView>
+#include <QPoint>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -57,6 +59,22 @@ void applyGeometry(QTableWidget& table, const GridData& data)
     }
 }
 
+// Sets the cells' column spans; only when they changed, since a span change
+// relayouts the view.
+void applySpans(QTableWidget& table, const QList<QPoint>& spanStarts, const GridData& data)
+{
+    QString key;
+    for (const QPoint& start : spanStarts)
+        key +=
+            QStringLiteral("%1,%2,%3;").arg(start.x()).arg(start.y()).arg(data.cell(start.x(), start.y()).columnSpan);
+    if (table.property("paintedSpans").toString() == key)
+        return;
+    table.clearSpans();
+    for (const QPoint& start : spanStarts)
+        table.setSpan(start.y() - 1, start.x() - 1, 1, data.cell(start.x(), start.y()).columnSpan);
+    table.setProperty("paintedSpans", key);
+}
+
 } // namespace
 
 void prepareGrid(QTableWidget& table)
@@ -105,13 +123,18 @@ void paintGrid(QTableWidget& table, const GridData& data)
     const QColor defaultText = table.palette().color(QPalette::Text);
     QFont bold;
     bold.setBold(true);
+    QList<QPoint> spanStarts;
     for (int row = 1; row <= data.rowCount(); ++row) {
         for (int column = 1; column <= data.columnCount(); ++column) {
             const Cell& cell = data.cell(column, row);
+            if (cell.columnSpan > 1)
+                spanStarts.append(QPoint(column, row));
             QTableWidgetItem* item = table.item(row - 1, column - 1);
             if (!item) {
                 item = new QTableWidgetItem;
-                item->setFlags(Qt::ItemIsEnabled);
+                // Selectable only so that a grid used by keyboard can mark its
+                // current row; the mouse selects nothing (prepareGrid).
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
                 table.setItem(row - 1, column - 1, item);
             }
             item->setText(cell.text);
@@ -126,6 +149,8 @@ void paintGrid(QTableWidget& table, const GridData& data)
             item->setData(ButtonRole, cell.button ? (cell.buttonEnabled ? 1 : 2) : 0);
         }
     }
+    applySpans(table, spanStarts, data);
+    FrozenColumns::apply(table, data.frozenColumns);
     table.setUpdatesEnabled(true);
     table.viewport()->update();
 }

@@ -13,9 +13,9 @@ namespace tarbek::display::ui {
 void prepareGrid(QTableWidget& table);
 
 // Paints a grid's content into a table widget: texts, colours, alignment,
-// button cells, column widths in character units and row heights in points,
-// converted by the grid units of the table's font. Row 1 of the data is the
-// grid's header row.
+// button cells, column spans, column widths in character units and row
+// heights in points, converted by the grid units of the table's font, and
+// the block of frozen columns. Row 1 of the data is the grid's header row.
 void paintGrid(QTableWidget& table, const GridData& data);
 
 // Applies a layout row of the layout table: heights of the sized rows and the

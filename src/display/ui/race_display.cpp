@@ -13,6 +13,7 @@
 #include "display/result_panel.h"
 #include "display/runner_detail.h"
 #include "display/training_records.h"
+#include "display/ui/card_keyboard.h"
 #include "display/ui/grid_painter.h"
 #include "display/ui/odds_chart_view.h"
 #include "history/history_store.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -94,7 +96,8 @@ RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messeng
       m_profile(child<QTableWidget>(client, QStringLiteral("Spread1"))),
       m_totals(child<QTableWidget>(client, QStringLiteral("Spread1S"))),
       m_runnerPanel(child<QWidget>(client, QStringLiteral("SSFrame1"))),
-      m_blindfold(child<QCheckBox>(client, QStringLiteral("SSCheck1")))
+      m_runnerViewCaption(child<QLabel>(client, QStringLiteral("runnerViewCaption"))),
+      m_blindfold(child<QCheckBox>(client, QStringLiteral("SSCheck1"))), m_keyboard(new CardKeyboard(*m_card))
 {
     for (int i = 0; i < kVenueButtons; ++i) {
         auto* button = child<QRadioButton>(client, QStringLiteral("OptKaisai_%1").arg(i));
@@ -109,6 +112,19 @@ RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messeng
     connect(m_card, &QTableWidget::cellClicked, this, [this](int row, int column) {
         m_actions.read(QString::fromUtf16(u"出馬表"), [this, row, column] { clickCard(column + 1, row + 1); });
     });
+    // Enter opens the panel of the card's current runner, as its 詳細 button
+    // does; Escape closes the panel as "閉じる" does, from the card or from
+    // within the panel.
+    connect(m_keyboard, &CardKeyboard::detailRequested, this, [this](int row) {
+        m_actions.read(QString::fromUtf16(u"出馬表"), [this, row] { clickCard(card_column::Detail, row); });
+    });
+    connect(m_keyboard, &CardKeyboard::closeRequested, this, [this] {
+        if (m_runnerPanel->isVisible())
+            closeRunnerPanel();
+    });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_runnerPanel);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &RaceDisplay::closeRunnerPanel);
     connect(child<QPushButton>(client, QStringLiteral("SSCommand1")), &QPushButton::clicked, this,
             &RaceDisplay::closeRunnerPanel);
     connect(child<QPushButton>(client, QStringLiteral("SSCommand2")), &QPushButton::clicked, this,
@@ -228,6 +244,8 @@ QString RaceDisplay::currentRaceCode() const
 void RaceDisplay::clickRace(int index)
 {
     m_CurRno = index + 1;
+    // The rows of the card belong to other horses now.
+    m_keyboard->forgetCurrentRow();
     const QString raceCode = currentRaceCode();
 
     RaceCardView view = sp_set(m_state.database, raceCode, m_blindfold->isChecked());
@@ -283,8 +301,12 @@ void RaceDisplay::showRaceOdds()
 
 void RaceDisplay::redrawRace()
 {
-    if (m_CurRno > 0)
-        clickRace(m_CurRno - 1);
+    if (m_CurRno == 0)
+        return;
+    // The same race again: its current runner stays current.
+    const int currentRow = m_keyboard->currentRow();
+    clickRace(m_CurRno - 1);
+    m_keyboard->setCurrentRow(currentRow);
 }
 
 void RaceDisplay::drawHeader()
@@ -305,7 +327,14 @@ void RaceDisplay::showPayoutGrid()
     m_payouts->show();
     m_training->hide();
     m_pastRuns->hide();
+    m_runnerViewCaption->hide();
     m_runnerPanel->hide();
+}
+
+void RaceDisplay::showRunnerViewCaption(const QString& caption)
+{
+    m_runnerViewCaption->setText(caption);
+    m_runnerViewCaption->show();
 }
 
 void RaceDisplay::closeRunnerPanel()
@@ -367,6 +396,7 @@ void RaceDisplay::askRank(int column, int row)
 
 void RaceDisplay::openRunnerDetail(int row)
 {
+    m_keyboard->setCurrentRow(row);
     m_CurUmacd = m_cardData.cell(card_column::HorseCode, row).text;
     const UmaProfile profile = ShowUmaProfile(m_state.database, m_CurUmacd);
     if (auto* frame = qobject_cast<QGroupBox*>(m_runnerPanel))
@@ -387,18 +417,21 @@ void RaceDisplay::openRunnerDetail(int row)
     m_runnerPanel->show();
     m_runnerPanel->raise();
     m_pastRuns->show();
+    showRunnerViewCaption(pastRunsCaption(m_cardData.cell(card_column::HorseName, row).text));
     m_payouts->hide();
     m_training->hide();
 }
 
 void RaceDisplay::openTraining(int row)
 {
+    m_keyboard->setCurrentRow(row);
     m_CurUmacd = m_cardData.cell(card_column::HorseCode, row).text;
     paintGrid(*m_training, Sp_Set_1(m_state.database, currentRaceCode(), m_CurUmacd));
     scrollToTopLeft(*m_training);
     m_payouts->hide();
     m_pastRuns->hide();
     m_training->show();
+    showRunnerViewCaption(trainingCaption(m_cardData.cell(card_column::HorseName, row).text));
 }
 
 void RaceDisplay::focusSelectedRace()

@@ -26,6 +26,7 @@ class UserActions;
 
 namespace tarbek::display::ui {
 
+class CardKeyboard;
 class OddsChartView;
 
 // The main window's race display: meeting date, venue and race buttons, the
@@ -73,6 +74,7 @@ private:
     // labels and the runner panel.
     void clearRacePanels();
     void showPayoutGrid();
+    void showRunnerViewCaption(const QString& caption);
     void closeRunnerPanel();
     void drawHeader();
     void drawPanels();
@@ -97,7 +99,10 @@ private:
     QTableWidget* m_profile;
     QTableWidget* m_totals;
     QWidget* m_runnerPanel;
+    // Names the horse whose past runs or training the lower grid shows.
+    QLabel* m_runnerViewCaption;
     QCheckBox* m_blindfold;
+    CardKeyboard* m_keyboard;
     // The odds movement: the runner's chart in the runner panel and the
     // whole race's in a window of its own, from the race history.
     OddsChartView* m_runnerOdds;

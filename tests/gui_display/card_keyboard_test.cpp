@@ -1,0 +1,125 @@
+// The race card by keyboard: Tab reaches it, the arrow keys move between the
+// runners, Enter opens the current runner's panel and Escape closes it.
+
+#include "demo_day_display.h"
+
+#include "display/race_card.h"
+#include "display/ui/race_display.h"
+#include "support/artifacts.h"
+#include "support_gui/grid_clicks.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QTest>
+
+using namespace tarbek;
+namespace card_column = display::card_column;
+
+namespace {
+
+class CardKeyboard : public test::DemoDayDisplay {
+protected:
+    void SetUp() override
+    {
+        start(fullFields());
+        ASSERT_FALSE(HasFatalFailure());
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        m_race = raceButton(1);
+        QTest::mouseClick(m_race, Qt::LeftButton);
+        m_race->setFocus(Qt::OtherFocusReason);
+        m_panel = find<QGroupBox>("SSFrame1");
+    }
+
+    // Presses Tab from the race button until the card has the focus.
+    void tabToTheCard()
+    {
+        for (int presses = 0; presses < 30 && QApplication::focusWidget() != m_card; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), m_card) << "Tab reaches the race card";
+    }
+
+    void press(Qt::Key key, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(QApplication::focusWidget(), key);
+    }
+
+    // The rows of the card marked as current (1-based).
+    QList<int> markedRows() const
+    {
+        QList<int> rows;
+        for (int row = 1; row <= m_card->rowCount(); ++row) {
+            if (m_card->selectionModel()->isRowSelected(row - 1))
+                rows << row;
+        }
+        return rows;
+    }
+
+    QPushButton* m_race = nullptr;
+    QGroupBox* m_panel = nullptr;
+};
+
+TEST_F(CardKeyboard, TabReachesTheCardAndTheArrowsMoveFromRunnerToRunner)
+{
+    ASSERT_NO_FATAL_FAILURE(tabToTheCard());
+    const int last = lastRunnerRow();
+    EXPECT_EQ(markedRows(), QList<int>{2}) << "the first runner is current";
+
+    const struct {
+        Qt::Key key;
+        int times;
+        int row;
+    } moves[] = {
+        {Qt::Key_Down, 2, 4},     {Qt::Key_Up, 1, 3},   {Qt::Key_Up, 5, 2},
+        {Qt::Key_Down, 30, last}, {Qt::Key_Home, 1, 2}, {Qt::Key_End, 1, last},
+    };
+    for (const auto& move : moves) {
+        press(move.key, move.times);
+        EXPECT_EQ(markedRows(), QList<int>{move.row}) << "key " << move.key << " × " << move.times;
+    }
+    test::saveScreenshot(window(), QStringLiteral("card_keyboard_current_runner"));
+
+    // Leaving the card takes the mark away; coming back shows it again.
+    press(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), m_card);
+    EXPECT_TRUE(markedRows().isEmpty());
+    m_card->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(markedRows(), QList<int>{last});
+}
+
+TEST_F(CardKeyboard, EnterOpensTheCurrentRunnersPanelAndEscapeClosesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(tabToTheCard());
+    press(Qt::Key_Down, 2);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(m_panel->isVisibleTo(&window()));
+    EXPECT_EQ(window().display().CurUmacd(), test::cellText(*m_card, card_column::HorseCode, 4));
+    EXPECT_EQ(m_panel->title(), test::cellText(*m_card, card_column::HorseName, 4));
+
+    // Another runner's panel, by the keypad's Enter.
+    press(Qt::Key_Down);
+    press(Qt::Key_Enter);
+    EXPECT_EQ(window().display().CurUmacd(), test::cellText(*m_card, card_column::HorseCode, 5));
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(m_panel->isVisibleTo(&window()));
+    EXPECT_TRUE(find<QTableWidget>("Spread2")->isVisibleTo(&window())) << "the past runs stay below";
+    EXPECT_EQ(QApplication::focusWidget(), m_race) << "the focus returns to the race";
+}
+
+TEST_F(CardKeyboard, EscapeInsideThePanelClosesItToo)
+{
+    test::clickCell(*m_card, card_column::Detail, 3);
+    ASSERT_TRUE(m_panel->isVisibleTo(&window()));
+    auto* close = find<QWidget>("SSCommand1");
+    close->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), close);
+
+    press(Qt::Key_Escape);
+
+    EXPECT_FALSE(m_panel->isVisibleTo(&window()));
+    EXPECT_EQ(QApplication::focusWidget(), m_race);
+}
+
+} // namespace
