@@ -305,7 +305,9 @@ TEST_F(OnlineButtonsTest, DownloadedOddsAreChartedPerRunnerAndForTheWholeRace)
             row = r;
     }
     ASSERT_GT(row, 0);
-    EXPECT_EQ(card->item(row - 1, display::card_column::LiveOdds - 1)->toolTip(), QStringLiteral("3.9 → 3.2"));
+    // The move first, then what the cell's colour means.
+    const QString tip = card->item(row - 1, display::card_column::LiveOdds - 1)->toolTip();
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("3.9 → 3.2\n\n単勝オッズの色"))) << tip.toStdString();
 
     clickCell(*card, display::card_column::Detail, row);
     auto* runnerChart = window().findChild<display::ui::OddsChartView*>("runnerOddsChart");
