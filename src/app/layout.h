@@ -37,4 +37,9 @@ QSize clientSizeOf(const QString& windowName);
 // Top-left corner that centres a window of frameSize on a screen.
 QPoint centredTopLeft(const QSize& screenSize, const QSize& frameSize);
 
+// Where a window frame goes on a screen's available area: moved as little as
+// needed to lie within it. A frame wider (or higher) than the area keeps its
+// left (top) edge within the area, where its title bar and menus are.
+QPoint keptWithin(const QRect& frame, const QRect& area);
+
 } // namespace tarbek::app

@@ -41,7 +41,8 @@ struct ReportFilter {
 
 // How the runners are grouped: by their place in the card's order (総合率
 // rank; runners without a total rate, those of newcomer races, are left
-// out), by 人気順位, by RT順位 or by WP順位.
+// out), by 人気順位 (of the forecast odds), by RT順位 or by WP順位. Their
+// names and explanations: groupings() in report_captions.h.
 enum class Grouping { TotalRateRank, Popularity, RatingRank, WinPotentialRank };
 
 // One line of the table: the runners of one rank. Returns are the yen paid
@@ -147,10 +148,5 @@ struct HistoryOverview {
     QStringList classCodes;
 };
 HistoryOverview historyOverview(db::Database& history);
-
-// Names for the screen and the files.
-QString groupingCaption(Grouping grouping);    // 総合率順位, 人気順位, RT順位, WP順位
-QString formationCaption(Formation formation); // 馬連, ３連複, 馬単, ３連単
-QString distanceBandCaption(DistanceBand band);
 
 } // namespace tarbek::history

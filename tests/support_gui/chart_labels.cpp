@@ -8,6 +8,8 @@
 #include <QDateTimeAxis>
 #include <QFontMetricsF>
 #include <QGraphicsTextItem>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLogValueAxis>
 #include <QValueAxis>
 
@@ -109,6 +111,21 @@ QStringList cutChartLabels(const QChartView& view)
         drawn.append(text);
         if (endsInEllipsis(text->toPlainText()))
             cut << QStringLiteral("%1: \"%2\" is cut short").arg(chartName, text->toPlainText());
+    }
+
+    // Every text drawn is one of the chart's own: a label or title of an
+    // axis, the chart's title or a legend entry. Any other is left over
+    // from an earlier drawing.
+    QStringList own{chart->title()};
+    for (const QAbstractAxis* axis : chart->axes()) {
+        own << expectedLabels(*chart, *axis) << axis->titleText();
+    }
+    for (const QLegendMarker* marker : chart->legend()->markers())
+        own << marker->label();
+    for (const QGraphicsTextItem* text : drawn) {
+        if (!own.contains(text->toPlainText()) && !endsInEllipsis(text->toPlainText()))
+            cut << QStringLiteral("%1: \"%2\" is left over from an earlier drawing")
+                       .arg(chartName, text->toPlainText());
     }
 
     for (const QAbstractAxis* axis : chart->axes()) {

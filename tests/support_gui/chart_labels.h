@@ -12,8 +12,10 @@ namespace tarbek::test {
 // tick count and format, or the categories); each must be drawn as a label of
 // exactly that text, as wide as the text, within the chart view, and no two
 // ticks of an axis may read the same. No text drawn in the chart, axis titles
-// included, may end in an ellipsis. Each entry names the chart, the axis and
-// the text.
+// included, may end in an ellipsis, and every text drawn must be one of the
+// chart's own (axis labels and titles, the chart's title, legend entries),
+// not one left over from an earlier drawing. Each entry names the chart, the
+// axis and the text.
 QStringList cutChartLabels(const QChartView& view);
 
 // The same for every chart of a window that is shown.
