@@ -7,35 +7,50 @@ namespace tarbek::display {
 
 namespace {
 
-constexpr qint64 kMinute = 60;
-constexpr qint64 kHour = 60 * kMinute;
-constexpr qint64 kDay = 24 * kHour;
+constexpr qint64 kSecondsPerMinute = 60;
+constexpr qint64 kSecondsPerHour = 60 * kSecondsPerMinute;
+constexpr qint64 kSecondsPerDay = 24 * kSecondsPerHour;
 
-constexpr std::array<qint64, 20> kRoundSteps = {
-    1,        2,           5,           10,           15,           30,
-    kMinute,  2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute,
-    kHour,    2 * kHour,   3 * kHour,   6 * kHour,    12 * kHour,   kDay,
-    2 * kDay, 7 * kDay};
+constexpr std::array<qint64, 20> kRoundSteps = {1,
+                                                2,
+                                                5,
+                                                10,
+                                                15,
+                                                30,
+                                                kSecondsPerMinute,
+                                                2 * kSecondsPerMinute,
+                                                5 * kSecondsPerMinute,
+                                                10 * kSecondsPerMinute,
+                                                15 * kSecondsPerMinute,
+                                                30 * kSecondsPerMinute,
+                                                kSecondsPerHour,
+                                                2 * kSecondsPerHour,
+                                                3 * kSecondsPerHour,
+                                                6 * kSecondsPerHour,
+                                                12 * kSecondsPerHour,
+                                                kSecondsPerDay,
+                                                2 * kSecondsPerDay,
+                                                7 * kSecondsPerDay};
 
 // The steps a day or more apart go on in whole weeks.
 qint64 roundStep(size_t index)
 {
     if (index < kRoundSteps.size())
         return kRoundSteps[index];
-    return 7 * kDay * static_cast<qint64>(index - kRoundSteps.size() + 2);
+    return 7 * kSecondsPerDay * static_cast<qint64>(index - kRoundSteps.size() + 2);
 }
 
 // Seconds of the local clock since the start of first's day, so that hours
 // and days are counted as the clock shows them.
 qint64 clockSeconds(const QDate& origin, const QDateTime& at)
 {
-    return origin.daysTo(at.date()) * kDay + at.time().msecsSinceStartOfDay() / 1000;
+    return origin.daysTo(at.date()) * kSecondsPerDay + at.time().msecsSinceStartOfDay() / 1000;
 }
 
 QDateTime atClockSeconds(const QDate& origin, qint64 seconds)
 {
-    const qint64 days = seconds >= 0 ? seconds / kDay : -((-seconds + kDay - 1) / kDay);
-    return QDateTime(origin.addDays(days), QTime(0, 0).addSecs(static_cast<int>(seconds - days * kDay)));
+    const qint64 days = seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+    return QDateTime(origin.addDays(days), QTime(0, 0).addSecs(static_cast<int>(seconds - days * kSecondsPerDay)));
 }
 
 qint64 floorTo(qint64 value, qint64 step)
@@ -82,11 +97,11 @@ TimeTicks timeTicks(const QDateTime& first, const QDateTime& last, int maxTicks)
         ticks.step = step;
         break;
     }
-    if (ticks.step >= kDay) {
+    if (ticks.step >= kSecondsPerDay) {
         ticks.format = QStringLiteral("M/d");
         return ticks;
     }
-    ticks.format = ticks.step >= kMinute ? QStringLiteral("H:mm") : QStringLiteral("H:mm:ss");
+    ticks.format = ticks.step >= kSecondsPerMinute ? QStringLiteral("H:mm") : QStringLiteral("H:mm:ss");
     if (ticks.from.date() != ticks.to.date())
         ticks.format.prepend(QStringLiteral("M/d "));
     return ticks;

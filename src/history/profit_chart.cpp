@@ -11,7 +11,7 @@ namespace tarbek::history {
 namespace {
 
 // A round step of 1, 2 or 5 times a power of ten, at least `least`.
-qint64 roundStep(double least)
+qint64 roundYenStep(double least)
 {
     qint64 power = 1;
     while (true) {
@@ -23,7 +23,7 @@ qint64 roundStep(double least)
     }
 }
 
-qint64 floorTo(qint64 value, qint64 step)
+qint64 floorToMultiple(qint64 value, qint64 step)
 {
     return value >= 0 ? value / step * step : -((-value + step - 1) / step) * step;
 }
@@ -62,7 +62,7 @@ QList<ChartTick> raceDayTicks(const QList<QDate>& days, int maxTicks)
     if (days.isEmpty())
         return ticks;
     const bool withYear = days.first().year() != days.last().year();
-    const qint64 every = roundStep(static_cast<double>(days.size()) / std::max(1, maxTicks));
+    const qint64 every = roundYenStep(static_cast<double>(days.size()) / std::max(1, maxTicks));
     for (qsizetype i = 0; i < days.size(); i += every)
         ticks.append({static_cast<double>(i + 1), dayText(days.at(i), withYear)});
     return ticks;
@@ -111,9 +111,9 @@ ProfitChart profitChart(const ReportData& data, const QList<ProfitLine>& lines, 
     chart.dayTicks = raceDayTicks(chart.days, maxDayTicks);
 
     // About five steps of round yen, with room above and below the points.
-    const qint64 step = roundStep(std::max(100.0, static_cast<double>(high - low) / 5));
-    const qint64 bottom = floorTo(low - step / 10, step);
-    const qint64 top = -floorTo(-(high + step / 10), step);
+    const qint64 step = roundYenStep(std::max(100.0, static_cast<double>(high - low) / 5));
+    const qint64 bottom = floorToMultiple(low - step / 10, step);
+    const qint64 top = -floorToMultiple(-(high + step / 10), step);
     chart.yenLow = static_cast<double>(bottom);
     chart.yenHigh = static_cast<double>(top);
     for (qint64 yen = bottom; yen <= top; yen += step)

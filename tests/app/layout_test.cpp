@@ -135,4 +135,28 @@ TEST(Layout, DialogsFitInsideTheMainWindowAndCentringLeavesEqualMargins)
     }
 }
 
+// A window goes within the screen's available area, moved no more than it
+// must; one larger than the area keeps its top-left corner in it.
+TEST(Layout, AWindowIsKeptWithinTheAvailableArea)
+{
+    const QRect area(0, 0, 911, 512); // 1366 x 768 at 150 %, no taskbar
+    const QRect belowTaskbar(0, 40, 1366, 728);
+    const struct {
+        const char* what;
+        QRect frame;
+        QRect area;
+        QPoint expected;
+    } cases[] = {
+        {"inside stays", QRect(100, 50, 400, 300), area, QPoint(100, 50)},
+        {"centred over a larger owner, off the left", QRect(-210, -40, 873, 498), area, QPoint(0, 0)},
+        {"off the right and the bottom", QRect(700, 400, 300, 200), area, QPoint(611, 312)},
+        {"exactly the area", QRect(5, 5, 911, 512), area, QPoint(0, 0)},
+        {"wider than the area keeps its left edge", QRect(-80, 10, 964, 300), area, QPoint(0, 10)},
+        {"wider, placed inside, stays", QRect(40, 30, 964, 640), area, QPoint(40, 30)},
+        {"an area that starts lower", QRect(200, 0, 640, 480), belowTaskbar, QPoint(200, 40)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keptWithin(c.frame, c.area), c.expected) << c.what;
+}
+
 } // namespace

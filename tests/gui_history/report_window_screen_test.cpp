@@ -35,7 +35,7 @@ QString scaleSuffix()
     return QStringLiteral("_%1").arg(qEnvironmentVariable("TARBEK_TEST_DISPLAY_SCALE", QStringLiteral("100")));
 }
 
-QString describe(const QRect& rect)
+QString describeRect(const QRect& rect)
 {
     return QStringLiteral("(%1,%2 %3×%4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
@@ -90,8 +90,10 @@ TEST_F(ReportWindowOnScreen, OpensWithinTheAvailableAreaAndStaysWhereItOpened)
             QTest::qWait(20);
         }
         const QRect settled = report.frameGeometry();
-        EXPECT_TRUE(area.contains(opened)) << describe(opened).toStdString() << " in " << describe(area).toStdString();
-        EXPECT_EQ(settled, opened) << describe(settled).toStdString() << " after " << describe(opened).toStdString();
+        EXPECT_TRUE(area.contains(opened))
+            << describeRect(opened).toStdString() << " in " << describeRect(area).toStdString();
+        EXPECT_EQ(settled, opened) << describeRect(settled).toStdString() << " after "
+                                   << describeRect(opened).toStdString();
         EXPECT_EQ(test::cutCellsOfWindow(report).join(u'\n').toStdString(), "");
         test::saveScreenshot(report, QStringLiteral("report_window_on_screen") + scaleSuffix());
 

@@ -9,6 +9,7 @@
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
 #include "app/ui/show_form.h"
+#include "app/ui/window_placement.h"
 #include "db/database.h"
 #include "demo/demo_day.h"
 #include "demo/demo_results.h"
@@ -419,8 +420,10 @@ TEST_F(Readability, ScreenshotsOfEveryView)
     scrollToRightEnd(*training);
     test::saveScreenshot(window(), QStringLiteral("training_right_end") + suffix);
 
-    // The dialogs, placed as they open.
+    // The dialogs, placed as they open: over the main window, within the
+    // screen's available area.
     app::AppState& state = m_session->state;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const auto shoot = [&](QWidget& dialog, const QString& name) {
         dialog.show();
         QCoreApplication::processEvents();
@@ -429,6 +432,7 @@ TEST_F(Readability, ScreenshotsOfEveryView)
         const QPoint centre = dialog.frameGeometry().center();
         EXPECT_LE(std::abs(centre.x() - owner.center().x()), 2) << name.toStdString();
         EXPECT_LE(std::abs(centre.y() - owner.center().y()), 2) << name.toStdString();
+        EXPECT_TRUE(area.contains(dialog.frameGeometry())) << name.toStdString();
         dialog.close();
     };
     {
@@ -451,7 +455,7 @@ TEST_F(Readability, ScreenshotsOfEveryView)
         rating::CustomisationValues values{QStringLiteral("2"), m_card->item(1, 46)->text(), m_card->item(1, 4)->text(),
                                            0};
         rating::ui::CustomisationDialog dialog(state.database, values, &window());
-        dialog.move(window().frameGeometry().center() - dialog.rect().center());
+        app::ui::placeWindow(dialog);
         shoot(dialog, QStringLiteral("dialog_rank"));
     }
     {
@@ -466,6 +470,7 @@ TEST_F(Readability, ScreenshotsOfEveryView)
         test::saveScreenshot(*helpWindow, QStringLiteral("help_window") + suffix);
         const QPoint centre = helpWindow->frameGeometry().center();
         EXPECT_LE(std::abs(centre.x() - window().frameGeometry().center().x()), 2);
+        EXPECT_TRUE(area.contains(helpWindow->frameGeometry()));
         helpWindow->close();
     }
 }

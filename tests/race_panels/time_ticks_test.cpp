@@ -5,7 +5,7 @@
 namespace tarbek::display {
 namespace {
 
-QDateTime at(int day, int hour, int minute, int second = 0)
+QDateTime onDay(int day, int hour, int minute, int second = 0)
 {
     return QDateTime(QDate(2024, 6, day), QTime(hour, minute, second));
 }
@@ -19,26 +19,30 @@ TEST(TimeTicks, RoundStepsFromTheSpanWithLabelsThatTellEveryTickApart)
         int maxTicks;
         QStringList labels;
     } cases[] = {
-        {"downloads a second apart", at(2, 2, 58, 4), at(2, 2, 58, 5), 3, {"2:58:04", "2:58:05"}},
+        {"downloads a second apart", onDay(2, 2, 58, 4), onDay(2, 2, 58, 5), 3, {"2:58:04", "2:58:05"}},
         {"a forecast and two downloads within three seconds",
-         at(2, 3, 3, 20),
-         at(2, 3, 3, 23),
+         onDay(2, 3, 3, 20),
+         onDay(2, 3, 3, 23),
          7,
          {"3:03:20", "3:03:21", "3:03:22", "3:03:23"}},
         {"the same, with room for three ticks only",
-         at(2, 3, 3, 20),
-         at(2, 3, 3, 23),
+         onDay(2, 3, 3, 20),
+         onDay(2, 3, 3, 23),
          3,
          {"3:03:20", "3:03:22", "3:03:24"}},
-        {"twenty seconds apart", at(2, 10, 0, 5), at(2, 10, 1, 5), 4, {"10:00:00", "10:00:30", "10:01:00", "10:01:30"}},
-        {"a morning of downloads", at(2, 9, 47), at(2, 11, 20), 7, {"9:30", "10:00", "10:30", "11:00", "11:30"}},
-        {"a single moment", at(2, 10, 0), at(2, 10, 0), 3, {"9:59:59", "10:00:00", "10:00:01"}},
+        {"twenty seconds apart",
+         onDay(2, 10, 0, 5),
+         onDay(2, 10, 1, 5),
+         4,
+         {"10:00:00", "10:00:30", "10:01:00", "10:01:30"}},
+        {"a morning of downloads", onDay(2, 9, 47), onDay(2, 11, 20), 7, {"9:30", "10:00", "10:30", "11:00", "11:30"}},
+        {"a single moment", onDay(2, 10, 0), onDay(2, 10, 0), 3, {"9:59:59", "10:00:00", "10:00:01"}},
         {"the evening's forecast before race day's downloads",
-         at(1, 18, 5),
-         at(2, 15, 40),
+         onDay(1, 18, 5),
+         onDay(2, 15, 40),
          7,
          {"6/1 18:00", "6/2 0:00", "6/2 6:00", "6/2 12:00", "6/2 18:00"}},
-        {"days apart", at(1, 18, 5), at(8, 15, 40), 5, {"6/1", "6/3", "6/5", "6/7", "6/9"}},
+        {"days apart", onDay(1, 18, 5), onDay(8, 15, 40), 5, {"6/1", "6/3", "6/5", "6/7", "6/9"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,7 +57,7 @@ TEST(TimeTicks, RoundStepsFromTheSpanWithLabelsThatTellEveryTickApart)
 // label stands twice and the room is kept.
 TEST(TimeTicks, NoSpanRepeatsALabelOrLeavesAPointOut)
 {
-    const QDateTime first = at(2, 9, 59, 58);
+    const QDateTime first = onDay(2, 9, 59, 58);
     for (const qint64 span : {0LL, 1LL, 2LL, 7LL, 59LL, 61LL, 119LL, 601LL, 3599LL, 3601LL, 7 * 3600LL, 14 * 3600LL,
                               23 * 3600LL, 25 * 3600LL, 3 * 86400LL, 40 * 86400LL}) {
         for (const int room : {2, 3, 4, 7, 9}) {
