@@ -78,4 +78,14 @@ QPoint keptWithin(const QRect& frame, const QRect& area)
             along(frame.y(), frame.height(), area.y(), area.height())};
 }
 
+QPoint centredWithin(const QRect& over, const QSize& frameSize, const QRect& area)
+{
+    QPoint topLeft = over.topLeft() + centredTopLeft(over.size(), frameSize);
+    if (frameSize.width() > area.width())
+        topLeft.setX(area.x());
+    if (frameSize.height() > area.height())
+        topLeft.setY(area.y());
+    return keptWithin(QRect(topLeft, frameSize), area);
+}
+
 } // namespace tarbek::app

@@ -42,4 +42,9 @@ QPoint centredTopLeft(const QSize& screenSize, const QSize& frameSize);
 // left (top) edge within the area, where its title bar and menus are.
 QPoint keptWithin(const QRect& frame, const QRect& area);
 
+// Where a window frame of frameSize goes centred over `over` (an owner
+// window, or the area itself), then kept within the area; a frame wider (or
+// higher) than the area starts at its left (top) edge.
+QPoint centredWithin(const QRect& over, const QSize& frameSize, const QRect& area);
+
 } // namespace tarbek::app

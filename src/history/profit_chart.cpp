@@ -11,7 +11,7 @@ namespace tarbek::history {
 namespace {
 
 // A round step of 1, 2 or 5 times a power of ten, at least `least`.
-qint64 roundYenStep(double least)
+qint64 oneTwoFiveStep(double least)
 {
     qint64 power = 1;
     while (true) {
@@ -62,13 +62,32 @@ QList<ChartTick> raceDayTicks(const QList<QDate>& days, int maxTicks)
     if (days.isEmpty())
         return ticks;
     const bool withYear = days.first().year() != days.last().year();
-    const qint64 every = roundYenStep(static_cast<double>(days.size()) / std::max(1, maxTicks));
+    const qint64 every = oneTwoFiveStep(static_cast<double>(days.size()) / std::max(1, maxTicks));
     for (qsizetype i = 0; i < days.size(); i += every)
         ticks.append({static_cast<double>(i + 1), dayText(days.at(i), withYear)});
     return ticks;
 }
 
-ProfitChart profitChart(const ReportData& data, const QList<ProfitLine>& lines, int maxDayTicks)
+YenScale yenScale(qint64 lowest, qint64 highest, int maxTicks)
+{
+    const qint64 low = std::min<qint64>(0, lowest);
+    const qint64 high = std::max<qint64>(0, highest);
+    YenScale scale;
+    for (qint64 step = oneTwoFiveStep(std::max(100.0, static_cast<double>(high - low) / 5));;
+         step = oneTwoFiveStep(static_cast<double>(step) + 1)) {
+        const qint64 bottom = floorToMultiple(low - step / 10, step);
+        const qint64 top = -floorToMultiple(-(high + step / 10), step);
+        if ((top - bottom) / step + 1 > std::max(3, maxTicks))
+            continue;
+        scale.low = static_cast<double>(bottom);
+        scale.high = static_cast<double>(top);
+        for (qint64 yen = bottom; yen <= top; yen += step)
+            scale.ticks.append({static_cast<double>(yen), yenText(yen, FigureStyle::Screen)});
+        return scale;
+    }
+}
+
+ProfitChart profitChart(const ReportData& data, const QList<ProfitLine>& lines, int maxDayTicks, int maxYenTicks)
 {
     ProfitChart chart;
     qint64 low = 0;
@@ -110,14 +129,9 @@ ProfitChart profitChart(const ReportData& data, const QList<ProfitLine>& lines, 
     chart.dayHigh = static_cast<double>(chart.days.size()) + 0.3;
     chart.dayTicks = raceDayTicks(chart.days, maxDayTicks);
 
-    // About five steps of round yen, with room above and below the points.
-    const qint64 step = roundYenStep(std::max(100.0, static_cast<double>(high - low) / 5));
-    const qint64 bottom = floorToMultiple(low - step / 10, step);
-    const qint64 top = -floorToMultiple(-(high + step / 10), step);
-    chart.yenLow = static_cast<double>(bottom);
-    chart.yenHigh = static_cast<double>(top);
-    for (qint64 yen = bottom; yen <= top; yen += step)
-        chart.yenTicks.append({static_cast<double>(yen), yenText(yen, FigureStyle::Screen)});
+    chart.lowest = low;
+    chart.highest = high;
+    chart.yen = yenScale(low, high, maxYenTicks);
     return chart;
 }
 

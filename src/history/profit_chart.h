@@ -26,6 +26,14 @@ struct ProfitChartLine {
     QStringList pointTexts; // the text of each point, from x = 0
 };
 
+// A scale of round sums of yen, 0 among them, from a tick below the lowest
+// value to one above the highest.
+struct YenScale {
+    double low = 0;
+    double high = 0;
+    QList<ChartTick> ticks; // "-1,000円", "0円", "1,000円"
+};
+
 struct ProfitChart {
     QString title;
     QList<QDate> days; // race days with results, x = 1 …
@@ -33,9 +41,9 @@ struct ProfitChart {
     double dayLow = 0; // the x range, a little wider than the points
     double dayHigh = 0;
     QList<ChartTick> dayTicks; // labelled race days
-    double yenLow = 0;
-    double yenHigh = 0;
-    QList<ChartTick> yenTicks; // round sums of yen, 0 among them
+    qint64 lowest = 0;         // the lowest and highest profit of any line, 0 included
+    qint64 highest = 0;
+    YenScale yen;
 
     bool isEmpty() const { return days.isEmpty() || lines.isEmpty(); }
 };
@@ -44,8 +52,15 @@ struct ProfitChart {
 QString profitLineName(const ProfitLine& line);
 
 // The chart of the lines over the data's race days, each day a tick when
-// there are no more than maxDayTicks of them.
-ProfitChart profitChart(const ReportData& data, const QList<ProfitLine>& lines, int maxDayTicks = 12);
+// there are no more than maxDayTicks of them, and a yen scale of at most
+// maxYenTicks ticks.
+ProfitChart profitChart(const ReportData& data, const QList<ProfitLine>& lines, int maxDayTicks = 12,
+                        int maxYenTicks = 7);
+
+// A scale from lowest to highest in steps of 1, 2 or 5 times a power of ten
+// (at least 100 yen): about five of them, fewer when no more than maxTicks
+// (at least three) fit, with room above and below the values.
+YenScale yenScale(qint64 lowest, qint64 highest, int maxTicks);
 
 // Ticks on race days (x = 1 …), at most maxTicks of them: every day, or every
 // 2nd, 5th, 10th … day from the first. Labels "6/1", with the year when the

@@ -159,4 +159,26 @@ TEST(Layout, AWindowIsKeptWithinTheAvailableArea)
         EXPECT_EQ(keptWithin(c.frame, c.area), c.expected) << c.what;
 }
 
+// A window centred over its owner, as far as the area lets it; one larger
+// than the area shows its top-left part.
+TEST(Layout, AWindowIsCentredOverItsOwnerWithinTheAvailableArea)
+{
+    const QRect area(0, 0, 911, 512);
+    const QRect owner(0, 0, 964, 624); // the main window at 150 %, larger than the area
+    const struct {
+        const char* what;
+        QRect over;
+        QSize frame;
+        QPoint expected;
+    } cases[] = {
+        {"a dialog over the middle of its owner", QRect(100, 50, 600, 400), QSize(200, 100), QPoint(300, 200)},
+        {"a dialog held within the area", owner, QSize(644, 484), QPoint(160, 28)},
+        {"over the area itself", area, QSize(311, 212), QPoint(300, 150)},
+        {"higher than the area", owner, QSize(781, 600), QPoint(91, 0)},
+        {"larger than the area both ways", owner, QSize(1000, 600), QPoint(0, 0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(centredWithin(c.over, c.frame, area), c.expected) << c.what;
+}
+
 } // namespace

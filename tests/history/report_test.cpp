@@ -363,19 +363,27 @@ TEST_F(HistoryReport, ProfitChartStartsAtZeroOnARoundYenScale)
                 << line.pointTexts.at(x).toStdString();
     }
     EXPECT_TRUE(chart.lines[0].pointTexts.at(2).startsWith(QStringLiteral("2026/01/11")));
-    EXPECT_LT(chart.yenLow, static_cast<double>(lowest));
-    EXPECT_GT(chart.yenHigh, static_cast<double>(highest));
-    ASSERT_GE(chart.yenTicks.size(), 3);
-    EXPECT_EQ(chart.yenTicks.first().value, chart.yenLow);
-    EXPECT_EQ(chart.yenTicks.last().value, chart.yenHigh);
-    const double step = chart.yenTicks.at(1).value - chart.yenTicks.at(0).value;
-    bool zero = false;
-    for (const history::ChartTick& tick : chart.yenTicks) {
-        EXPECT_EQ(std::fmod(tick.value, step), 0) << tick.label.toStdString();
-        EXPECT_EQ(tick.label, history::yenText(static_cast<qint64>(tick.value), history::FigureStyle::Screen));
-        zero = zero || tick.value == 0;
+    EXPECT_EQ(chart.lowest, lowest);
+    EXPECT_EQ(chart.highest, highest);
+    // As many round steps as the room allows, each tick a whole step.
+    for (const int room : {3, 4, 7, 12}) {
+        SCOPED_TRACE(room);
+        const history::YenScale scale = history::yenScale(lowest, highest, room);
+        EXPECT_LT(scale.low, static_cast<double>(lowest));
+        EXPECT_GT(scale.high, static_cast<double>(highest));
+        ASSERT_GE(scale.ticks.size(), 3);
+        EXPECT_LE(scale.ticks.size(), room);
+        EXPECT_EQ(scale.ticks.first().value, scale.low);
+        EXPECT_EQ(scale.ticks.last().value, scale.high);
+        const double step = scale.ticks.at(1).value - scale.ticks.at(0).value;
+        bool zero = false;
+        for (const history::ChartTick& tick : scale.ticks) {
+            EXPECT_EQ(std::fmod(tick.value, step), 0) << tick.label.toStdString();
+            EXPECT_EQ(tick.label, history::yenText(static_cast<qint64>(tick.value), history::FigureStyle::Screen));
+            zero = zero || tick.value == 0;
+        }
+        EXPECT_TRUE(zero);
     }
-    EXPECT_TRUE(zero);
 
     EXPECT_TRUE(history::profitChart(data, {}).isEmpty()) << "no line chosen";
     EXPECT_TRUE(history::profitChart(history::ReportData(), lines).isEmpty()) << "no race day";

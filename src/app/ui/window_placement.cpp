@@ -77,9 +77,7 @@ void placeWindow(QWidget& window, const QWidget* over)
     const Fitted fitted = fitToScreen(window, owner);
     if (!fitted.valid)
         return;
-    const QRect centreOf = owner ? owner->frameGeometry() : fitted.area;
-    const QPoint centred = centreOf.topLeft() + centredTopLeft(centreOf.size(), fitted.frame);
-    window.move(keptWithin(QRect(centred, fitted.frame), fitted.area));
+    window.move(centredWithin(owner ? owner->frameGeometry() : fitted.area, fitted.frame, fitted.area));
 }
 
 void keepOnScreen(QWidget& window)

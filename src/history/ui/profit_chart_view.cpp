@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
 #include <QResizeEvent>
@@ -19,8 +20,10 @@ namespace tarbek::history::ui {
 
 namespace {
 
-// Pixels a day label needs beside its text, so that neighbours stay apart.
+// Pixels a label needs beside its text (a day's) or above and below it (a
+// sum of yen's), so that neighbours stay apart.
 constexpr double kDayLabelRoom = 16;
+constexpr double kYenLabelRoom = 10;
 
 QCategoryAxis* ticksAxis(const QList<ChartTick>& ticks, double low, double high)
 {
@@ -59,7 +62,7 @@ int ProfitChartView::dayTickRoom() const
     for (const ChartTick& tick : raceDayTicks(m_drawn.days, static_cast<int>(m_drawn.days.size())))
         widest = std::max(widest, metrics.horizontalAdvance(tick.label));
     double widestYen = 0;
-    for (const ChartTick& tick : m_drawn.yenTicks)
+    for (const ChartTick& tick : m_drawn.yen.ticks)
         widestYen = std::max(widestYen, metrics.horizontalAdvance(tick.label));
     // The plot is the view less the yen labels and the chart's margins.
     const double plot = width() - widestYen - 70;
@@ -67,10 +70,22 @@ int ProfitChartView::dayTickRoom() const
     return std::max(1, static_cast<int>(plot / (widest + kDayLabelRoom)));
 }
 
+int ProfitChartView::yenTickRoom() const
+{
+    // The plot is the view less the title, the day labels with their title
+    // and the legend; Qt Charts gives each label an equal share of it.
+    const QFontMetricsF metrics(display::ui::controlFont(9));
+    const double plot = height() - 5 * metrics.height() - 60;
+    return std::max(3, static_cast<int>(plot / (metrics.height() + kYenLabelRoom)));
+}
+
 void ProfitChartView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!m_drawn.isEmpty() && raceDayTicks(m_drawn.days, dayTickRoom()).size() != m_dayTicks)
+    if (m_drawn.isEmpty())
+        return;
+    if (raceDayTicks(m_drawn.days, dayTickRoom()).size() != m_dayTicks ||
+        yenScale(m_drawn.lowest, m_drawn.highest, yenTickRoom()).ticks.size() != m_yenTicks)
         draw(m_drawn);
 }
 
@@ -83,6 +98,10 @@ void ProfitChartView::draw(const ProfitChart& data)
     // chart stay drawn in its scene.
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
+    // The plot gets the room the default frame around the chart takes.
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setMargins(QMargins(6, 4, 12, 4));
+    chart->setBackgroundRoundness(0);
     chart->setTitleFont(display::ui::controlFont(10));
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(display::ui::controlFont(9));
@@ -97,7 +116,9 @@ void ProfitChartView::draw(const ProfitChart& data)
     m_dayTicks = static_cast<int>(dayTicks.size());
     QCategoryAxis* days = ticksAxis(dayTicks, data.dayLow, data.dayHigh);
     days->setTitleText(QString::fromUtf16(u"開催日"));
-    QCategoryAxis* yen = ticksAxis(data.yenTicks, data.yenLow, data.yenHigh);
+    m_drawn.yen = yenScale(data.lowest, data.highest, yenTickRoom());
+    m_yenTicks = static_cast<int>(m_drawn.yen.ticks.size());
+    QCategoryAxis* yen = ticksAxis(m_drawn.yen.ticks, m_drawn.yen.low, m_drawn.yen.high);
     chart->addAxis(days, Qt::AlignBottom);
     chart->addAxis(yen, Qt::AlignLeft);
 

@@ -29,14 +29,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // How many race days can carry a label in the width of the chart.
+    // How many race days can carry a label in the width of the chart, and
+    // how many yen labels fit its height.
     int dayTickRoom() const;
+    int yenTickRoom() const;
     void showPointText(int line, const QPointF& point, bool hovered);
 
     QChartView* m_view;
     QList<QLineSeries*> m_lines;
     ProfitChart m_drawn;
-    int m_dayTicks = 0; // labelled days of the drawing
+    int m_dayTicks = 0; // labelled days and yen ticks of the drawing
+    int m_yenTicks = 0;
 };
 
 } // namespace tarbek::history::ui

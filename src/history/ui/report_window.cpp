@@ -233,8 +233,12 @@ QWidget* ReportWindow::createTablesPage()
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_groupTable, 1);
     layout->addWidget(note);
-    layout->addWidget(m_formationTable);
-    layout->addWidget(m_summary);
+    // The summary beside the formations, which leave room to their right.
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(m_formationTable);
+    lower->addSpacing(12);
+    lower->addWidget(m_summary, 1, Qt::AlignTop);
+    layout->addLayout(lower);
     layout->addStretch();
     return page;
 }
@@ -268,7 +272,8 @@ QWidget* ReportWindow::createChartPage()
     m_chartStack->setObjectName(QStringLiteral("chartStack"));
     m_chartView = new ProfitChartView(m_chartStack);
     m_chartView->setObjectName(QStringLiteral("profitChart"));
-    m_chartView->setMinimumSize(360, 240);
+    // Small enough for the window to fit a 1366 × 768 screen at 175 %.
+    m_chartView->setMinimumSize(360, 160);
     m_emptyText = new QLabel(m_chartStack);
     m_emptyText->setObjectName(QStringLiteral("chartEmptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
@@ -467,7 +472,7 @@ void ReportWindow::fillTables()
     const ReportTable texts = table(FigureStyle::Screen);
     paintTable(*m_groupTable, gridOf(texts.groupHeader, texts.groupRows));
     paintTable(*m_formationTable, gridOf(texts.formationHeader, texts.formationRows));
-    fitTable(*m_groupTable, 4, false);
+    fitTable(*m_groupTable, 3, false);
     fitTable(*m_formationTable, 5, true);
     m_summary->setText(texts.summary.join(u'\n'));
 }
