@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -96,6 +98,23 @@ TEST_F(ReportWindowOnScreen, OpensWithinTheAvailableAreaAndStaysWhereItOpened)
                                    << describeRect(opened).toStdString();
         EXPECT_EQ(test::cutCellsOfWindow(report).join(u'\n').toStdString(), "");
         test::saveScreenshot(report, QStringLiteral("report_window_on_screen") + scaleSuffix());
+
+        // Every filter chosen: the summary names them all and the window
+        // stays as it was.
+        for (const char* name : {"venue", "surface", "distance", "raceClass", "oddsPattern"}) {
+            auto* filter = report.findChild<QComboBox*>(QString::fromLatin1(name));
+            ASSERT_TRUE(filter) << name;
+            filter->setCurrentIndex(filter->count() - 1);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(report.frameGeometry(), opened);
+        auto* summary = report.findChild<QLabel*>(QStringLiteral("summary"));
+        EXPECT_TRUE(summary->text().contains(QString::fromUtf16(u"パターン: 混戦型"))) << summary->text().toStdString();
+        EXPECT_GE(summary->height(), summary->heightForWidth(summary->width()));
+        EXPECT_LE(summary->mapTo(&report, QPoint(summary->width(), 0)).x(), report.width());
+        test::saveScreenshot(report, QStringLiteral("report_window_filtered_on_screen") + scaleSuffix());
+        for (const char* name : {"venue", "surface", "distance", "raceClass", "oddsPattern"})
+            report.findChild<QComboBox*>(QString::fromLatin1(name))->setCurrentIndex(0);
 
         // The chart of ranks 1 to 3 in the same window.
         report.findChild<QTabWidget*>(QStringLiteral("reportPages"))->setCurrentIndex(1);

@@ -55,7 +55,7 @@ QChart* ProfitChartView::chart() const
 
 int ProfitChartView::dayTickRoom() const
 {
-    if (m_drawn.dayTicks.isEmpty() && m_drawn.days.isEmpty())
+    if (m_drawn.days.isEmpty())
         return 1;
     const QFontMetricsF metrics(display::ui::controlFont(9));
     double widest = 0;

@@ -231,6 +231,8 @@ QWidget* ReportWindow::createTablesPage()
     m_summary = new QLabel(page);
     m_summary->setObjectName(QStringLiteral("summary"));
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long description of the filter wraps instead of widening the window.
+    m_summary->setWordWrap(true);
     layout->addWidget(m_groupTable, 1);
     layout->addWidget(note);
     // The summary beside the formations, which leave room to their right.
