@@ -1,5 +1,6 @@
 #include "app/layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarbek::app {
@@ -65,6 +66,26 @@ QSize clientSizeOf(const QString& windowName)
 QPoint centredTopLeft(const QSize& screenSize, const QSize& frameSize)
 {
     return {(screenSize.width() - frameSize.width()) / 2, (screenSize.height() - frameSize.height()) / 2};
+}
+
+QPoint keptWithin(const QRect& frame, const QRect& area)
+{
+    const auto along = [](int start, int length, int areaStart, int areaLength) {
+        const int last = length <= areaLength ? areaStart + areaLength - length : areaStart + areaLength - 1;
+        return std::clamp(start, areaStart, std::max(areaStart, last));
+    };
+    return {along(frame.x(), frame.width(), area.x(), area.width()),
+            along(frame.y(), frame.height(), area.y(), area.height())};
+}
+
+QPoint centredWithin(const QRect& over, const QSize& frameSize, const QRect& area)
+{
+    QPoint topLeft = over.topLeft() + centredTopLeft(over.size(), frameSize);
+    if (frameSize.width() > area.width())
+        topLeft.setX(area.x());
+    if (frameSize.height() > area.height())
+        topLeft.setY(area.y());
+    return keptWithin(QRect(topLeft, frameSize), area);
 }
 
 } // namespace tarbek::app

@@ -37,4 +37,14 @@ QSize clientSizeOf(const QString& windowName);
 // Top-left corner that centres a window of frameSize on a screen.
 QPoint centredTopLeft(const QSize& screenSize, const QSize& frameSize);
 
+// Where a window frame goes on a screen's available area: moved as little as
+// needed to lie within it. A frame wider (or higher) than the area keeps its
+// left (top) edge within the area, where its title bar and menus are.
+QPoint keptWithin(const QRect& frame, const QRect& area);
+
+// Where a window frame of frameSize goes centred over `over` (an owner
+// window, or the area itself), then kept within the area; a frame wider (or
+// higher) than the area starts at its left (top) edge.
+QPoint centredWithin(const QRect& over, const QSize& frameSize, const QRect& area);
+
 } // namespace tarbek::app

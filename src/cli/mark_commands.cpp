@@ -49,7 +49,8 @@ int runMark(CommandContext& context)
     const auto runner = arguments.size() == 3 || arguments.size() == 4 ? namedRunner(context, arguments) : std::nullopt;
     const QString mark = arguments.value(3);
     if (!runner || (arguments.size() == 4 && mark != u"-" && !history::userMarks().contains(mark))) {
-        context.err() << "usage: tarbek-cli [--folder DIR] mark VENUE RACE HORSE_NUMBER [" << history::userMarks().join(u'|')
+        context.err() << "usage: tarbek-cli [--folder DIR] mark VENUE RACE HORSE_NUMBER ["
+                      << history::userMarks().join(u'|')
                       << "|-]\n  without a mark: shows the runner's mark; - clears it\n";
         return 2;
     }
@@ -58,8 +59,8 @@ int runMark(CommandContext& context)
         workflow::markRunner(state, runner->raceCode, runner->horseNumber, mark == u"-" ? QString() : mark,
                              context.clock().now());
     const QString shown = workflow::userMarksOfRace(state, runner->raceCode).value(runner->horseNumber);
-    context.out() << runner->horseNumber << " " << runner->horseName << " " << (shown.isEmpty() ? QStringLiteral("-") : shown)
-                  << "\n";
+    context.out() << runner->horseNumber << " " << runner->horseName << " "
+                  << (shown.isEmpty() ? QStringLiteral("-") : shown) << "\n";
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "history/history_report.h"
 #include "history/history_store.h"
+#include "history/report_captions.h"
 #include "history/report_table.h"
 
 #include <QDate>
@@ -15,21 +16,27 @@ namespace tarbek::cli {
 
 namespace {
 
-constexpr auto kReportUsage =
-    "usage: tarbek-cli [--folder DIR] report [--from yyyymmdd] [--to yyyymmdd] [--by rank|ninki|rt|wp]\n"
-    "       [--venue NAME] [--surface 芝|ダ] [--distance sprint|mile|middle|long] [--class CODE]\n"
-    "       [--pattern 1|3|4] [--csv FILE] [--encoding utf8|cp932]\n";
+// The groupings' names come from the report's own list, so that a new
+// grouping is offered here too.
+QString reportUsage()
+{
+    QStringList names;
+    for (const history::GroupingInfo& info : history::groupings())
+        names.append(info.commandName);
+    return QStringLiteral(
+               "usage: tarbek-cli [--folder DIR] report [--from yyyymmdd] [--to yyyymmdd] [--by %1]\n"
+               "       [--venue NAME] [--surface 芝|ダ] [--distance sprint|mile|middle|long] [--class CODE]\n"
+               "       [--pattern 1|3|4] [--odds-min ODDS] [--odds-max ODDS] [--csv FILE] [--encoding utf8|cp932]\n"
+               "  --odds-min/--odds-max: 単勝オッズ (the last live odds where known, else the forecast)\n")
+        .arg(names.join(u'|'));
+}
 
 std::optional<history::Grouping> groupingNamed(const QString& name)
 {
-    if (name == u"rank")
-        return history::Grouping::TotalRateRank;
-    if (name == u"ninki")
-        return history::Grouping::Popularity;
-    if (name == u"rt")
-        return history::Grouping::RatingRank;
-    if (name == u"wp")
-        return history::Grouping::WinPotentialRank;
+    for (const history::GroupingInfo& info : history::groupings()) {
+        if (info.commandName == name)
+            return info.grouping;
+    }
     return std::nullopt;
 }
 
@@ -63,7 +70,7 @@ int runReport(CommandContext& context)
     for (qsizetype i = 0; i < arguments.size(); i += 2) {
         const QString option = arguments.at(i);
         if (i + 1 >= arguments.size()) {
-            context.err() << kReportUsage;
+            context.err() << reportUsage();
             return 2;
         }
         const QString value = arguments.at(i + 1);
@@ -92,6 +99,10 @@ int runReport(CommandContext& context)
         } else if (option == u"--pattern") {
             filter.oddsPattern = value.toInt();
             valid = filter.oddsPattern == 1 || filter.oddsPattern == 3 || filter.oddsPattern == 4;
+        } else if (option == u"--odds-min" || option == u"--odds-max") {
+            const double odds = value.toDouble(&valid);
+            valid = valid && odds > 0;
+            (option == u"--odds-min" ? filter.oddsMin : filter.oddsMax) = odds;
         } else if (option == u"--csv") {
             csvPath = value;
         } else if (option == u"--encoding") {
@@ -101,7 +112,7 @@ int runReport(CommandContext& context)
             valid = false;
         }
         if (!valid) {
-            context.err() << "tarbek-cli: bad value for " << option << ": " << value << "\n" << kReportUsage;
+            context.err() << "tarbek-cli: bad value for " << option << ": " << value << "\n" << reportUsage();
             return 2;
         }
     }

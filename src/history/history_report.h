@@ -46,9 +46,10 @@ struct ReportFilter {
 
 // How the runners are grouped: by their place in the card's order (総合率
 // rank; runners without a total rate, those of newcomer races, are left
-// out), by 人気順位, by RT順位 or by WP順位.
-// 単勝人気 ranks the runners by their last live win odds (ties by horse
-// number); races without live odds are left out of it.
+// out), by 予想人気 (the rank of the forecast odds), by RT順位, by WP順位, or
+// by 単勝人気: the rank of the last live win odds (ties by horse number),
+// which leaves out the races without live odds. Their names and
+// explanations: groupings() in report_captions.h.
 enum class Grouping { TotalRateRank, Popularity, RatingRank, WinPotentialRank, LiveOddsRank };
 
 // One line of the table: the runners of one rank. Returns are the yen paid
@@ -167,10 +168,5 @@ struct HistoryOverview {
     QStringList classCodes;
 };
 HistoryOverview historyOverview(db::Database& history);
-
-// Names for the screen and the files.
-QString groupingCaption(Grouping grouping);    // 総合率順位, 人気順位, RT順位, WP順位
-QString formationCaption(Formation formation); // 馬連, ３連複, 馬単, ３連単
-QString distanceBandCaption(DistanceBand band);
 
 } // namespace tarbek::history

@@ -1,17 +1,13 @@
 #include "history/report_table.h"
 
 #include "common/cp932.h"
+#include "history/report_captions.h"
 
 #include <algorithm>
 
 namespace tarbek::history {
 
 namespace {
-
-QString oneDecimal(double value)
-{
-    return QString::number(value, 'f', 1);
-}
 
 QString describeFilter(const ReportFilter& filter)
 {
@@ -30,9 +26,14 @@ QString describeFilter(const ReportFilter& filter)
     if (filter.distance != DistanceBand::Any)
         parts.append(QString::fromUtf16(u"距離: ") + distanceBandCaption(filter.distance));
     if (!filter.classCode.isEmpty())
-        parts.append(QString::fromUtf16(u"条件: ") + filter.classCode);
+        parts.append(QString::fromUtf16(u"条件: ") + raceClassCaption(filter.classCode));
     if (filter.oddsPattern != 0)
-        parts.append(QString::fromUtf16(u"パターン: ") + QString::number(filter.oddsPattern));
+        parts.append(QString::fromUtf16(u"パターン: ") + oddsPatternCaption(filter.oddsPattern));
+    if (filter.oddsMin > 0 || filter.oddsMax > 0) {
+        const auto odds = [](double value) { return value > 0 ? QString::number(value, 'f', 1) : QString(); };
+        parts.append(QString::fromUtf16(u"単勝オッズ: ") + odds(filter.oddsMin) + QString::fromUtf16(u"～") +
+                     odds(filter.oddsMax));
+    }
     return parts.join(QStringLiteral("  "));
 }
 
@@ -80,7 +81,7 @@ QString csvField(const QString& text)
 
 } // namespace
 
-ReportTable reportTable(const Report& report, const ReportFilter& filter)
+ReportTable reportTable(const Report& report, const ReportFilter& filter, FigureStyle style)
 {
     ReportTable table;
     table.groupHeader = {groupingCaption(report.grouping),  QString::fromUtf16(u"頭数"),
@@ -88,25 +89,38 @@ ReportTable reportTable(const Report& report, const ReportFilter& filter)
                          QString::fromUtf16(u"3着"),        QString::fromUtf16(u"勝率"),
                          QString::fromUtf16(u"連対率"),     QString::fromUtf16(u"複勝率"),
                          QString::fromUtf16(u"単勝回収率"), QString::fromUtf16(u"複勝回収率")};
+    const auto count = [style](qint64 value) { return countText(value, style); };
+    const auto rate = [style](double value) { return rateText(value, style); };
+    const auto yen = [style](qint64 value) { return yenText(value, style); };
     for (const GroupLine& line : report.groups) {
-        table.groupRows.append({QString::number(line.rank), QString::number(line.runners), QString::number(line.wins),
-                                QString::number(line.seconds), QString::number(line.thirds), oneDecimal(line.winRate()),
-                                oneDecimal(line.topTwoRate()), oneDecimal(line.topThreeRate()),
-                                oneDecimal(line.winRecovery()), oneDecimal(line.placeRecovery())});
+        table.groupRows.append({QString::number(line.rank), count(line.runners), count(line.wins), count(line.seconds),
+                                count(line.thirds), rate(line.winRate()), rate(line.topTwoRate()),
+                                rate(line.topThreeRate()), rate(line.winRecovery()), rate(line.placeRecovery())});
     }
     table.formationHeader = {QString::fromUtf16(u"買い目"), QString::fromUtf16(u"レース数"),
                              QString::fromUtf16(u"点数"),   QString::fromUtf16(u"購入額"),
                              QString::fromUtf16(u"払戻額"), QString::fromUtf16(u"的中"),
                              QString::fromUtf16(u"的中率"), QString::fromUtf16(u"回収率")};
     for (const FormationLine& line : report.formations) {
-        table.formationRows.append({formationCaption(line.formation), QString::number(line.races),
-                                    QString::number(line.tickets), QString::number(line.cost()),
-                                    QString::number(line.payback), QString::number(line.hits),
-                                    oneDecimal(line.hitRate()), oneDecimal(line.recovery())});
+        table.formationRows.append({formationCaption(line.formation), count(line.races), count(line.tickets),
+                                    yen(line.cost()), yen(line.payback), count(line.hits), rate(line.hitRate()),
+                                    rate(line.recovery())});
     }
     table.summary = {describeFilter(filter),
-                     QString::fromUtf16(u"開催日数: %1  レース数: %2").arg(report.days).arg(report.races),
-                     QString::fromUtf16(u"成績なしで除外したレース: %1").arg(report.racesWithoutResults)};
+                     QString::fromUtf16(u"開催日数: %1  レース数: %2").arg(count(report.days), count(report.races)),
+                     QString::fromUtf16(u"成績なしで除外したレース: %1").arg(count(report.racesWithoutResults))};
+    // What a bettor's ledger would ask: refunds, kinds not sold, and which
+    // odds decided.
+    table.summary.append(QString::fromUtf16(u"取消（返還）: %1頭  取消不明の日: %2")
+                             .arg(count(report.scratchedRunners), count(report.daysWithoutScratchInfo)));
+    table.summary.append(QString::fromUtf16(u"発売なしで除外したレース: 単勝 %1  複勝 %2")
+                             .arg(count(report.racesWithoutWin), count(report.racesWithoutPlace)));
+    if (report.grouping == Grouping::LiveOddsRank)
+        table.summary.append(
+            QString::fromUtf16(u"単勝オッズがなく除外したレース: %1").arg(count(report.racesWithoutLiveOdds)));
+    if (filter.oddsMin > 0 || filter.oddsMax > 0)
+        table.summary.append(QString::fromUtf16(u"オッズの判定: 単勝オッズ %1頭  予想オッズ %2頭")
+                                 .arg(count(report.runnersByLiveOdds), count(report.runnersByForecastOdds)));
     return table;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/history_report.h"
+#include "history/report_figures.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,8 +22,9 @@ struct ReportTable {
     QStringList summary;
 };
 
-// filter is only described in the summary.
-ReportTable reportTable(const Report& report, const ReportFilter& filter);
+// filter is only described in the summary. The figures are plain numbers
+// unless the screen's style is asked for.
+ReportTable reportTable(const Report& report, const ReportFilter& filter, FigureStyle style = FigureStyle::Plain);
 
 // The table as aligned lines for a terminal (full-width characters count
 // two columns).

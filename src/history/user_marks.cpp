@@ -23,9 +23,8 @@ void setUserMark(db::Database& history, const QString& raceCode, int horseNumber
         return;
     }
     if (!userMarks().contains(mark))
-        throw std::invalid_argument(QStringLiteral("印は %1 のどれかです: %2")
-                                        .arg(userMarks().join(u' '), mark)
-                                        .toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("印は %1 のどれかです: %2").arg(userMarks().join(u' '), mark).toStdString());
     history.execute(QStringLiteral("INSERT OR REPLACE INTO hist_marks (racecd, umaban, mark, marked_at)"
                                    " VALUES (?, ?, ?, ?)"),
                     {raceCode, horseNumber, mark, at.toString(Qt::ISODate)});

@@ -45,8 +45,10 @@ void markRunner(app::AppState& installation, const QString& raceCode, int horseN
     if (installation.database
             .query(QStringLiteral("SELECT umaban FROM W_DEN2 WHERE RACECD = ? AND umaban = ?"), {raceCode, horseNumber})
             .isEmpty())
-        throw std::runtime_error(
-            QString::fromUtf16(u"レース %1 に馬番 %2 の出走馬はいません。").arg(raceCode).arg(horseNumber).toStdString());
+        throw std::runtime_error(QString::fromUtf16(u"レース %1 に馬番 %2 の出走馬はいません。")
+                                     .arg(raceCode)
+                                     .arg(horseNumber)
+                                     .toStdString());
     db::Database history;
     history::openHistory(history, installation.folders.historyPath());
     history::setUserMark(history, raceCode, horseNumber, mark, at);

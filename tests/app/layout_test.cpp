@@ -135,4 +135,50 @@ TEST(Layout, DialogsFitInsideTheMainWindowAndCentringLeavesEqualMargins)
     }
 }
 
+// A window goes within the screen's available area, moved no more than it
+// must; one larger than the area keeps its top-left corner in it.
+TEST(Layout, AWindowIsKeptWithinTheAvailableArea)
+{
+    const QRect area(0, 0, 911, 512); // 1366 x 768 at 150 %, no taskbar
+    const QRect belowTaskbar(0, 40, 1366, 728);
+    const struct {
+        const char* what;
+        QRect frame;
+        QRect area;
+        QPoint expected;
+    } cases[] = {
+        {"inside stays", QRect(100, 50, 400, 300), area, QPoint(100, 50)},
+        {"centred over a larger owner, off the left", QRect(-210, -40, 873, 498), area, QPoint(0, 0)},
+        {"off the right and the bottom", QRect(700, 400, 300, 200), area, QPoint(611, 312)},
+        {"exactly the area", QRect(5, 5, 911, 512), area, QPoint(0, 0)},
+        {"wider than the area keeps its left edge", QRect(-80, 10, 964, 300), area, QPoint(0, 10)},
+        {"wider, placed inside, stays", QRect(40, 30, 964, 640), area, QPoint(40, 30)},
+        {"an area that starts lower", QRect(200, 0, 640, 480), belowTaskbar, QPoint(200, 40)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keptWithin(c.frame, c.area), c.expected) << c.what;
+}
+
+// A window centred over its owner, as far as the area lets it; one larger
+// than the area shows its top-left part.
+TEST(Layout, AWindowIsCentredOverItsOwnerWithinTheAvailableArea)
+{
+    const QRect area(0, 0, 911, 512);
+    const QRect owner(0, 0, 964, 624); // the main window at 150 %, larger than the area
+    const struct {
+        const char* what;
+        QRect over;
+        QSize frame;
+        QPoint expected;
+    } cases[] = {
+        {"a dialog over the middle of its owner", QRect(100, 50, 600, 400), QSize(200, 100), QPoint(300, 200)},
+        {"a dialog held within the area", owner, QSize(644, 484), QPoint(160, 28)},
+        {"over the area itself", area, QSize(311, 212), QPoint(300, 150)},
+        {"higher than the area", owner, QSize(781, 600), QPoint(91, 0)},
+        {"larger than the area both ways", owner, QSize(1000, 600), QPoint(0, 0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(centredWithin(c.over, c.frame, area), c.expected) << c.what;
+}
+
 } // namespace

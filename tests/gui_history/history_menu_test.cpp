@@ -25,11 +25,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tarbek;
 
@@ -219,7 +222,7 @@ TEST_F(HistoryMenuTest, ReportOpensOverTheMainWindowWithTheHistory)
     struct Seen {
         bool opened = false;
         QString title;
-        QPoint centre;
+        QRect frame;
         QString summary;
         QStringList cut;
     } seen;
@@ -229,7 +232,7 @@ TEST_F(HistoryMenuTest, ReportOpensOverTheMainWindowWithTheHistory)
                                 ASSERT_TRUE(report) << "the modal dialog is the report window";
                                 seen.opened = true;
                                 seen.title = report->windowTitle();
-                                seen.centre = report->frameGeometry().center();
+                                seen.frame = report->frameGeometry();
                                 seen.summary = report->findChild<QLabel*>(QStringLiteral("summary"))->text();
                                 seen.cut = test::cutCellsOfWindow(*report);
                                 QTest::mouseClick(report->findChild<QPushButton*>(QStringLiteral("closeButton")),
@@ -238,7 +241,14 @@ TEST_F(HistoryMenuTest, ReportOpensOverTheMainWindowWithTheHistory)
 
     ASSERT_TRUE(seen.opened);
     EXPECT_EQ(seen.title, QString::fromUtf16(u"成績検証"));
-    EXPECT_LE((seen.centre - window().frameGeometry().center()).manhattanLength(), 4);
+    // Over the middle of the main window as far as the screen's area lets it.
+    const QRect area = window().screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(seen.frame));
+    const QPoint owner = window().frameGeometry().center();
+    const QPoint nearest(
+        std::clamp(owner.x(), area.left() + seen.frame.width() / 2, area.right() - seen.frame.width() / 2),
+        std::clamp(owner.y(), area.top() + seen.frame.height() / 2, area.bottom() - seen.frame.height() / 2));
+    EXPECT_LE((seen.frame.center() - nearest).manhattanLength(), 4);
     EXPECT_TRUE(seen.summary.contains(QString::fromUtf16(u"開催日数: 3"))) << seen.summary.toStdString();
     EXPECT_EQ(seen.cut.join(u'\n').toStdString(), "");
     EXPECT_TRUE(m_messenger.messages.isEmpty());

@@ -1,6 +1,7 @@
 // The window 成績検証 over a small history of demo days: the same figures as
-// the command line's report, the grouping and filters, the chart of the
-// cumulative profit, the CSV export and an empty history.
+// the command line's report (written for the screen, the CSV plain), the
+// grouping and filters by name, the chart of the cumulative profit, the CSV
+// export and an empty history.
 
 #include "app/settings.h"
 #include "app/ui/user_actions.h"
@@ -9,33 +10,46 @@
 #include "demo/demo_results.h"
 #include "history/history_report.h"
 #include "history/history_store.h"
+#include "history/profit_chart.h"
+#include "history/report_captions.h"
 #include "history/report_table.h"
+#include "history/ui/checkable_combo_box.h"
 #include "history/ui/report_window.h"
 #include "support/artifacts.h"
 #include "support/demo_days.h"
 #include "support/recording_messenger.h"
 #include "support/temp_install.h"
+#include "support_gui/chart_labels.h"
 #include "support_gui/grid_clicks.h"
 #include "support_gui/readability.h"
 #include "workflow/import_all.h"
 
+#include <QAbstractItemView>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 using namespace tarbek;
+using history::FigureStyle;
 using history::Grouping;
+using history::ProfitLine;
 using history::ui::ReportWindow;
 
 namespace {
@@ -75,14 +89,50 @@ void chooseEntry(QComboBox& combo, const QString& text)
         QTest::keyClick(&combo, Qt::Key_Up);
 }
 
+// Ticks or clears an entry of a checkable combo box in its open list with
+// the mouse, and closes the list again.
+void clickEntry(history::ui::CheckableComboBox& combo, const QString& text)
+{
+    const int index = combo.findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo.showPopup();
+    QAbstractItemView* list = combo.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QRect entry = list->visualRect(list->model()->index(index, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    EXPECT_TRUE(list->isVisible()) << "the list stays open for the next tick";
+    combo.hidePopup();
+}
+
+QStringList entriesOf(const QComboBox& combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i)
+        texts.append(combo.itemText(i));
+    return texts;
+}
+
+// The labels of a category axis at their values.
+QStringList labelsOf(QAbstractAxis* axis)
+{
+    auto* categories = qobject_cast<QCategoryAxis*>(axis);
+    if (!categories)
+        return {};
+    QStringList labels;
+    for (const QString& label : categories->categoriesLabels())
+        labels.append(QStringLiteral("%1@%2").arg(label).arg(categories->endValue(label)));
+    return labels;
+}
+
 class ReportWindowTest : public ::testing::Test {
 protected:
-    // Three race days with their results, taken into the history by import-all.
-    void makeHistory()
+    // Three race days with their results, taken into the history by
+    // import-all; twelve races a venue hold every class.
+    void makeHistory(int racesPerVenue = 3)
     {
         quint32 seed = 31;
         for (const QDate& date : kDays) {
-            test::writeSmallDemoDay(m_install.folders().dataFolder(), {date, seed++, 3, 10}, true);
+            test::writeSmallDemoDay(m_install.folders().dataFolder(), {date, seed++, racesPerVenue, 10}, true);
         }
         const workflow::ImportAllSummary summary = workflow::importAllArchives(m_install.state(), {});
         ASSERT_EQ(summary.imported, 3);
@@ -106,12 +156,16 @@ protected:
         return *widget;
     }
 
-    QList<QPointF> chartPoints()
+    void showChart() { child<QTabWidget>("reportPages").setCurrentIndex(1); }
+    QChart* profitChart() { return m_window->findChild<QChartView*>()->chart(); }
+
+    // The points of every line, as the chart holds them.
+    QList<QList<QPointF>> chartLines()
     {
-        const QList<QAbstractSeries*> series = child<QChartView>("profitChart").chart()->series();
-        if (series.size() != 1)
-            return {};
-        return static_cast<QLineSeries*>(series.first())->points();
+        QList<QList<QPointF>> lines;
+        for (QAbstractSeries* series : profitChart()->series())
+            lines.append(static_cast<QLineSeries*>(series)->points());
+        return lines;
     }
 
     test::TempInstall m_install;
@@ -130,19 +184,12 @@ TEST_F(ReportWindowTest, ShowsTheFiguresOfTheReportWholeAndATablePerGrouping)
     openWindow();
     EXPECT_EQ(m_window->windowTitle(), QString::fromUtf16(u"成績検証"));
 
-    const struct {
-        const char16_t* caption;
-        Grouping grouping;
-    } groupings[] = {{u"総合率順位", Grouping::TotalRateRank},
-                     {u"人気順位", Grouping::Popularity},
-                     {u"RT順位", Grouping::RatingRank},
-                     {u"WP順位", Grouping::WinPotentialRank}};
     QStringList previousRows;
-    for (const auto& grouping : groupings) {
-        SCOPED_TRACE(QString::fromUtf16(grouping.caption).toStdString());
-        chooseEntry(child<QComboBox>("grouping"), QString::fromUtf16(grouping.caption));
+    for (const history::GroupingInfo& grouping : history::groupings()) {
+        SCOPED_TRACE(grouping.caption.toStdString());
+        chooseEntry(child<QComboBox>("grouping"), grouping.caption);
         const history::ReportTable expected =
-            history::reportTable(history::runReport(m_history, {}, grouping.grouping), {});
+            history::reportTable(history::runReport(m_history, {}, grouping.grouping), {}, FigureStyle::Screen);
         const QStringList groupRows = rowsOf(child<QTableWidget>("groupTable"));
         EXPECT_EQ(groupRows, rowsOf(expected.groupHeader, expected.groupRows));
         EXPECT_EQ(rowsOf(child<QTableWidget>("formationTable")),
@@ -151,9 +198,9 @@ TEST_F(ReportWindowTest, ShowsTheFiguresOfTheReportWholeAndATablePerGrouping)
         EXPECT_NE(groupRows, previousRows) << "the grouping changes the table";
         EXPECT_GE(groupRows.size(), 4);
         previousRows = groupRows;
-        // The chart offers the bets of this grouping's ranks.
-        EXPECT_EQ(child<QComboBox>("chartLine").itemText(0),
-                  QString::fromUtf16(u"単勝 %1 1").arg(QString::fromUtf16(grouping.caption)));
+        // The chart offers the ranks of this grouping.
+        EXPECT_EQ(child<history::ui::CheckableComboBox>("chartGroups").itemText(0), QString::fromUtf16(u"1位"));
+        EXPECT_EQ(child<history::ui::CheckableComboBox>("chartGroups").toolTip(), grouping.caption);
     }
     EXPECT_TRUE(child<QLabel>("summary").text().contains(QString::fromUtf16(u"開催日数: 3")));
 
@@ -161,6 +208,241 @@ TEST_F(ReportWindowTest, ShowsTheFiguresOfTheReportWholeAndATablePerGrouping)
     EXPECT_EQ(test::cutCellsOfWindow(*m_window).join(u'\n').toStdString(), "");
     test::saveScreenshot(*m_window, QStringLiteral("report_window"));
     EXPECT_TRUE(m_messenger.messages.isEmpty());
+}
+
+// Rates read with "%", money with thousands separators and 円, in the tables
+// and on the chart's scale; the CSV file keeps the plain numbers.
+TEST_F(ReportWindowTest, RatesAndMoneyReadWithTheirUnitsOnScreenAndPlainInTheCsv)
+{
+    makeHistory();
+    openWindow();
+    const QRegularExpression rate(QStringLiteral("^\\d{1,3}(,\\d{3})*\\.\\d%$"));
+    const QRegularExpression money(QStringLiteral("^-?\\d{1,3}(,\\d{3})*円$"));
+    const QRegularExpression count(QStringLiteral("^\\d{1,3}(,\\d{3})*$"));
+    const struct {
+        const char* table;
+        int column;
+        const QRegularExpression& form;
+    } cases[] = {
+        {"groupTable", 2, count},     {"groupTable", 6, rate},      {"groupTable", 9, rate},
+        {"groupTable", 10, rate},     {"formationTable", 3, count}, {"formationTable", 4, money},
+        {"formationTable", 5, money}, {"formationTable", 7, rate},  {"formationTable", 8, rate},
+    };
+    for (const auto& c : cases) {
+        auto& table = child<QTableWidget>(c.table);
+        SCOPED_TRACE(testing::Message() << c.table << " column " << c.column << " "
+                                        << test::cellText(table, c.column, 1).toStdString());
+        for (int row = 2; row <= table.rowCount(); ++row) {
+            const QString text = test::cellText(table, c.column, row);
+            EXPECT_TRUE(c.form.match(text).hasMatch()) << text.toStdString();
+        }
+    }
+    // Sums over a thousand yen are grouped: 購入額 of the formations.
+    EXPECT_TRUE(test::cellText(child<QTableWidget>("formationTable"), 4, 2).contains(u','));
+
+    showChart();
+    QCoreApplication::processEvents();
+    const QStringList yen = labelsOf(profitChart()->axes(Qt::Vertical).value(0));
+    ASSERT_FALSE(yen.isEmpty());
+    for (const QString& label : yen)
+        EXPECT_TRUE(label.section(u'@', 0, 0).endsWith(QString::fromUtf16(u"円"))) << label.toStdString();
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("report.csv"));
+    m_window->chooseCsvPath = [&](QWidget*, const QString&) { return path; };
+    QTest::mouseClick(&child<QPushButton>("csvButton"), Qt::LeftButton);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(csv.contains(u'%'));
+    EXPECT_FALSE(csv.contains(QString::fromUtf16(u"円")));
+    const history::ReportTable plain =
+        history::reportTable(history::runReport(m_history, {}, Grouping::TotalRateRank), {});
+    EXPECT_TRUE(csv.contains(plain.formationRows.first().join(u','))) << csv.toStdString();
+}
+
+// The filters offer words: venues in the JRA's order, classes and odds
+// patterns by name; the chart's bets are written as in the tables.
+TEST_F(ReportWindowTest, FiltersOfferTheirChoicesByName)
+{
+    makeHistory(12);
+    openWindow();
+    const history::HistoryOverview overview = history::historyOverview(m_history);
+    ASSERT_GE(overview.venues.size(), 2);
+    ASSERT_GE(overview.classCodes.size(), 2);
+
+    QStringList venues = entriesOf(child<QComboBox>("venue"));
+    EXPECT_EQ(venues.takeFirst(), QString::fromUtf16(u"全場"));
+    const QString jraOrder = QString::fromUtf16(u"札幌函館福島新潟東京中山中京京都阪神小倉");
+    for (qsizetype i = 1; i < venues.size(); ++i)
+        EXPECT_LT(jraOrder.indexOf(venues.at(i - 1)), jraOrder.indexOf(venues.at(i)))
+            << venues.join(u' ').toStdString();
+
+    QStringList classes = entriesOf(child<QComboBox>("raceClass"));
+    EXPECT_EQ(classes.takeFirst(), QString::fromUtf16(u"全条件"));
+    EXPECT_EQ(classes.size(), overview.classCodes.size());
+    const QRegularExpression bareCode(QStringLiteral("\\d{4,}"));
+    for (const QString& name : classes)
+        EXPECT_FALSE(bareCode.match(name).hasMatch()) << name.toStdString();
+    const QString classOrder = QString::fromUtf16(u"新馬 未勝利 1勝クラス 2勝クラス 3勝クラス オープン");
+    for (qsizetype i = 1; i < classes.size(); ++i)
+        EXPECT_LT(classOrder.indexOf(classes.at(i - 1)), classOrder.indexOf(classes.at(i)))
+            << classes.join(u' ').toStdString();
+
+    EXPECT_EQ(entriesOf(child<QComboBox>("oddsPattern")),
+              (QStringList{QString::fromUtf16(u"全て"), QString::fromUtf16(u"本命型（1番人気 3.0倍未満）"),
+                           QString::fromUtf16(u"中間型（1番人気 3.0～3.5倍）"),
+                           QString::fromUtf16(u"混戦型（1番人気 3.6倍以上）")}));
+    EXPECT_EQ(entriesOf(child<QComboBox>("chartBet")),
+              (QStringList{QString::fromUtf16(u"単勝"), QString::fromUtf16(u"複勝"), QString::fromUtf16(u"馬連"),
+                           QString::fromUtf16(u"３連複"), QString::fromUtf16(u"馬単"), QString::fromUtf16(u"３連単")}));
+
+    // A chosen class and pattern are named in the summary too.
+    chooseEntry(child<QComboBox>("raceClass"), classes.first());
+    chooseEntry(child<QComboBox>("oddsPattern"), QString::fromUtf16(u"混戦型（1番人気 3.6倍以上）"));
+    const QString summary = child<QLabel>("summary").text();
+    EXPECT_TRUE(summary.contains(QString::fromUtf16(u"条件: ") + classes.first())) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QString::fromUtf16(u"パターン: 混戦型"))) << summary.toStdString();
+    EXPECT_FALSE(bareCode.match(summary).hasMatch()) << summary.toStdString();
+}
+
+// The formations follow the card's order whatever the grouping: a caption
+// over their table says so, and their figures stay.
+TEST_F(ReportWindowTest, TheFormationsTableSaysItsTicketsFollowTheCard)
+{
+    makeHistory();
+    openWindow();
+    auto& note = child<QLabel>("formationsNote");
+    auto& formations = child<QTableWidget>("formationTable");
+    EXPECT_TRUE(note.isVisible());
+    EXPECT_TRUE(note.text().contains(QString::fromUtf16(u"総合率順"))) << note.text().toStdString();
+    EXPECT_LE(note.mapTo(m_window.get(), QPoint(0, note.height())).y(),
+              formations.mapTo(m_window.get(), QPoint(0, 0)).y())
+        << "over the table";
+    const QStringList rows = rowsOf(formations);
+    for (const history::GroupingInfo& grouping : history::groupings()) {
+        chooseEntry(child<QComboBox>("grouping"), grouping.caption);
+        EXPECT_EQ(rowsOf(formations), rows) << grouping.caption.toStdString();
+    }
+}
+
+// Each grouping says which rank it is, in the list and on the box chosen.
+TEST_F(ReportWindowTest, TheGroupingChoiceExplainsEachGrouping)
+{
+    makeHistory();
+    openWindow();
+    auto& grouping = child<QComboBox>("grouping");
+    QStringList explanations;
+    for (const history::GroupingInfo& info : history::groupings()) {
+        SCOPED_TRACE(info.caption.toStdString());
+        const int index = grouping.findText(info.caption);
+        ASSERT_GE(index, 0);
+        const QString explanation = grouping.itemData(index, Qt::ToolTipRole).toString();
+        EXPECT_GE(explanation.size(), 10);
+        EXPECT_FALSE(explanations.contains(explanation));
+        explanations.append(explanation);
+
+        chooseEntry(grouping, info.caption);
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), grouping.mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(&grouping, &help);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), explanation);
+        QToolTip::hideText();
+    }
+}
+
+// Lines of several ranks at once, each from 0 before the first day to the
+// cumulative profit of every race day, with a tick on each day.
+TEST_F(ReportWindowTest, TheChartDrawsALinePerTickedRankFromZeroOverTheRaceDays)
+{
+    makeHistory();
+    openWindow();
+    showChart();
+    const history::ReportData data = history::loadReportData(m_history, {});
+    auto& bet = child<QComboBox>("chartBet");
+    auto& groups = child<history::ui::CheckableComboBox>("chartGroups");
+    EXPECT_EQ(groups.summary(), QString::fromUtf16(u"1位")) << "rank 1 at first";
+
+    chooseEntry(bet, QString::fromUtf16(u"複勝"));
+    clickEntry(groups, QString::fromUtf16(u"2位"));
+    clickEntry(groups, QString::fromUtf16(u"3位"));
+    EXPECT_EQ(groups.summary(), QString::fromUtf16(u"1位・2位・3位"));
+    const QList<ProfitLine> expected = {{ProfitLine::Bet::Place, Grouping::TotalRateRank, 1},
+                                        {ProfitLine::Bet::Place, Grouping::TotalRateRank, 2},
+                                        {ProfitLine::Bet::Place, Grouping::TotalRateRank, 3}};
+    const QList<QList<QPointF>> lines = chartLines();
+    ASSERT_EQ(lines.size(), 3);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QList<history::ProfitPoint> profits = history::cumulativeProfit(data, expected.at(i));
+        ASSERT_EQ(profits.size(), 3) << "one point per race day";
+        ASSERT_EQ(lines.at(i).size(), 4) << "the start and the three days";
+        EXPECT_EQ(lines.at(i).first(), QPointF(0, 0));
+        for (qsizetype day = 0; day < profits.size(); ++day)
+            EXPECT_EQ(lines.at(i).at(day + 1), QPointF(day + 1, profits.at(day).cumulativeProfit));
+        EXPECT_EQ(profitChart()->series().at(i)->name(), history::profitLineName(expected.at(i)));
+    }
+    EXPECT_EQ(labelsOf(profitChart()->axes(Qt::Horizontal).value(0)),
+              (QStringList{QStringLiteral("6/1@1"), QStringLiteral("6/2@2"), QStringLiteral("6/8@3")}));
+    EXPECT_TRUE(profitChart()->legend()->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::cutChartLabelsOfWindow(*m_window).join(u'\n').toStdString(), "");
+    test::saveScreenshot(*m_window, QStringLiteral("report_chart_three_lines"));
+
+    // The same ranks under another grouping.
+    chooseEntry(child<QComboBox>("grouping"), QString::fromUtf16(u"予想人気"));
+    ASSERT_EQ(chartLines().size(), 3);
+    EXPECT_EQ(profitChart()->series().at(2)->name(), QString::fromUtf16(u"複勝 予想人気 3"));
+
+    // A formation is one line, and has no rank to choose.
+    chooseEntry(bet, QString::fromUtf16(u"３連単"));
+    EXPECT_FALSE(groups.isEnabled());
+    ASSERT_EQ(chartLines().size(), 1);
+    history::ProfitLine trifecta;
+    trifecta.bet = ProfitLine::Bet::Formation;
+    trifecta.formation = history::Formation::Trifecta;
+    EXPECT_EQ(chartLines().first().last().y(), history::cumulativeProfit(data, trifecta).last().cumulativeProfit);
+
+    // No rank ticked: a text says what to do.
+    chooseEntry(bet, QString::fromUtf16(u"単勝"));
+    for (const QString& rank : {QString::fromUtf16(u"1位"), QString::fromUtf16(u"2位"), QString::fromUtf16(u"3位")})
+        clickEntry(groups, rank);
+    EXPECT_EQ(child<QStackedWidget>("chartStack").currentWidget(), &child<QLabel>("chartEmptyText"));
+    EXPECT_EQ(child<QLabel>("chartEmptyText").text(), ReportWindow::noLinesText());
+    EXPECT_TRUE(m_messenger.messages.isEmpty());
+}
+
+TEST_F(ReportWindowTest, APointTellsItsDayAndProfitUnderThePointer)
+{
+    makeHistory();
+    openWindow();
+    showChart();
+    clickEntry(child<history::ui::CheckableComboBox>("chartGroups"), QString::fromUtf16(u"2位"));
+    QCoreApplication::processEvents();
+    QChartView* view = m_window->findChild<QChartView*>();
+    const QList<QAbstractSeries*> series = profitChart()->series();
+    ASSERT_EQ(series.size(), 2);
+    const struct {
+        int line;
+        int day; // 0: the start
+    } cases[] = {{1, 2}, {0, 3}, {1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.line << " day " << c.day);
+        const QPointF point = static_cast<QLineSeries*>(series.at(c.line))->at(c.day);
+        const QPoint at = view->mapFromScene(profitChart()->mapToPosition(point, series.at(c.line)));
+        // Through the window, as the window system delivers a move: the
+        // widget overload of mouseMove only sets the cursor.
+        QWindow* window = m_window->windowHandle();
+        QTest::mouseMove(window, view->viewport()->mapTo(m_window.get(), at + QPoint(30, 30)));
+        QTest::mouseMove(window, view->viewport()->mapTo(m_window.get(), at));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+        const QString text = m_window->chart().lines.at(c.line).pointTexts.at(c.day);
+        EXPECT_EQ(QToolTip::text(), text);
+        EXPECT_TRUE(text.contains(history::profitText(static_cast<qint64>(point.y())))) << text.toStdString();
+        if (c.day > 0) {
+            EXPECT_TRUE(text.contains(kDays[c.day - 1].toString(QStringLiteral("yyyy/MM/dd")))) << text.toStdString();
+        }
+    }
 }
 
 TEST_F(ReportWindowTest, FiltersReadTheRacesAgain)
@@ -174,8 +456,8 @@ TEST_F(ReportWindowTest, FiltersReadTheRacesAgain)
     history::ReportFilter filter;
     filter.venue = overview.venues.first();
     EXPECT_EQ(m_window->filter().venue, filter.venue);
-    history::ReportTable expected =
-        history::reportTable(history::runReport(m_history, filter, Grouping::TotalRateRank), filter);
+    history::ReportTable expected = history::reportTable(history::runReport(m_history, filter, Grouping::TotalRateRank),
+                                                         filter, FigureStyle::Screen);
     EXPECT_EQ(rowsOf(child<QTableWidget>("groupTable")), rowsOf(expected.groupHeader, expected.groupRows));
     EXPECT_EQ(child<QLabel>("summary").text(), expected.summary.join(u'\n'));
 
@@ -204,7 +486,8 @@ TEST_F(ReportWindowTest, FiltersReadTheRacesAgain)
     ASSERT_EQ(from.date(), kDays[2]);
     EXPECT_EQ(m_window->filter().from, QStringLiteral("20240608"));
     EXPECT_EQ(m_window->report().days, 1);
-    EXPECT_EQ(chartPoints().size(), 1);
+    ASSERT_EQ(chartLines().size(), 1);
+    EXPECT_EQ(chartLines().first().size(), 2) << "the start and the one day";
 
     // A period that ends before it starts holds no race.
     auto& to = child<QDateEdit>("dateTo");
@@ -216,46 +499,6 @@ TEST_F(ReportWindowTest, FiltersReadTheRacesAgain)
     EXPECT_EQ(child<QStackedWidget>("chartStack").currentWidget(), &child<QLabel>("chartEmptyText"));
     EXPECT_EQ(child<QLabel>("chartEmptyText").text(), ReportWindow::noRacesText());
     EXPECT_TRUE(m_messenger.messages.isEmpty());
-}
-
-TEST_F(ReportWindowTest, TheChartFollowsTheCumulativeProfitOfTheChosenLine)
-{
-    makeHistory();
-    openWindow();
-    const history::ReportData data = history::loadReportData(m_history, {});
-    auto& line = child<QComboBox>("chartLine");
-    const struct {
-        const char16_t* entry;
-        history::ProfitLine line;
-    } cases[] = {
-        {u"単勝 総合率順位 1", {history::ProfitLine::Bet::Win, Grouping::TotalRateRank, 1}},
-        {u"複勝 総合率順位 2", {history::ProfitLine::Bet::Place, Grouping::TotalRateRank, 2}},
-        {u"馬連", {history::ProfitLine::Bet::Formation, Grouping::TotalRateRank, 1, history::Formation::Quinella}},
-        {u"３連単", {history::ProfitLine::Bet::Formation, Grouping::TotalRateRank, 1, history::Formation::Trifecta}},
-    };
-    for (const auto& entry : cases) {
-        SCOPED_TRACE(QString::fromUtf16(entry.entry).toStdString());
-        chooseEntry(line, QString::fromUtf16(entry.entry));
-        const QList<history::ProfitPoint> expected = history::cumulativeProfit(data, entry.line);
-        ASSERT_EQ(expected.size(), 3) << "one point per race day";
-        const QList<QPointF> points = chartPoints();
-        ASSERT_EQ(points.size(), expected.size());
-        for (qsizetype i = 0; i < points.size(); ++i) {
-            EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(points.at(i).x())).date(),
-                      expected.at(i).date);
-            EXPECT_EQ(static_cast<qint64>(points.at(i).y()), expected.at(i).cumulativeProfit);
-        }
-        EXPECT_EQ(child<QStackedWidget>("chartStack").currentWidget()->objectName(), QStringLiteral("profitChart"));
-    }
-
-    // The same rank's bet stays chosen under another grouping.
-    chooseEntry(line, QString::fromUtf16(u"複勝 総合率順位 2"));
-    chooseEntry(child<QComboBox>("grouping"), QString::fromUtf16(u"人気順位"));
-    EXPECT_EQ(line.currentText(), QString::fromUtf16(u"複勝 人気順位 2"));
-    const QList<history::ProfitPoint> popular =
-        history::cumulativeProfit(data, {history::ProfitLine::Bet::Place, Grouping::Popularity, 2});
-    ASSERT_EQ(chartPoints().size(), popular.size());
-    EXPECT_EQ(static_cast<qint64>(chartPoints().last().y()), popular.last().cumulativeProfit);
 }
 
 TEST_F(ReportWindowTest, CsvButtonWritesTheTableInTheChosenEncoding)
@@ -273,14 +516,14 @@ TEST_F(ReportWindowTest, CsvButtonWritesTheTableInTheChosenEncoding)
         asked = suggested;
         return path;
     };
-    chooseEntry(child<QComboBox>("grouping"), QString::fromUtf16(u"人気順位"));
+    chooseEntry(child<QComboBox>("grouping"), QString::fromUtf16(u"予想人気"));
     const struct {
         const char* entry;
         history::CsvEncoding encoding;
         QByteArray start;
     } cases[] = {
-        {"CP932", history::CsvEncoding::Cp932, QByteArray("\x90\x6c", 2)}, // 人 of 人気順位
-        {"UTF-8 (BOM)", history::CsvEncoding::Utf8WithBom, QByteArray("\xEF\xBB\xBF\xE4\xBA\xBA")},
+        {"CP932", history::CsvEncoding::Cp932, QByteArray("\x97\x5c", 2)}, // 予 of 予想人気
+        {"UTF-8 (BOM)", history::CsvEncoding::Utf8WithBom, QByteArray("\xEF\xBB\xBF\xE4\xBA\x88")},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.entry);
@@ -290,7 +533,7 @@ TEST_F(ReportWindowTest, CsvButtonWritesTheTableInTheChosenEncoding)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         EXPECT_TRUE(bytes.startsWith(entry.start));
-        EXPECT_EQ(bytes, history::reportCsv(m_window->table(), entry.encoding));
+        EXPECT_EQ(bytes, history::reportCsv(m_window->table(FigureStyle::Plain), entry.encoding));
     }
     EXPECT_TRUE(asked.endsWith(QStringLiteral(".csv")));
     EXPECT_EQ(m_settings.reportCsvEncoding(), QStringLiteral("utf8")) << "the last choice is kept";
@@ -326,6 +569,20 @@ TEST_F(ReportWindowTest, AnEmptyHistoryShowsATextInsteadOfTheChart)
     EXPECT_EQ(test::cutCellsOfWindow(*m_window).join(u'\n').toStdString(), "");
     test::saveScreenshot(*m_window, QStringLiteral("report_window_empty"));
     EXPECT_TRUE(m_messenger.messages.isEmpty());
+}
+
+// The help page explains every grouping the window offers, in the words of
+// its tooltip.
+TEST(ReportHelp, ThePageExplainsEveryGrouping)
+{
+    QFile page(QStringLiteral(TARBEK_HELP_SOURCE) + QStringLiteral("/history.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    for (const history::GroupingInfo& info : history::groupings()) {
+        EXPECT_TRUE(html.contains(QStringLiteral("<dt>") + info.caption + QStringLiteral("</dt>")))
+            << info.caption.toStdString();
+        EXPECT_TRUE(html.contains(info.explanation)) << info.explanation.toStdString();
+    }
 }
 
 } // namespace

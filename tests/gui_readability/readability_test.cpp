@@ -1,13 +1,16 @@
 // Walks the whole demo day through the main window, as a user would click it,
-// and counts the cells whose text is not shown whole. The same executable runs
-// once at the design scale and once at 150 % (TARBEK_TEST_DISPLAY_SCALE).
-// Screenshots of every view go to the artefacts folder, named by the scale.
+// and counts the cells and chart axis labels whose text is not shown whole.
+// The same executable runs once at the design scale and once at 150 %
+// (TARBEK_TEST_DISPLAY_SCALE). Screenshots of every view go to the artefacts
+// folder, named by the scale.
 
 #include "app/settings.h"
 #include "app/ui/desktop.h"
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
 #include "app/ui/show_form.h"
+#include "app/ui/window_placement.h"
+#include "db/database.h"
 #include "demo/demo_day.h"
 #include "demo/demo_results.h"
 #include "display/grid_units.h"
@@ -15,7 +18,9 @@
 #include "display/race_card.h"
 #include "display/ui/cell_text.h"
 #include "display/ui/grid_fonts.h"
+#include "display/ui/odds_chart_view.h"
 #include "display/ui/race_display.h"
+#include "history/history_store.h"
 #include "import/ui/import_dialog.h"
 #include "output/ui/export_dialog.h"
 #include "rating/ui/customisation_dialog.h"
@@ -23,12 +28,14 @@
 #include "results/ui/results_dialog.h"
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
+#include "support_gui/chart_labels.h"
 #include "support_gui/demo_desktop.h"
 #include "support_gui/grid_clicks.h"
 #include "support_gui/readability.h"
 #include "workflow/register_results.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
@@ -37,6 +44,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -105,12 +113,32 @@ protected:
         window().refreshOnActivation();
     }
 
+    // Three downloads of the win odds after the morning's forecast, close
+    // together: a second apart in races 4, 8 and 12, then 20 seconds, 5 and
+    // 40 minutes apart in the others, so that the walk meets each span.
+    void addDownloads()
+    {
+        db::Database history;
+        history::openHistory(history, m_session->state.folders.historyPath());
+        for (const int download : {1, 2, 3}) {
+            history.execute(
+                QStringLiteral(
+                    "INSERT INTO hist_odds (racecd, umaban, taken_at, forecast, odds)"
+                    " SELECT racecd, umaban, strftime('%Y-%m-%dT%H:%M:%S', taken_at, '+' || (? * CASE"
+                    " CAST(substr(racecd, 11, 2) AS INTEGER) % 4 WHEN 0 THEN 1 WHEN 1 THEN 20 WHEN 2 THEN 300"
+                    " ELSE 2400 END) || ' seconds'), 0, round(odds * ?, 1) FROM hist_odds WHERE forecast = 1"),
+                {download, 1.0 - 0.1 * download});
+        }
+    }
+
     // What is cut on screen now, each entry with the view it was seen in.
     void collect(const QString& view)
     {
         QCoreApplication::processEvents();
         for (const QString& cell : test::cutCellsOfWindow(*m_client))
             m_cut << view + QStringLiteral(": ") + cell;
+        for (const QString& label : test::cutChartLabelsOfWindow(*m_client))
+            m_cut << view + QStringLiteral(": ") + label;
     }
 
     QList<QPushButton*> enabledRaces()
@@ -144,10 +172,11 @@ protected:
     QStringList m_cut;
 };
 
-TEST_F(Readability, EveryCellOfTheWholeDemoDayIsShownWhole)
+TEST_F(Readability, EveryCellAndChartLabelOfTheWholeDemoDayIsShownWhole)
 {
     collect(QStringLiteral("start screen"));
     registerResults();
+    addDownloads();
 
     int races = 0;
     int runners = 0;
@@ -171,6 +200,17 @@ TEST_F(Readability, EveryCellOfTheWholeDemoDayIsShownWhole)
             }
             QTest::mouseClick(find<QPushButton>(QStringLiteral("SSCommand2")), Qt::LeftButton);
             collect(where + QStringLiteral(" 配当表示"));
+            // The whole race's odds chart of the last runner's panel.
+            clickCell(*m_card, Detail, lastRow);
+            QTest::mouseClick(find<QPushButton>(QStringLiteral("raceOddsButton")), Qt::LeftButton);
+            auto* raceOdds = window().findChild<QDialog*>(QStringLiteral("raceOddsWindow"));
+            EXPECT_TRUE(raceOdds && QTest::qWaitForWindowExposed(raceOdds)) << where.toStdString();
+            if (raceOdds) {
+                for (const QString& label : test::cutChartLabelsOfWindow(*raceOdds))
+                    m_cut << where + QStringLiteral(" 全馬の推移: ") + label;
+                raceOdds->close();
+            }
+            QTest::mouseClick(find<QPushButton>(QStringLiteral("SSCommand1")), Qt::LeftButton);
         }
     }
     EXPECT_EQ(races, 36);
@@ -365,6 +405,19 @@ TEST_F(Readability, ScreenshotsOfEveryView)
     EXPECT_TRUE(five);
     EXPECT_TRUE(one);
 
+    // The odds charts of a race whose downloads came a second apart.
+    addDownloads();
+    window().display().clickVenue(0);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("OptRace_3")), Qt::LeftButton);
+    clickCell(*m_card, Detail, 2);
+    test::saveScreenshot(window(), QStringLiteral("runner_panel_odds_chart_close_downloads") + suffix);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("raceOddsButton")), Qt::LeftButton);
+    auto* raceOdds = window().findChild<QDialog*>(QStringLiteral("raceOddsWindow"));
+    ASSERT_TRUE(raceOdds && QTest::qWaitForWindowExposed(raceOdds));
+    test::saveScreenshot(*raceOdds, QStringLiteral("race_odds_chart_close_downloads") + suffix);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(raceOdds->frameGeometry()));
+    raceOdds->close();
+
     QTest::mouseClick(find<QPushButton>(QStringLiteral("SSCommand1")), Qt::LeftButton);
     clickCell(*m_card, Training, 2);
     test::saveScreenshot(window(), QStringLiteral("training") + suffix);
@@ -372,8 +425,10 @@ TEST_F(Readability, ScreenshotsOfEveryView)
     scrollToRightEnd(*training);
     test::saveScreenshot(window(), QStringLiteral("training_right_end") + suffix);
 
-    // The dialogs, placed as they open.
+    // The dialogs, placed as they open: over the main window, within the
+    // screen's available area.
     app::AppState& state = m_session->state;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const auto shoot = [&](QWidget& dialog, const QString& name) {
         dialog.show();
         QCoreApplication::processEvents();
@@ -382,6 +437,7 @@ TEST_F(Readability, ScreenshotsOfEveryView)
         const QPoint centre = dialog.frameGeometry().center();
         EXPECT_LE(std::abs(centre.x() - owner.center().x()), 2) << name.toStdString();
         EXPECT_LE(std::abs(centre.y() - owner.center().y()), 2) << name.toStdString();
+        EXPECT_TRUE(area.contains(dialog.frameGeometry())) << name.toStdString();
         dialog.close();
     };
     {
@@ -404,7 +460,7 @@ TEST_F(Readability, ScreenshotsOfEveryView)
         rating::CustomisationValues values{QStringLiteral("2"), m_card->item(1, 46)->text(), m_card->item(1, 4)->text(),
                                            0};
         rating::ui::CustomisationDialog dialog(state.database, values, &window());
-        dialog.move(window().frameGeometry().center() - dialog.rect().center());
+        app::ui::placeWindow(dialog);
         shoot(dialog, QStringLiteral("dialog_rank"));
     }
     {
@@ -419,6 +475,7 @@ TEST_F(Readability, ScreenshotsOfEveryView)
         test::saveScreenshot(*helpWindow, QStringLiteral("help_window") + suffix);
         const QPoint centre = helpWindow->frameGeometry().center();
         EXPECT_LE(std::abs(centre.x() - window().frameGeometry().center().x()), 2);
+        EXPECT_TRUE(area.contains(helpWindow->frameGeometry()));
         // The race card's legend, with its picture and colour tables.
         auto* browser = helpWindow->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
         QUrl legend = QUrl::fromLocalFile(help + QStringLiteral("/racecard.html"));

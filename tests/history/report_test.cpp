@@ -3,7 +3,9 @@
 #include "common/cp932.h"
 #include "db/snapshot.h"
 #include "history/history_report.h"
+#include "history/profit_chart.h"
 #include "history/race_results.h"
+#include "history/report_figures.h"
 #include "history/report_table.h"
 #include "support/recording_observer.h"
 
@@ -327,6 +329,64 @@ TEST_F(HistoryReport, CumulativeProfitPerDay)
     ASSERT_EQ(pairs.size(), 2);
     EXPECT_EQ(pairs[0].cumulativeProfit, 1800 + 1500 + 900 - 5400);
     EXPECT_EQ(pairs[1].cumulativeProfit, pairs[0].cumulativeProfit + 300 - 1000);
+}
+
+// The chart as the window draws it: each line from 0 at the start, the
+// days as ticks, a round yen scale around every point, and a text per point.
+TEST_F(HistoryReport, ProfitChartStartsAtZeroOnARoundYenScale)
+{
+    const history::ReportData data = history::loadReportData(m_history, {});
+    const QList<history::ProfitLine> lines = {{history::ProfitLine::Bet::Win, Grouping::TotalRateRank, 1},
+                                              {history::ProfitLine::Bet::Place, Grouping::TotalRateRank, 2}};
+    const history::ProfitChart chart = history::profitChart(data, lines);
+    ASSERT_EQ(chart.lines.size(), 2);
+    EXPECT_EQ(chart.title, QString::fromUtf16(u"累積収支（単勝 総合率順位）"));
+    EXPECT_EQ(chart.lines[0].name, QString::fromUtf16(u"単勝 総合率順位 1"));
+    EXPECT_EQ(chart.lines[1].name, QString::fromUtf16(u"複勝 総合率順位 2"));
+    EXPECT_EQ(chart.lines[0].profits, (QList<qint64>{0, -300, -200}));
+    EXPECT_EQ(chart.days, (QList<QDate>{QDate(2026, 1, 10), QDate(2026, 1, 11)}));
+    ASSERT_EQ(chart.dayTicks.size(), 2);
+    EXPECT_EQ(chart.dayTicks[0].label, QStringLiteral("1/10"));
+    EXPECT_EQ(chart.dayTicks[1].value, 2);
+    EXPECT_LT(chart.dayLow, 0) << "the start is inside the chart";
+    EXPECT_GT(chart.dayHigh, 2);
+
+    qint64 lowest = 0;
+    qint64 highest = 0;
+    for (const history::ProfitChartLine& line : chart.lines) {
+        lowest = std::min(lowest, *std::min_element(line.profits.begin(), line.profits.end()));
+        highest = std::max(highest, *std::max_element(line.profits.begin(), line.profits.end()));
+        ASSERT_EQ(line.pointTexts.size(), line.profits.size());
+        for (qsizetype x = 1; x < line.profits.size(); ++x)
+            EXPECT_TRUE(
+                line.pointTexts.at(x).contains(QString::fromUtf16(u"累積 ") + history::profitText(line.profits.at(x))))
+                << line.pointTexts.at(x).toStdString();
+    }
+    EXPECT_TRUE(chart.lines[0].pointTexts.at(2).startsWith(QStringLiteral("2026/01/11")));
+    EXPECT_EQ(chart.lowest, lowest);
+    EXPECT_EQ(chart.highest, highest);
+    // As many round steps as the room allows, each tick a whole step.
+    for (const int room : {3, 4, 7, 12}) {
+        SCOPED_TRACE(room);
+        const history::YenScale scale = history::yenScale(lowest, highest, room);
+        EXPECT_LT(scale.low, static_cast<double>(lowest));
+        EXPECT_GT(scale.high, static_cast<double>(highest));
+        ASSERT_GE(scale.ticks.size(), 3);
+        EXPECT_LE(scale.ticks.size(), room);
+        EXPECT_EQ(scale.ticks.first().value, scale.low);
+        EXPECT_EQ(scale.ticks.last().value, scale.high);
+        const double step = scale.ticks.at(1).value - scale.ticks.at(0).value;
+        bool zero = false;
+        for (const history::ChartTick& tick : scale.ticks) {
+            EXPECT_EQ(std::fmod(tick.value, step), 0) << tick.label.toStdString();
+            EXPECT_EQ(tick.label, history::yenText(static_cast<qint64>(tick.value), history::FigureStyle::Screen));
+            zero = zero || tick.value == 0;
+        }
+        EXPECT_TRUE(zero);
+    }
+
+    EXPECT_TRUE(history::profitChart(data, {}).isEmpty()) << "no line chosen";
+    EXPECT_TRUE(history::profitChart(history::ReportData(), lines).isEmpty()) << "no race day";
 }
 
 TEST_F(HistoryReport, WritingADayAgainReplacesItAndKeepsTheOthers)

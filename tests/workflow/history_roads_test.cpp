@@ -338,12 +338,12 @@ TEST_F(HistoryImport, CliImportAllThenReport)
         test::runCli(folder, {QStringLiteral("report"), QStringLiteral("--by"), QStringLiteral("ninki"),
                               QStringLiteral("--csv"), csv, QStringLiteral("--encoding"), QStringLiteral("cp932")});
     ASSERT_EQ(report.status, 0) << report.err.toStdString();
-    EXPECT_TRUE(report.out.contains(QString::fromUtf16(u"人気順位"))) << report.out.toStdString();
+    EXPECT_TRUE(report.out.contains(QString::fromUtf16(u"予想人気"))) << report.out.toStdString();
     EXPECT_TRUE(report.out.contains(QString::fromUtf16(u"開催日数: 1"))) << report.out.toStdString();
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    // 人 in CP932, with no byte order mark before it.
-    EXPECT_TRUE(file.readAll().startsWith("\x90\x6c"));
+    // 予 in CP932, with no byte order mark before it.
+    EXPECT_TRUE(file.readAll().startsWith("\x97\x5c"));
 
     const test::CliRun bad =
         test::runCli(folder, {QStringLiteral("report"), QStringLiteral("--by"), QStringLiteral("odds")});

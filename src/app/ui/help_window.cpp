@@ -1,6 +1,7 @@
 #include "app/ui/help_window.h"
 
 #include "app/ui/messenger.h"
+#include "app/ui/window_placement.h"
 #include "common/version.h"
 
 #include <QDir>
@@ -85,10 +86,7 @@ HelpWindow* HelpWindow::showContents(const QString& indexPath, Messenger& messen
     }
     window->openContents(indexPath);
     // Over the middle of the window that asked for help.
-    if (owner && owner->window()->isVisible())
-        window->move(owner->window()->frameGeometry().center() - window->rect().center());
-    window->show();
-    window->raise();
+    showPlaced(*window, owner ? owner->window() : nullptr);
     return window;
 }
 

@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/ui/main_window.h"
 #include "app/ui/show_form.h"
+#include "app/ui/window_placement.h"
 #include "display/ui/race_display.h"
 #include "history/ui/import_all_job.h"
 #include "history/ui/report_window.h"
@@ -50,7 +51,7 @@ void connectMenuDialogs(MainWindow& window, UserSettings& settings)
         history::ui::ReportWindow report(owner.state().folders.historyPath(), settings, owner.messenger(),
                                          owner.actions(), &owner);
         report.load();
-        centreWindow(report);
+        placeWindow(report);
         report.exec();
     };
     window.runImportAll = [](MainWindow& owner) { history::ui::runImportAll(owner); };

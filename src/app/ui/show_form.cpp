@@ -2,29 +2,12 @@
 
 #include "app/layout.h"
 #include "app/settings.h"
+#include "app/ui/window_placement.h"
 
 #include <QDialog>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 namespace tarbek::app::ui {
-
-void centreWindow(QWidget& window)
-{
-    const QSize frame = window.frameGeometry().size().expandedTo(window.size());
-    // A window with a visible owner opens over the middle of its owner, so a
-    // dialog never lands away from the window it belongs to.
-    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
-    if (owner && owner->isVisible()) {
-        const QRect area = owner->frameGeometry();
-        window.move(centredTopLeft(area.size(), frame) + area.topLeft());
-        return;
-    }
-    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        window.move(centredTopLeft(screen->availableGeometry().size(), frame) + screen->availableGeometry().topLeft());
-}
 
 void prepareForm(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel)
 {
@@ -35,9 +18,14 @@ void prepareForm(QWidget& window, const UserSettings& settings, qint16 twipsPerP
         const int menuHeight = window.property("menuBarHeight").toInt();
         window.setFixedSize(client.width(), client.height() + menuHeight);
     }
-    centreWindow(window);
-    if (name == QLatin1String("MAIN_FRM"))
+    if (name == QLatin1String("MAIN_FRM")) {
+        // A saved place off the screens of today (a screen unplugged, a
+        // larger display scale) is brought back within the screen.
         LoadWindowPosition(window, settings, twipsPerPixel);
+        keepOnScreen(window);
+        return;
+    }
+    placeWindow(window);
 }
 
 void ShowForm(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel)

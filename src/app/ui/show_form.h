@@ -11,13 +11,12 @@ class UserSettings;
 namespace tarbek::app::ui {
 
 // Gives a window its client size from the window table, centres it on its
-// owner window (on its screen when it has none) and, for the main window, restores the saved position; then shows it,
-// modal for the dialogs (returning when closed), modeless for the main window.
-// The window's object name is its window name.
+// owner window (on its screen when it has none) and, for the main window,
+// restores the saved position, always within the screen's available area
+// (placeWindow); then shows it, modal for the dialogs (returning when
+// closed), modeless for the main window. The window's object name is its
+// window name.
 void ShowForm(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel);
-
-// Centres a window over its visible owner window, else on its screen.
-void centreWindow(QWidget& window);
 
 // Sizes and positions a window as ShowForm does, without showing it.
 void prepareForm(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel);

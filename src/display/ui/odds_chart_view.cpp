@@ -1,10 +1,12 @@
 #include "display/ui/odds_chart_view.h"
 
+#include "display/time_ticks.h"
 #include "display/ui/grid_fonts.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -12,7 +14,25 @@
 #include <QLogValueAxis>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace tarbek::display::ui {
+
+namespace {
+
+// Qt Charts keeps the room an axis measured for its labels while the chart
+// was hidden, even when its range changes later: a new font makes it measure
+// them again.
+void measureLabelsAgain(QAbstractAxis& axis)
+{
+    const QFont font = axis.labelsFont();
+    QFont other = font;
+    other.setPointSizeF(font.pointSizeF() + 1);
+    axis.setLabelsFont(other);
+    axis.setLabelsFont(font);
+}
+
+} // namespace
 
 OddsChartView::OddsChartView(QWidget* parent, bool withLegend)
     : QWidget(parent), m_view(new QChartView(this)), m_empty(new QLabel(this)), m_withLegend(withLegend)
@@ -32,7 +52,6 @@ OddsChartView::OddsChartView(QWidget* parent, bool withLegend)
     chart->legend()->setFont(small);
     // The axes stay; each drawing only sets their ranges.
     m_time = new QDateTimeAxis;
-    m_time->setTickCount(withLegend ? 7 : 3);
     m_time->setLabelsFont(small);
     m_odds = new QLogValueAxis;
     m_odds->setBase(10);
@@ -68,6 +87,44 @@ void OddsChartView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_view->setGeometry(rect());
     m_empty->setGeometry(rect());
+    if (m_drawn)
+        placeTimeTicks();
+}
+
+int OddsChartView::timeAxisWidth() const
+{
+    const QRectF plot = m_view->chart()->plotArea();
+    if (m_view->isVisible() && plot.width() > 0)
+        return static_cast<int>(plot.width());
+    // Before its first layout: the view less the odds labels, and the legend
+    // of the whole race's chart.
+    const QFontMetricsF metrics(m_odds->labelsFont());
+    int room = width() - static_cast<int>(metrics.horizontalAdvance(QStringLiteral("1000"))) - 24;
+    if (m_withLegend)
+        room -= room / 4;
+    return room;
+}
+
+void OddsChartView::placeTimeTicks()
+{
+    // As many ticks as their labels leave room for: Qt Charts gives each
+    // label an equal share of the axis, less a few pixels around it.
+    const QFontMetricsF metrics(m_time->labelsFont());
+    const int axisWidth = timeAxisWidth();
+    TimeTicks ticks = timeTicks(m_from, m_to, 2);
+    for (int most = kMostTimeTicks; most > 2; --most) {
+        const TimeTicks tried = timeTicks(m_from, m_to, most);
+        double widest = 0;
+        for (const QString& label : tried.labels())
+            widest = std::max(widest, metrics.horizontalAdvance(label));
+        if (widest + kLabelRoom <= static_cast<double>(axisWidth) / tried.count) {
+            ticks = tried;
+            break;
+        }
+    }
+    m_time->setFormat(ticks.format);
+    m_time->setTickCount(ticks.count);
+    m_time->setRange(ticks.from, ticks.to);
 }
 
 void OddsChartView::draw(const OddsChart& data)
@@ -79,11 +136,13 @@ void OddsChartView::draw(const OddsChart& data)
         return;
 
     QChart* chart = m_view->chart();
-    // Downloads minutes apart read as minutes; a few seconds' span (a quick
-    // test of the buttons) would otherwise repeat one minute on every tick.
-    m_time->setFormat(data.from.secsTo(data.to) < 10 * 60 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
-    m_time->setRange(data.from, data.to);
+    m_from = data.from;
+    m_to = data.to;
+    m_drawn = true;
+    placeTimeTicks();
     m_odds->setRange(data.oddsLow, data.oddsHigh);
+    measureLabelsAgain(*m_odds);
+    measureLabelsAgain(*m_time);
 
     // Series are kept and refilled: creating them anew costs far more than
     // replacing their points.

@@ -2,6 +2,7 @@
 
 #include "display/odds_movement.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 class QAbstractSeries;
@@ -33,12 +34,25 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The most ticks the time axis gets, and the pixels a label needs beside
+    // its text.
+    static constexpr int kMostTimeTicks = 9;
+    static constexpr double kLabelRoom = 10;
+
+    int timeAxisWidth() const;
+    // Ticks of the time axis at round times, as many as the width leaves room for.
+    void placeTimeTicks();
+
     QChartView* m_view;
     QDateTimeAxis* m_time;
     QLogValueAxis* m_odds;
     QList<QLineSeries*> m_lines;
     QLabel* m_empty;
     bool m_withLegend;
+    // The times of the chart drawn, which the ticks cover.
+    QDateTime m_from;
+    QDateTime m_to;
+    bool m_drawn = false;
 };
 
 } // namespace tarbek::display::ui

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
+#include "app/ui/window_placement.h"
 #include "display/bet_suggestions.h"
 #include "display/card_clicks.h"
 #include "display/past_runs.h"
@@ -295,8 +296,7 @@ void RaceDisplay::showRaceOdds()
         layout->addWidget(m_raceOdds);
     }
     m_raceOdds->draw(oddsChart(m_raceOddsSeries));
-    m_raceOddsWindow->show();
-    m_raceOddsWindow->raise();
+    app::ui::showPlaced(*m_raceOddsWindow);
 }
 
 void RaceDisplay::redrawRace()

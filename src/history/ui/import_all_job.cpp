@@ -3,8 +3,8 @@
 #include "app/app_state.h"
 #include "app/ui/main_window.h"
 #include "app/ui/messenger.h"
-#include "app/ui/show_form.h"
 #include "app/ui/user_actions.h"
+#include "app/ui/window_placement.h"
 #include "display/ui/grid_fonts.h"
 #include "workflow/import_all.h"
 
@@ -117,8 +117,7 @@ void runImportAll(app::ui::MainWindow& window)
     ImportAllProgress progress(&window);
     progress.showDay(0, static_cast<int>(dayCount), QString());
     progress.adjustSize();
-    app::ui::centreWindow(progress);
-    progress.show();
+    app::ui::showPlaced(progress);
 
     QStringList problems;
     workflow::ImportAllSummary summary;

@@ -3,18 +3,17 @@
 #include "app/settings.h"
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
-#include "codes/code_tables.h"
 #include "display/grid_data.h"
 #include "display/ui/cell_text.h"
 #include "display/ui/grid_fonts.h"
 #include "display/ui/grid_painter.h"
 #include "history/history_store.h"
+#include "history/report_captions.h"
+#include "history/ui/checkable_combo_box.h"
+#include "history/ui/profit_chart_view.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDateTimeAxis>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,16 +22,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScreen>
 #include <QScrollBar>
-#include <QSplitter>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +38,10 @@ namespace tarbek::history::ui {
 namespace {
 
 constexpr auto kCaption = u"成績検証";
+
+// The bets the chart offers; the key of each is its item data.
+constexpr auto kWinKey = u"W";
+constexpr auto kPlaceKey = u"P";
 const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
 
 QDate dayOf(const QString& ymd)
@@ -101,8 +101,9 @@ void paintTable(QTableWidget& table, const display::GridData& data)
 }
 
 // Every column as wide as its widest text (bold where the cell is) and every
-// row as high as a line, with the cell's margins; the table at least as high
-// as visibleRows, or exactly as high as its rows.
+// row as high as a line, with the cell's margins; the table as wide as its
+// columns, and as high as its rows but at least visibleRows high (scrolling
+// the rest), or exactly as high as its rows.
 void fitTable(QTableWidget& table, int visibleRows, bool heightOfRows)
 {
     const QRect probe(0, 0, 200, 100);
@@ -133,10 +134,15 @@ void fitTable(QTableWidget& table, int visibleRows, bool heightOfRows)
         table.setRowHeight(row, rowHeight);
     table.verticalHeader()->setDefaultSectionSize(rowHeight);
     const int rows = std::min<int>(table.rowCount(), visibleRows);
-    table.setMinimumWidth(width + table.verticalScrollBar()->sizeHint().width());
+    // As wide as its columns, and the scroll bar beside them when it can scroll.
+    if (table.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width += table.verticalScrollBar()->sizeHint().width();
+    table.setMinimumWidth(width);
+    table.setMaximumWidth(width);
     table.setMinimumHeight(rows * rowHeight + 2 * table.frameWidth());
-    if (heightOfRows)
-        table.setMaximumHeight(table.minimumHeight());
+    // No higher than all its rows: the room left stays below the tables.
+    table.setMaximumHeight(heightOfRows ? table.minimumHeight()
+                                        : table.rowCount() * rowHeight + 2 * table.frameWidth());
 }
 
 } // namespace
@@ -157,57 +163,13 @@ ReportWindow::ReportWindow(QString historyPath, app::UserSettings& settings, app
 
     auto* layout = new QVBoxLayout(this);
     createFilters(this);
-
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("reportSplitter"));
-    splitter->setChildrenCollapsible(false);
-
-    auto* tables = new QWidget(splitter);
-    auto* tablesLayout = new QVBoxLayout(tables);
-    tablesLayout->setContentsMargins(0, 0, 0, 0);
-    m_groupTable = makeTable(tables, QStringLiteral("groupTable"));
-    m_formationTable = makeTable(tables, QStringLiteral("formationTable"));
-    m_formationTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_summary = new QLabel(tables);
-    m_summary->setObjectName(QStringLiteral("summary"));
-    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    tablesLayout->addWidget(m_groupTable, 1);
-    tablesLayout->addWidget(m_formationTable);
-    tablesLayout->addWidget(m_summary);
-
-    auto* chartPane = new QWidget(splitter);
-    auto* chartLayout = new QVBoxLayout(chartPane);
-    chartLayout->setContentsMargins(0, 0, 0, 0);
-    auto* lineRow = new QHBoxLayout;
-    auto* lineLabel = new QLabel(QString::fromUtf16(u"累積収支:"), chartPane);
-    m_line = makeCombo(chartPane, QStringLiteral("chartLine"));
-    lineLabel->setBuddy(m_line);
-    lineRow->addWidget(lineLabel);
-    lineRow->addWidget(m_line);
-    lineRow->addStretch();
-    chartLayout->addLayout(lineRow);
-    m_chartStack = new QStackedWidget(chartPane);
-    m_chartStack->setObjectName(QStringLiteral("chartStack"));
-    auto* chart = new QChart;
-    chart->legend()->hide();
-    chart->setTitleFont(display::ui::controlFont(10));
-    m_chartView = new QChartView(chart, m_chartStack);
-    m_chartView->setObjectName(QStringLiteral("profitChart"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
-    m_chartView->setMinimumSize(420, 320);
-    m_emptyText = new QLabel(m_chartStack);
-    m_emptyText->setObjectName(QStringLiteral("chartEmptyText"));
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    m_emptyText->setWordWrap(true);
-    m_chartStack->addWidget(m_chartView);
-    m_chartStack->addWidget(m_emptyText);
-    chartLayout->addWidget(m_chartStack, 1);
-
-    splitter->addWidget(tables);
-    splitter->addWidget(chartPane);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    layout->addWidget(splitter, 1);
+    // The tables and the chart take turns: side by side they would not fit a
+    // laptop's screen at a larger display scale.
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("reportPages"));
+    m_pages->addTab(createTablesPage(), QString::fromUtf16(u"集計表"));
+    m_pages->addTab(createChartPage(), QString::fromUtf16(u"累積収支グラフ"));
+    layout->addWidget(m_pages, 1);
 
     auto* bottom = new QHBoxLayout;
     m_status = new QLabel(this);
@@ -234,15 +196,8 @@ ReportWindow::ReportWindow(QString historyPath, app::UserSettings& settings, app
     connect(csvButton, &QPushButton::clicked, this,
             [this] { runRead(QString::fromUtf16(u"CSV出力"), [this] { exportCsv(); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_line, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling)
-            runRead(QString::fromUtf16(kCaption), [this] { redrawChart(); });
-    });
-    // Room for the tables and a chart beside them, within a smaller screen.
-    QSize size(1240, 720);
-    if (const QScreen* shown = parent ? parent->screen() : screen())
-        size = size.boundedTo(shown->availableGeometry().size() - QSize(40, 60));
-    resize(size.expandedTo(minimumSizeHint()));
+    // The size it asks for; placeWindow keeps it within the screen.
+    resize(980, 720);
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -256,6 +211,95 @@ QString ReportWindow::emptyHistoryText()
 QString ReportWindow::noRacesText()
 {
     return QString::fromUtf16(u"条件に合う成績のあるレースがありません。");
+}
+
+QString ReportWindow::noLinesText()
+{
+    return QString::fromUtf16(u"グラフに描く順位を「対象」で選んでください。");
+}
+
+QWidget* ReportWindow::createTablesPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    m_groupTable = makeTable(page, QStringLiteral("groupTable"));
+    m_formationTable = makeTable(page, QStringLiteral("formationTable"));
+    m_formationTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* note = new QLabel(formationsNote(), page);
+    note->setObjectName(QStringLiteral("formationsNote"));
+    note->setWordWrap(true);
+    m_summary = new QLabel(page);
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long description of the filter wraps instead of widening the window.
+    m_summary->setWordWrap(true);
+    layout->addWidget(m_groupTable, 1);
+    layout->addWidget(note);
+    // The summary beside the formations, which leave room to their right.
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(m_formationTable);
+    lower->addSpacing(12);
+    lower->addWidget(m_summary, 1, Qt::AlignTop);
+    layout->addLayout(lower);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* ReportWindow::createChartPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    auto* choices = new QHBoxLayout;
+    auto* betLabel = new QLabel(QString::fromUtf16(u"券種"), page);
+    m_chartBet = makeCombo(page, QStringLiteral("chartBet"));
+    m_chartBet->addItem(QString::fromUtf16(u"単勝"), QString::fromUtf16(kWinKey));
+    m_chartBet->addItem(QString::fromUtf16(u"複勝"), QString::fromUtf16(kPlaceKey));
+    for (const Formation formation : {Formation::Quinella, Formation::Trio, Formation::Exacta, Formation::Trifecta})
+        m_chartBet->addItem(formationCaption(formation), QStringLiteral("F%1").arg(static_cast<int>(formation)));
+    betLabel->setBuddy(m_chartBet);
+    auto* groupsLabel = new QLabel(QString::fromUtf16(u"対象"), page);
+    m_chartGroups = new CheckableComboBox(page);
+    m_chartGroups->setObjectName(QStringLiteral("chartGroups"));
+    m_chartGroups->setDisabledText(QString::fromUtf16(u"出馬表の総合率順の買い目"));
+    groupsLabel->setBuddy(m_chartGroups);
+    choices->addWidget(betLabel);
+    choices->addWidget(m_chartBet);
+    choices->addSpacing(12);
+    choices->addWidget(groupsLabel);
+    choices->addWidget(m_chartGroups);
+    choices->addStretch();
+    layout->addLayout(choices);
+
+    m_chartStack = new QStackedWidget(page);
+    m_chartStack->setObjectName(QStringLiteral("chartStack"));
+    m_chartView = new ProfitChartView(m_chartStack);
+    m_chartView->setObjectName(QStringLiteral("profitChart"));
+    // Small enough for the window to fit a 1366 × 768 screen at 175 %.
+    m_chartView->setMinimumSize(360, 160);
+    m_emptyText = new QLabel(m_chartStack);
+    m_emptyText->setObjectName(QStringLiteral("chartEmptyText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setWordWrap(true);
+    m_chartStack->addWidget(m_chartView);
+    m_chartStack->addWidget(m_emptyText);
+    layout->addWidget(m_chartStack, 1);
+
+    connect(m_chartBet, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            runRead(QString::fromUtf16(kCaption), [this] {
+                fillLineChoices();
+                redrawChart();
+            });
+    });
+    connect(m_chartGroups, &CheckableComboBox::checkedChanged, this, [this] {
+        if (m_filling)
+            return;
+        m_chartRanks.clear();
+        for (const QVariant& rank : m_chartGroups->checkedData())
+            m_chartRanks.append(rank.toInt());
+        runRead(QString::fromUtf16(kCaption), [this] { redrawChart(); });
+    });
+    return page;
 }
 
 void ReportWindow::createFilters(QWidget* parent)
@@ -312,11 +356,14 @@ void ReportWindow::createFilters(QWidget* parent)
          {DistanceBand::Any, DistanceBand::Sprint, DistanceBand::Mile, DistanceBand::Intermediate, DistanceBand::Long})
         m_distance->addItem(distanceBandCaption(band), static_cast<int>(band));
     m_pattern->addItem(QString::fromUtf16(u"全て"), 0);
-    for (const int pattern : {1, 3, 4})
-        m_pattern->addItem(QString::number(pattern), pattern);
-    for (const Grouping grouping :
-         {Grouping::TotalRateRank, Grouping::Popularity, Grouping::RatingRank, Grouping::WinPotentialRank})
-        m_grouping->addItem(groupingCaption(grouping), static_cast<int>(grouping));
+    for (const int pattern : oddsPatterns())
+        m_pattern->addItem(oddsPatternCaption(pattern), pattern);
+    // Each grouping says what its rank is, in the list and on the box.
+    for (const GroupingInfo& info : groupings()) {
+        m_grouping->addItem(info.caption, static_cast<int>(info.grouping));
+        m_grouping->setItemData(m_grouping->count() - 1, info.explanation, Qt::ToolTipRole);
+    }
+    m_grouping->setToolTip(groupings().first().explanation);
 
     const auto filterChanged = [this] {
         if (!m_filling)
@@ -327,6 +374,7 @@ void ReportWindow::createFilters(QWidget* parent)
     for (QComboBox* combo : {m_venue, m_surface, m_distance, m_class, m_pattern})
         connect(combo, &QComboBox::currentIndexChanged, this, filterChanged);
     connect(m_grouping, &QComboBox::currentIndexChanged, this, [this] {
+        m_grouping->setToolTip(m_grouping->currentData(Qt::ToolTipRole).toString());
         if (!m_filling)
             runRead(QString::fromUtf16(kCaption), [this] { rebuildReport(); });
     });
@@ -347,8 +395,6 @@ void ReportWindow::load()
     }
     fillFilterChoices();
     reloadData();
-    // The tables are as wide as their texts now.
-    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void ReportWindow::fillFilterChoices()
@@ -374,14 +420,12 @@ void ReportWindow::fillFilterChoices()
     }
     m_venue->clear();
     m_venue->addItem(QString::fromUtf16(u"全場"), QString());
-    for (const QString& venue : m_overview.venues)
+    for (const QString& venue : sortedVenues(m_overview.venues))
         m_venue->addItem(venue, venue);
     m_class->clear();
     m_class->addItem(QString::fromUtf16(u"全条件"), QString());
-    for (const QString& code : m_overview.classCodes) {
-        const QString name = codes::GetCodeName(QStringLiteral("JYOKEN2"), code).trimmed();
-        m_class->addItem(name.isEmpty() || name == code ? code : code + u' ' + name, code);
-    }
+    for (const QString& code : sortedRaceClasses(m_overview.classCodes))
+        m_class->addItem(raceClassCaption(code), code);
     m_filling = false;
 }
 
@@ -420,121 +464,74 @@ void ReportWindow::rebuildReport()
     redrawChart();
 }
 
-ReportTable ReportWindow::table() const
+ReportTable ReportWindow::table(FigureStyle style) const
 {
-    return reportTable(m_report, m_filter);
+    return reportTable(m_report, m_filter, style);
 }
 
 void ReportWindow::fillTables()
 {
-    const ReportTable texts = table();
+    const ReportTable texts = table(FigureStyle::Screen);
     paintTable(*m_groupTable, gridOf(texts.groupHeader, texts.groupRows));
     paintTable(*m_formationTable, gridOf(texts.formationHeader, texts.formationRows));
-    fitTable(*m_groupTable, 8, false);
+    fitTable(*m_groupTable, 3, false);
     fitTable(*m_formationTable, 5, true);
     m_summary->setText(texts.summary.join(u'\n'));
 }
 
 void ReportWindow::fillLineChoices()
 {
-    // The same bet of the same rank stays chosen when the grouping changes.
-    const QVariant previous = m_line->currentData();
+    // The ranks of this grouping, those ticked before ticked again; the
+    // formations follow the card's order and have no rank to choose.
     m_filling = true;
-    m_line->clear();
-    const QString grouping = groupingCaption(m_report.grouping);
-    for (const GroupLine& line : m_report.groups) {
-        m_line->addItem(QString::fromUtf16(u"単勝 %1 %2").arg(grouping).arg(line.rank),
-                        QStringLiteral("W%1").arg(line.rank));
-        m_line->addItem(QString::fromUtf16(u"複勝 %1 %2").arg(grouping).arg(line.rank),
-                        QStringLiteral("P%1").arg(line.rank));
-    }
-    for (const Formation formation : {Formation::Quinella, Formation::Trio, Formation::Exacta, Formation::Trifecta})
-        m_line->addItem(formationCaption(formation), QStringLiteral("F%1").arg(static_cast<int>(formation)));
-    const int index = m_line->findData(previous);
-    m_line->setCurrentIndex(index >= 0 ? index : 0);
+    m_chartGroups->clear();
+    const bool byRank = !m_chartBet->currentData().toString().startsWith(u'F');
+    for (const GroupLine& line : m_report.groups)
+        m_chartGroups->addCheckableItem(QString::fromUtf16(u"%1位").arg(line.rank), line.rank,
+                                        m_chartRanks.contains(line.rank));
+    m_chartGroups->setEnabled(byRank);
+    m_chartGroups->setToolTip(byRank ? groupingCaption(m_report.grouping) : QString());
     m_filling = false;
 }
 
-ProfitLine ReportWindow::chartLine() const
+QList<ProfitLine> ReportWindow::chartLines() const
 {
-    ProfitLine line;
-    line.grouping = m_report.grouping;
-    const QString key = m_line->currentData().toString();
+    QList<ProfitLine> lines;
+    const QString key = m_chartBet->currentData().toString();
     if (key.startsWith(u'F')) {
+        ProfitLine line;
         line.bet = ProfitLine::Bet::Formation;
+        line.grouping = m_report.grouping;
         line.formation = static_cast<Formation>(key.mid(1).toInt());
-    } else {
-        line.bet = key.startsWith(u'P') ? ProfitLine::Bet::Place : ProfitLine::Bet::Win;
-        line.rank = std::max(1, key.mid(1).toInt());
+        lines.append(line);
+        return lines;
     }
-    return line;
+    for (const QVariant& rank : m_chartGroups->checkedData()) {
+        ProfitLine line;
+        line.bet = key == kPlaceKey ? ProfitLine::Bet::Place : ProfitLine::Bet::Win;
+        line.grouping = m_report.grouping;
+        line.rank = rank.toInt();
+        lines.append(line);
+    }
+    return lines;
 }
 
 void ReportWindow::redrawChart()
 {
-    QChart* chart = m_chartView->chart();
-    chart->removeAllSeries();
-    // A removed axis is no longer the chart's to delete.
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-
-    const QList<ProfitPoint> points = cumulativeProfit(m_data, chartLine());
-    if (points.isEmpty()) {
-        m_emptyText->setText(m_overview.days == 0 ? emptyHistoryText() : noRacesText());
-        m_chartStack->setCurrentWidget(m_emptyText);
+    const QList<ProfitLine> lines = chartLines();
+    m_chart = profitChart(m_data, lines);
+    m_chartView->draw(m_chart);
+    if (!m_chart.isEmpty()) {
+        m_chartStack->setCurrentWidget(m_chartView);
         return;
     }
-    m_chartStack->setCurrentWidget(m_chartView);
-
-    auto* series = new QLineSeries;
-    series->setName(m_line->currentText());
-    series->setPointsVisible(true);
-    qint64 low = 0;
-    qint64 high = 0;
-    for (const ProfitPoint& point : points) {
-        series->append(static_cast<qreal>(point.date.startOfDay().toMSecsSinceEpoch()),
-                       static_cast<qreal>(point.cumulativeProfit));
-        low = std::min(low, point.cumulativeProfit);
-        high = std::max(high, point.cumulativeProfit);
-    }
-    chart->addSeries(series);
-    chart->setTitle(QString::fromUtf16(u"累積収支（%1）").arg(m_line->currentText()));
-
-    auto* dates = new QDateTimeAxis;
-    dates->setFormat(QStringLiteral("yy/MM/dd"));
-    dates->setTitleText(QString::fromUtf16(u"開催日"));
-    // One day either side, so that a single day is a point in the middle,
-    // and ticks at midnight, so that each label names the day it stands on.
-    const QDate start = points.first().date.addDays(-1);
-    QDate end = points.last().date.addDays(1);
-    int ticks = 0;
-    while (ticks == 0) {
-        const qint64 span = start.daysTo(end);
-        for (int count = 7; count >= 3 && ticks == 0; --count) {
-            if (span % (count - 1) == 0)
-                ticks = count;
-        }
-        if (ticks == 0)
-            end = end.addDays(1);
-    }
-    dates->setRange(start.startOfDay(), end.startOfDay());
-    dates->setTickCount(ticks);
-    auto* yen = new QValueAxis;
-    yen->setTitleText(QString::fromUtf16(u"円"));
-    yen->setLabelFormat(QStringLiteral("%.0f"));
-    const qint64 margin = std::max<qint64>(100, (high - low) / 10);
-    yen->setRange(static_cast<qreal>(low - margin), static_cast<qreal>(high + margin));
-    yen->applyNiceNumbers();
-    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(dates), static_cast<QAbstractAxis*>(yen)}) {
-        axis->setLabelsFont(display::ui::controlFont(9));
-        axis->setTitleFont(display::ui::controlFont(9));
-    }
-    chart->addAxis(dates, Qt::AlignBottom);
-    chart->addAxis(yen, Qt::AlignLeft);
-    series->attachAxis(dates);
-    series->attachAxis(yen);
+    if (m_overview.days == 0)
+        m_emptyText->setText(emptyHistoryText());
+    else if (m_report.races == 0)
+        m_emptyText->setText(noRacesText());
+    else
+        m_emptyText->setText(noLinesText());
+    m_chartStack->setCurrentWidget(m_emptyText);
 }
 
 void ReportWindow::exportCsv()
@@ -546,7 +543,8 @@ void ReportWindow::exportCsv()
     const QString path = chooseCsvPath ? chooseCsvPath(this, suggested) : QString();
     if (path.isEmpty())
         return;
-    const QByteArray csv = reportCsv(table(), encoding);
+    // The file keeps plain numbers, which a spreadsheet reads as numbers.
+    const QByteArray csv = reportCsv(table(FigureStyle::Plain), encoding);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
         m_messenger.inform(this,

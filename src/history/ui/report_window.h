@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "history/history_report.h"
+#include "history/profit_chart.h"
 #include "history/report_table.h"
 
 #include <QDialog>
@@ -12,9 +13,8 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QStackedWidget;
+class QTabWidget;
 class QTableWidget;
-
-class QChartView;
 
 namespace tarbek::app {
 class UserSettings;
@@ -26,11 +26,15 @@ class UserActions;
 
 namespace tarbek::history::ui {
 
+class CheckableComboBox;
+class ProfitChartView;
+
 // The window 成績検証: how the ratings of the race history have done. The
 // filters choose the races (read from history.db once per change), the
-// grouping the table by rank; the chart follows the cumulative profit of one
-// line over the race days, and "CSV出力" writes the table as a file. The
-// window only reads the history; every change runs as a read action.
+// grouping the table by rank; the tab of the chart follows the cumulative
+// profit of the chosen bets over the race days, and "CSV出力" writes the
+// table as a file. The window only reads the history; every change runs as a
+// read action.
 class ReportWindow : public QDialog {
     Q_OBJECT
 
@@ -47,20 +51,25 @@ public:
     // A file dialog unless a test sets another.
     std::function<QString(QWidget* parent, const QString& suggested)> chooseCsvPath;
 
-    // What is on screen, for tests and the CSV.
+    // What is on screen, for tests and the CSV: the table with the screen's
+    // figures or with the plain numbers of the file.
     const Report& report() const { return m_report; }
     const ReportFilter& filter() const { return m_filter; }
-    ReportTable table() const;
-    // The line the chart follows.
-    ProfitLine chartLine() const;
+    ReportTable table(FigureStyle style) const;
+    // The lines the chart follows, and the chart drawn.
+    QList<ProfitLine> chartLines() const;
+    const ProfitChart& chart() const { return m_chart; }
 
     // The text shown instead of the chart when the history holds no race day,
-    // and when no race of the filter has results.
+    // when no race of the filter has results, and when no line is chosen.
     static QString emptyHistoryText();
     static QString noRacesText();
+    static QString noLinesText();
 
 private:
     void createFilters(QWidget* parent);
+    QWidget* createTablesPage();
+    QWidget* createChartPage();
     void fillFilterChoices();
     void reloadData();
     void rebuildReport();
@@ -81,6 +90,9 @@ private:
     ReportFilter m_filter;
     ReportData m_data;
     Report m_report;
+    ProfitChart m_chart;
+    // The ranks ticked for the chart; they stay when the grouping changes.
+    QList<int> m_chartRanks = {1};
     bool m_filling = false;
 
     QDateEdit* m_from = nullptr;
@@ -91,12 +103,14 @@ private:
     QComboBox* m_class = nullptr;
     QComboBox* m_pattern = nullptr;
     QComboBox* m_grouping = nullptr;
+    QTabWidget* m_pages = nullptr;
     QTableWidget* m_groupTable = nullptr;
     QTableWidget* m_formationTable = nullptr;
     QLabel* m_summary = nullptr;
-    QComboBox* m_line = nullptr;
+    QComboBox* m_chartBet = nullptr;
+    CheckableComboBox* m_chartGroups = nullptr;
     QStackedWidget* m_chartStack = nullptr;
-    QChartView* m_chartView = nullptr;
+    ProfitChartView* m_chartView = nullptr;
     QLabel* m_emptyText = nullptr;
     QComboBox* m_encoding = nullptr;
     QLabel* m_status = nullptr;

@@ -1,12 +1,12 @@
 #include "rating/ui/customisation_dialog.h"
 
+#include "app/ui/window_placement.h"
+
 #include <QButtonGroup>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace tarbek::rating::ui {
 
@@ -103,11 +103,7 @@ int showCustomisationDialog(db::Database& database, CustomisationValues& values,
 {
     CustomisationDialog dialog(database, values, parent);
     // Over the middle of the main window, where the clicked card is.
-    const QWidget* owner = parent ? parent->window() : nullptr;
-    if (owner && owner->isVisible())
-        dialog.move(owner->frameGeometry().center() - dialog.rect().center());
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+    app::ui::placeWindow(dialog);
     dialog.exec();
     return values.MyRank;
 }

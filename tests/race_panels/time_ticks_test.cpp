@@ -1,0 +1,79 @@
+#include "display/time_ticks.h"
+
+#include <gtest/gtest.h>
+
+namespace tarbek::display {
+namespace {
+
+QDateTime onDay(int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(2024, 6, day), QTime(hour, minute, second));
+}
+
+TEST(TimeTicks, RoundStepsFromTheSpanWithLabelsThatTellEveryTickApart)
+{
+    const struct {
+        const char* what;
+        QDateTime first;
+        QDateTime last;
+        int maxTicks;
+        QStringList labels;
+    } cases[] = {
+        {"downloads a second apart", onDay(2, 2, 58, 4), onDay(2, 2, 58, 5), 3, {"2:58:04", "2:58:05"}},
+        {"a forecast and two downloads within three seconds",
+         onDay(2, 3, 3, 20),
+         onDay(2, 3, 3, 23),
+         7,
+         {"3:03:20", "3:03:21", "3:03:22", "3:03:23"}},
+        {"the same, with room for three ticks only",
+         onDay(2, 3, 3, 20),
+         onDay(2, 3, 3, 23),
+         3,
+         {"3:03:20", "3:03:22", "3:03:24"}},
+        {"twenty seconds apart",
+         onDay(2, 10, 0, 5),
+         onDay(2, 10, 1, 5),
+         4,
+         {"10:00:00", "10:00:30", "10:01:00", "10:01:30"}},
+        {"a morning of downloads", onDay(2, 9, 47), onDay(2, 11, 20), 7, {"9:30", "10:00", "10:30", "11:00", "11:30"}},
+        {"a single moment", onDay(2, 10, 0), onDay(2, 10, 0), 3, {"9:59:59", "10:00:00", "10:00:01"}},
+        {"the evening's forecast before race day's downloads",
+         onDay(1, 18, 5),
+         onDay(2, 15, 40),
+         7,
+         {"6/1 18:00", "6/2 0:00", "6/2 6:00", "6/2 12:00", "6/2 18:00"}},
+        {"days apart", onDay(1, 18, 5), onDay(8, 15, 40), 5, {"6/1", "6/3", "6/5", "6/7", "6/9"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TimeTicks ticks = timeTicks(c.first, c.last, c.maxTicks);
+        EXPECT_EQ(ticks.labels(), c.labels);
+        EXPECT_EQ(ticks.from.toString(ticks.format), c.labels.first());
+        EXPECT_EQ(ticks.to.toString(ticks.format), c.labels.last());
+    }
+}
+
+// Whatever the span and the room, the range covers every point, no tick
+// label stands twice and the room is kept.
+TEST(TimeTicks, NoSpanRepeatsALabelOrLeavesAPointOut)
+{
+    const QDateTime first = onDay(2, 9, 59, 58);
+    for (const qint64 span : {0LL, 1LL, 2LL, 7LL, 59LL, 61LL, 119LL, 601LL, 3599LL, 3601LL, 7 * 3600LL, 14 * 3600LL,
+                              23 * 3600LL, 25 * 3600LL, 3 * 86400LL, 40 * 86400LL}) {
+        for (const int room : {2, 3, 4, 7, 9}) {
+            SCOPED_TRACE(testing::Message() << span << " s in " << room << " ticks");
+            const TimeTicks ticks = timeTicks(first, first.addSecs(span), room);
+            EXPECT_LE(ticks.count, room);
+            EXPECT_GE(ticks.count, 2);
+            EXPECT_LE(ticks.from, first);
+            EXPECT_GE(ticks.to, first.addSecs(span));
+            EXPECT_EQ(ticks.from.addSecs(ticks.step * (ticks.count - 1)), ticks.to);
+            const QStringList labels = ticks.labels();
+            for (const QString& label : labels)
+                EXPECT_EQ(labels.count(label), 1) << label.toStdString() << " in " << labels.join(u' ').toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace tarbek::display
