@@ -137,6 +137,11 @@ protected:
         const workflow::ImportAllSummary summary = workflow::importAllArchives(m_install.state(), {});
         ASSERT_EQ(summary.imported, 3);
         history::openHistory(m_history, m_install.folders().historyPath());
+        // A live download of every race at noon, its odds moved from the
+        // forecast, for 単勝人気.
+        m_history.execute(QStringLiteral("INSERT INTO hist_odds (racecd, umaban, taken_at, forecast, odds)"
+                                         " SELECT racecd, umaban, substr(taken_at, 1, 10) || 'T12:00:00', 0,"
+                                         " odds * (1 + (umaban % 3) * 0.3) FROM hist_odds WHERE forecast = 1"));
     }
 
     void openWindow()

@@ -346,7 +346,7 @@ TEST_F(HistoryImport, CliImportAllThenReport)
     EXPECT_TRUE(file.readAll().startsWith("\x97\x5c"));
 
     const test::CliRun bad =
-        test::runCli(folder, {QStringLiteral("report"), QStringLiteral("--by"), QStringLiteral("odds")});
+        test::runCli(folder, {QStringLiteral("report"), QStringLiteral("--by"), QStringLiteral("bogus")});
     EXPECT_EQ(bad.status, 2);
 }
 
