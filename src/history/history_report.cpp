@@ -5,6 +5,7 @@
 #include "display/bet_suggestions.h"
 #include "history/history_store.h"
 #include "history/race_results.h"
+#include "history/user_marks.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -27,7 +28,8 @@ struct RunnerFigures {
     int popularity = 0;
     int ratingRank = 0;
     int winPotentialRank = 0;
-    int liveOddsRank = 0; // 単勝人気, 0 without live odds
+    int liveOddsRank = 0;       // 単勝人気, 0 without live odds
+    int markRank = kNoMarkRank; // the user's 印, 1 (◎) to 6 (×)
     double forecastOdds = 0;
     double liveOdds = 0;    // of the race's last live download, 0 when none
     bool scratched = false; // 取消 (odds 0) in the race's last live download
@@ -288,8 +290,32 @@ int rankOf(const RunnerFigures& runner, Grouping grouping)
         return runner.winPotentialRank;
     case Grouping::LiveOddsRank:
         return runner.liveOddsRank;
+    case Grouping::Mark:
+        return runner.markRank;
     }
     return 0;
+}
+
+// The user's 印 of the runners, as ranks in the order of userMarks().
+void applyUserMarks(db::Database& history, const ReportFilter& filter, std::vector<RaceFigures>& races,
+                    const QHash<qint64, size_t>& raceIndex)
+{
+    QSqlQuery& marks = run(history,
+                           QStringLiteral("SELECT ra.race_id, m.umaban, m.mark FROM hist_races AS ra"
+                                          " JOIN hist_marks AS m ON m.racecd = ra.racecd") +
+                               kFilterClause,
+                           filter);
+    while (marks.next()) {
+        const auto found = raceIndex.constFind(marks.value(0).toLongLong());
+        const int rank = static_cast<int>(userMarks().indexOf(marks.value(2).toString())) + 1;
+        if (found == raceIndex.constEnd() || rank <= 0)
+            continue;
+        for (RunnerFigures& runner : races[*found].runners) {
+            if (runner.umaban == marks.value(1).toInt())
+                runner.markRank = rank;
+        }
+    }
+    marks.finish();
 }
 
 // Whether a runner is in the lines of a grouping at all: not scratched, and
@@ -444,6 +470,7 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
     }
     runners.finish();
     applyLiveOdds(history, filter, loaded.races, raceIndex);
+    applyUserMarks(history, filter, loaded.races, raceIndex);
     if (filter.oddsMin > 0 || filter.oddsMax > 0) {
         for (RaceFigures& race : loaded.races) {
             for (RunnerFigures& runner : race.runners)

@@ -50,7 +50,12 @@ struct ReportFilter {
 // by 単勝人気: the rank of the last live win odds (ties by horse number),
 // which leaves out the races without live odds. Their names and
 // explanations: groupings() in report_captions.h.
-enum class Grouping { TotalRateRank, Popularity, RatingRank, WinPotentialRank, LiveOddsRank };
+// By 印, the user's own marks: one line per mark in the order ◎ ○ ▲ △ ☆ ×
+// (ranks 1 to 6) and one of the runners without a mark (rank 7).
+enum class Grouping { TotalRateRank, Popularity, RatingRank, WinPotentialRank, LiveOddsRank, Mark };
+
+// The rank of the runners without a mark in the grouping by 印.
+inline constexpr int kNoMarkRank = 7;
 
 // One line of the table: the runners of one rank. Returns are the yen paid
 // back for 100 yen on each runner, staked only where the bet kind was sold

@@ -53,7 +53,8 @@ QString profitLineName(const ProfitLine& line)
 {
     if (line.bet == ProfitLine::Bet::Formation)
         return formationCaption(line.formation);
-    return QStringLiteral("%1 %2 %3").arg(betCaption(line.bet), groupingCaption(line.grouping)).arg(line.rank);
+    return QStringLiteral("%1 %2 %3")
+        .arg(betCaption(line.bet), groupingCaption(line.grouping), rankCaption(line.grouping, line.rank));
 }
 
 QList<ChartTick> raceDayTicks(const QList<QDate>& days, int maxTicks)

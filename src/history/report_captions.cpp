@@ -1,6 +1,7 @@
 #include "history/report_captions.h"
 
 #include "codes/code_tables.h"
+#include "history/user_marks.h"
 
 #include <algorithm>
 
@@ -54,8 +55,18 @@ const QList<GroupingInfo>& groupings()
         {Grouping::LiveOddsRank, QString::fromUtf16(u"単勝人気"), QStringLiteral("odds"),
          QString::fromUtf16(u"その日最後に取得した単勝オッズ（リアル単勝）の低い順の順位です。同じオッズは馬番順。"
                             u"単勝オッズを取得していないレースは数えません。")},
+        {Grouping::Mark, QString::fromUtf16(u"印"), QStringLiteral("mark"),
+         QString::fromUtf16(u"出馬表で自分が付けた印（◎ ○ ▲ △ ☆ ×）ごとの成績です。印のない馬は「印なし」に"
+                            u"まとめます。")},
     };
     return all;
+}
+
+QString rankCaption(Grouping grouping, int rank)
+{
+    if (grouping != Grouping::Mark)
+        return QString::number(rank);
+    return rank >= 1 && rank <= userMarks().size() ? userMarks().at(rank - 1) : QString::fromUtf16(u"印なし");
 }
 
 const GroupingInfo& groupingInfo(Grouping grouping)

@@ -23,6 +23,10 @@ struct GroupingInfo {
 
 // Every grouping, in the order offered.
 const QList<GroupingInfo>& groupings();
+
+// A line's name in the table: its rank, or for 印 the mark ("印なし" for the
+// runners without one).
+QString rankCaption(Grouping grouping, int rank);
 const GroupingInfo& groupingInfo(Grouping grouping);
 QString groupingCaption(Grouping grouping); // 総合率順位, 予想人気, RT順位, WP順位
 

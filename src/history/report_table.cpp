@@ -93,8 +93,8 @@ ReportTable reportTable(const Report& report, const ReportFilter& filter, Figure
     const auto rate = [style](double value) { return rateText(value, style); };
     const auto yen = [style](qint64 value) { return yenText(value, style); };
     for (const GroupLine& line : report.groups) {
-        table.groupRows.append({QString::number(line.rank), count(line.runners), count(line.wins), count(line.seconds),
-                                count(line.thirds), rate(line.winRate()), rate(line.topTwoRate()),
+        table.groupRows.append({rankCaption(report.grouping, line.rank), count(line.runners), count(line.wins),
+                                count(line.seconds), count(line.thirds), rate(line.winRate()), rate(line.topTwoRate()),
                                 rate(line.topThreeRate()), rate(line.winRecovery()), rate(line.placeRecovery())});
     }
     table.formationHeader = {QString::fromUtf16(u"買い目"), QString::fromUtf16(u"レース数"),

@@ -142,6 +142,10 @@ protected:
         m_history.execute(QStringLiteral("INSERT INTO hist_odds (racecd, umaban, taken_at, forecast, odds)"
                                          " SELECT racecd, umaban, substr(taken_at, 1, 10) || 'T12:00:00', 0,"
                                          " odds * (1 + (umaban % 3) * 0.3) FROM hist_odds WHERE forecast = 1"));
+        // The user's 印 on the first three horse numbers of every race.
+        m_history.execute(QStringLiteral("INSERT INTO hist_marks (racecd, umaban, mark, marked_at)"
+                                         " SELECT racecd, umaban, CASE umaban WHEN 1 THEN '◎' WHEN 2 THEN '○'"
+                                         " ELSE '▲' END, 'x' FROM hist_odds WHERE forecast = 1 AND umaban <= 3"));
     }
 
     void openWindow()
@@ -204,7 +208,8 @@ TEST_F(ReportWindowTest, ShowsTheFiguresOfTheReportWholeAndATablePerGrouping)
         EXPECT_GE(groupRows.size(), 4);
         previousRows = groupRows;
         // The chart offers the ranks of this grouping.
-        EXPECT_EQ(child<history::ui::CheckableComboBox>("chartGroups").itemText(0), QString::fromUtf16(u"1位"));
+        EXPECT_EQ(child<history::ui::CheckableComboBox>("chartGroups").itemText(0),
+                  grouping.grouping == history::Grouping::Mark ? QString::fromUtf16(u"◎") : QString::fromUtf16(u"1位"));
         EXPECT_EQ(child<history::ui::CheckableComboBox>("chartGroups").toolTip(), grouping.caption);
     }
     EXPECT_TRUE(child<QLabel>("summary").text().contains(QString::fromUtf16(u"開催日数: 3")));

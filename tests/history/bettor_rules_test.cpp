@@ -6,6 +6,8 @@
 
 #include "history/history_report.h"
 #include "history/odds_snapshots.h"
+#include "history/report_table.h"
+#include "history/user_marks.h"
 
 #include <QDateTime>
 
@@ -231,6 +233,39 @@ TEST_F(BettorRules, TheOddsFilterTakesLiveOddsWhereKnownElseTheForecast)
             EXPECT_EQ(report.runnersByForecastOdds, 13);
         }
     }
+}
+
+// The user's 印, with the same rules: ◎ on the two winners of R1 and R2, ○ on
+// R3's third, ▲ on R1's scratched horse 2; every other runner has none.
+TEST_F(BettorRules, TheReportByMarkCountsEachMarkAndTheRunnersWithout)
+{
+    const QDateTime at(QDate(2026, 1, 10), QTime(8, 0));
+    history::setUserMark(m_history, kR1, 1, QStringLiteral("◎"), at);
+    history::setUserMark(m_history, kR2, 2, QStringLiteral("◎"), at);
+    history::setUserMark(m_history, kR3, 3, QStringLiteral("○"), at);
+    history::setUserMark(m_history, kR1, 2, QStringLiteral("▲"), at);
+
+    const history::Report report = history::runReport(m_history, {}, Grouping::Mark);
+    const history::GroupLine* double_circle = line(report, 1);
+    ASSERT_TRUE(double_circle);
+    EXPECT_EQ(double_circle->runners, 2);
+    EXPECT_EQ(double_circle->wins, 2);
+    EXPECT_EQ(double_circle->winReturn, 300 + 250);
+    EXPECT_EQ(double_circle->placeStakes, 1) << "no 複勝 in R2";
+    const history::GroupLine* circle = line(report, 2);
+    ASSERT_TRUE(circle);
+    EXPECT_EQ(circle->runners, 1);
+    EXPECT_EQ(circle->placeReturn, 180);
+    EXPECT_FALSE(line(report, 3)) << "the ▲ horse was scratched: a refund";
+    const history::GroupLine* none = line(report, history::kNoMarkRank);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->runners, 7 + 4 + 8 + 5 - 3);
+
+    const history::ReportTable table = history::reportTable(report, {});
+    QStringList names;
+    for (const QStringList& row : table.groupRows)
+        names << row.first();
+    EXPECT_EQ(names, QString::fromUtf16(u"◎ ○ 印なし").split(u' '));
 }
 
 } // namespace

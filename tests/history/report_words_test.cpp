@@ -82,8 +82,8 @@ TEST(ReportCaptions, EveryGroupingHasItsOwnCaptionNameAndExplanation)
         EXPECT_EQ(history::groupingCaption(info.grouping), info.caption);
         EXPECT_GE(info.explanation.size(), 15) << info.caption.toStdString();
     }
-    EXPECT_EQ(captions, QString::fromUtf16(u"総合率順位 予想人気 RT順位 WP順位 単勝人気").split(u' '));
-    EXPECT_EQ(names, (QStringList{"rank", "ninki", "rt", "wp", "odds"}));
+    EXPECT_EQ(captions, QString::fromUtf16(u"総合率順位 予想人気 RT順位 WP順位 単勝人気 印").split(u' '));
+    EXPECT_EQ(names, (QStringList{"rank", "ninki", "rt", "wp", "odds", "mark"}));
     explanations.removeDuplicates();
     EXPECT_EQ(explanations.size(), captions.size());
 }

@@ -487,8 +487,10 @@ void ReportWindow::fillLineChoices()
     m_chartGroups->clear();
     const bool byRank = !m_chartBet->currentData().toString().startsWith(u'F');
     for (const GroupLine& line : m_report.groups)
-        m_chartGroups->addCheckableItem(QString::fromUtf16(u"%1位").arg(line.rank), line.rank,
-                                        m_chartRanks.contains(line.rank));
+        m_chartGroups->addCheckableItem(m_report.grouping == Grouping::Mark
+                                            ? rankCaption(m_report.grouping, line.rank)
+                                            : QString::fromUtf16(u"%1位").arg(line.rank),
+                                        line.rank, m_chartRanks.contains(line.rank));
     m_chartGroups->setEnabled(byRank);
     m_chartGroups->setToolTip(byRank ? groupingCaption(m_report.grouping) : QString());
     m_filling = false;
