@@ -30,6 +30,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLegend>
@@ -508,6 +509,38 @@ TEST_F(ReportWindowTest, FiltersReadTheRacesAgain)
     EXPECT_EQ(m_window->report().races, 0);
     EXPECT_EQ(child<QStackedWidget>("chartStack").currentWidget(), &child<QLabel>("chartEmptyText"));
     EXPECT_EQ(child<QLabel>("chartEmptyText").text(), ReportWindow::noRacesText());
+    EXPECT_TRUE(m_messenger.messages.isEmpty());
+}
+
+// The odds filter typed as a user would: the lower bound alone, then both.
+TEST_F(ReportWindowTest, TheOddsFilterKeepsTheRunnersWithinItsBounds)
+{
+    makeHistory();
+    openWindow();
+    auto& low = child<QDoubleSpinBox>("oddsMin");
+    auto& high = child<QDoubleSpinBox>("oddsMax");
+    EXPECT_EQ(low.text(), QString::fromUtf16(u"下限なし"));
+    EXPECT_EQ(high.text(), QString::fromUtf16(u"上限なし"));
+
+    const struct {
+        double min;
+        double max;
+    } bounds[] = {{3.0, 0}, {3.0, 9.9}};
+    for (const auto& bound : bounds) {
+        low.setValue(bound.min);
+        high.setValue(bound.max);
+        history::ReportFilter filter;
+        filter.oddsMin = bound.min;
+        filter.oddsMax = bound.max;
+        EXPECT_DOUBLE_EQ(m_window->filter().oddsMin, bound.min);
+        EXPECT_DOUBLE_EQ(m_window->filter().oddsMax, bound.max);
+        const history::ReportTable expected = history::reportTable(
+            history::runReport(m_history, filter, Grouping::TotalRateRank), filter, FigureStyle::Screen);
+        EXPECT_EQ(rowsOf(child<QTableWidget>("groupTable")), rowsOf(expected.groupHeader, expected.groupRows));
+        const QString summary = child<QLabel>("summary").text();
+        EXPECT_EQ(summary, expected.summary.join(u'\n'));
+        EXPECT_TRUE(summary.contains(QString::fromUtf16(u"オッズの判定: 単勝オッズ"))) << summary.toStdString();
+    }
     EXPECT_TRUE(m_messenger.messages.isEmpty());
 }
 

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetricsF>
@@ -331,6 +332,23 @@ void ReportWindow::createFilters(QWidget* parent)
     m_class = makeCombo(box, QStringLiteral("raceClass"));
     m_pattern = makeCombo(box, QStringLiteral("oddsPattern"));
     m_grouping = makeCombo(box, QStringLiteral("grouping"));
+    // 単勝オッズ from/to: 0 is no bound, shown as "下限なし" and "上限なし".
+    m_oddsMin = new QDoubleSpinBox(box);
+    m_oddsMin->setObjectName(QStringLiteral("oddsMin"));
+    m_oddsMin->setSpecialValueText(QString::fromUtf16(u"下限なし"));
+    m_oddsMax = new QDoubleSpinBox(box);
+    m_oddsMax->setObjectName(QStringLiteral("oddsMax"));
+    m_oddsMax->setSpecialValueText(QString::fromUtf16(u"上限なし"));
+    for (QDoubleSpinBox* odds : {m_oddsMin, m_oddsMax}) {
+        odds->setRange(0.0, 999.9);
+        odds->setDecimals(1);
+        odds->setSingleStep(0.5);
+        // Read once the value is typed, not at every digit.
+        odds->setKeyboardTracking(false);
+        odds->setToolTip(
+            QString::fromUtf16(u"単勝オッズで馬を絞り込みます。単勝オッズを取得した馬はその最後のオッズ、"
+                               u"ない馬は予想オッズで判定します。フォーメーションはレース全体で数えます。"));
+    }
 
     row = new QHBoxLayout;
     addField(QString::fromUtf16(u"期間"), m_from);
@@ -344,6 +362,9 @@ void ReportWindow::createFilters(QWidget* parent)
     row = new QHBoxLayout;
     addField(QString::fromUtf16(u"条件"), m_class);
     addField(QString::fromUtf16(u"パターン"), m_pattern);
+    addField(QString::fromUtf16(u"単勝オッズ"), m_oddsMin);
+    row->addWidget(new QLabel(QString::fromUtf16(u"～"), box));
+    row->addWidget(m_oddsMax);
     addField(QString::fromUtf16(u"集計"), m_grouping);
     row->addStretch();
     rows->addLayout(row);
@@ -373,6 +394,8 @@ void ReportWindow::createFilters(QWidget* parent)
     connect(m_to, &QDateEdit::dateChanged, this, filterChanged);
     for (QComboBox* combo : {m_venue, m_surface, m_distance, m_class, m_pattern})
         connect(combo, &QComboBox::currentIndexChanged, this, filterChanged);
+    for (QDoubleSpinBox* odds : {m_oddsMin, m_oddsMax})
+        connect(odds, &QDoubleSpinBox::valueChanged, this, filterChanged);
     connect(m_grouping, &QComboBox::currentIndexChanged, this, [this] {
         m_grouping->setToolTip(m_grouping->currentData(Qt::ToolTipRole).toString());
         if (!m_filling)
@@ -446,6 +469,8 @@ ReportFilter ReportWindow::chosenFilter() const
     filter.distance = static_cast<DistanceBand>(m_distance->currentData().toInt());
     filter.classCode = m_class->currentData().toString();
     filter.oddsPattern = m_pattern->currentData().toInt();
+    filter.oddsMin = m_oddsMin->value();
+    filter.oddsMax = m_oddsMax->value();
     return filter;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QComboBox;
+class QDoubleSpinBox;
 class QDateEdit;
 class QLabel;
 class QStackedWidget;
@@ -102,6 +103,8 @@ private:
     QComboBox* m_distance = nullptr;
     QComboBox* m_class = nullptr;
     QComboBox* m_pattern = nullptr;
+    QDoubleSpinBox* m_oddsMin = nullptr;
+    QDoubleSpinBox* m_oddsMax = nullptr;
     QComboBox* m_grouping = nullptr;
     QTabWidget* m_pages = nullptr;
     QTableWidget* m_groupTable = nullptr;
