@@ -19,8 +19,8 @@ using test::HandMadeDay;
 
 namespace {
 
-const QString kTokyo = QString::fromUtf16(u"東京");
-const QString kNakayama = QString::fromUtf16(u"中山");
+const QString kVenueTokyo = QString::fromUtf16(u"東京");
+const QString kVenueNakayama = QString::fromUtf16(u"中山");
 const QString kR1 = QStringLiteral("052026010101");
 const QString kR2 = QStringLiteral("052026010102");
 const QString kR3 = QStringLiteral("052026010103");
@@ -44,7 +44,7 @@ protected:
         HandMadeDay day(m_install.database());
         day.clear();
         const QString date = QStringLiteral("20260110");
-        day.addRace(kR1, date, kTokyo, QStringLiteral("1"), 1600);
+        day.addRace(kR1, date, kVenueTokyo, QStringLiteral("1"), 1600);
         addPlain(day, kR1, 8);
         day.addResults(kR1, {{"tanno1", 1},
                              {"tanhaito1", 300},
@@ -62,10 +62,10 @@ protected:
                              {"f3haito1", 800},
                              {"t31", "010304"},
                              {"t3haito1", 3000}});
-        day.addRace(kR2, date, kTokyo, QStringLiteral("1"), 2000);
+        day.addRace(kR2, date, kVenueTokyo, QStringLiteral("1"), 2000);
         addPlain(day, kR2, 4);
         day.addResults(kR2, {{"tanno1", 2}, {"tanhaito1", 250}, {"umano1", "0102"}, {"umahaito1", 400}});
-        day.addRace(kR3, date, kTokyo, QStringLiteral("0"), 1400);
+        day.addRace(kR3, date, kVenueTokyo, QStringLiteral("0"), 1400);
         addPlain(day, kR3, 8);
         day.addResults(kR3, {{"tanno1", 1},
                              {"tanhaito1", 200},
@@ -82,7 +82,7 @@ protected:
         liveDownload(kR2, {{1, 4.0}, {2, 2.0}, {3, 2.0}, {4, 9.0}}, 11);
 
         day.clear();
-        day.addRace(kDay2R1, QStringLiteral("20260111"), kNakayama, QStringLiteral("0"), 1200);
+        day.addRace(kDay2R1, QStringLiteral("20260111"), kVenueNakayama, QStringLiteral("0"), 1200);
         addPlain(day, kDay2R1, 5);
         day.addResults(kDay2R1, {{"tanno1", 5},
                                  {"tanhaito1", 1000},
@@ -114,7 +114,7 @@ protected:
         for (const auto& [umaban, value] : odds)
             raceDb.execute(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds)"
                                           " VALUES (?, '20260110', ?, ?, ?, 1, ?)"),
-                           {raceCode, kTokyo, raceCode.right(2).toInt(), umaban, value});
+                           {raceCode, kVenueTokyo, raceCode.right(2).toInt(), umaban, value});
         history::appendOddsSnapshot(m_history, raceDb, raceCode,
                                     QDateTime(QDate(2026, 1, 10), QTime(hour, 0), Qt::LocalTime));
     }
