@@ -71,12 +71,6 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common
         out << "tarbek-cli (タルベク) " << common::kVersion << "\n";
         return 0;
     }
-    // The per-user data folder is made at the first use; a folder given on
-    // the command line must exist.
-    if (!folderGiven && !location.portable && !QDir().mkpath(folder)) {
-        err << "tarbek-cli: " << QString::fromUtf16(u"フォルダを作成できません: ") << folder << "\n";
-        return 1;
-    }
     if (const QString missing = common::cp932ConverterError(); !missing.isEmpty()) {
         err << "tarbek-cli: " << missing << "\n";
         return 1;
@@ -85,6 +79,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common
     for (const Command& command : commands()) {
         if (name != QLatin1String(command.name))
             continue;
+        // The per-user data folder is made at the first command; a folder
+        // given on the command line must exist.
+        if (!folderGiven && !location.portable && !QDir().mkpath(folder)) {
+            err << "tarbek-cli: " << QString::fromUtf16(u"フォルダを作成できません: ") << folder << "\n";
+            return 1;
+        }
         CommandContext context(app::AppFolders(QDir(folder).absolutePath(), location.shareFolder), rest, out, err,
                                clock);
         try {
