@@ -46,7 +46,10 @@ protected:
     QString raceCode() { return display::raceCodeFor(window().display().CurRacecd(), window().display().CurRno()); }
     int horseNumber(int row) const { return test::cellText(*m_card, card_column::Umaban, row).toInt(); }
     QString shownMark(int row) const { return test::cellText(*m_card, card_column::UserMark, row); }
-    QString storedMark(int row) { return workflow::userMarksOfRace(m_session->state, raceCode()).value(horseNumber(row)); }
+    QString storedMark(int row)
+    {
+        return workflow::userMarksOfRace(m_session->state, raceCode()).value(horseNumber(row));
+    }
     QString horseCode(int row) const { return test::cellText(*m_card, card_column::HorseCode, row); }
 
     // The row of a horse number on the card on screen, 0 when it is not there.
@@ -86,8 +89,8 @@ protected:
                                 m_session->state.folders.dataFolder(), day.madeAt);
         common::SilentProgressObserver silent;
         const workflow::DayImport imported = workflow::importDay(
-            m_session->state, {demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3},
-            silent);
+            m_session->state,
+            {demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3}, silent);
         ASSERT_EQ(imported.imported, import::ImportOutcome::Imported);
         window().applyOutcome(imported.outcome);
         window().refreshOnActivation();
@@ -115,8 +118,8 @@ TEST_F(UserMarksOnTheCard, DigitKeysMarkTheCurrentRunnerAndZeroOrDeleteClearIt)
     const struct {
         Qt::Key key;
         const char16_t* mark;
-    } presses[] = {{Qt::Key_1, u"◎"}, {Qt::Key_6, u"×"}, {Qt::Key_0, u""}, {Qt::Key_3, u"▲"}, {Qt::Key_Delete, u""},
-                   {Qt::Key_5, u"☆"}, {Qt::Key_7, u"☆"}};
+    } presses[] = {{Qt::Key_1, u"◎"},     {Qt::Key_6, u"×"}, {Qt::Key_0, u""}, {Qt::Key_3, u"▲"},
+                   {Qt::Key_Delete, u""}, {Qt::Key_5, u"☆"}, {Qt::Key_7, u"☆"}};
     for (const auto& press : presses) {
         QTest::keyClick(m_card, press.key);
         EXPECT_EQ(shownMark(3), QString::fromUtf16(press.mark)) << "key " << press.key;
@@ -186,7 +189,8 @@ TEST_F(UserMarksOnTheCard, ANoteTypedInTheRunnerPanelIsStoredAndSignedOnTheCard)
 TEST_F(UserMarksOnTheCard, AHistoryThatCannotBeWrittenOrARunningJobGiveAMessageAndChangeNothing)
 {
     ASSERT_NO_FATAL_FAILURE(focusCardOnRow(2));
-    window().actions().job(QStringLiteral("テストの処理"), [&] { window().display().markRunner(2, QStringLiteral("◎")); });
+    window().actions().job(QStringLiteral("テストの処理"),
+                           [&] { window().display().markRunner(2, QStringLiteral("◎")); });
     EXPECT_EQ(shownMark(2), QString());
     EXPECT_EQ(storedMark(2), QString());
     ASSERT_EQ(m_messenger.messages.size(), 1);

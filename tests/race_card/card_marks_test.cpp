@@ -63,10 +63,8 @@ TEST_F(CardMarks, TheMarkCellShowsTheMarkAndASignForANoteThatTheNameTooltipGives
         const char16_t* text;
         const char16_t* tipStart;
     } cases[] = {
-        {u"", u"", u"", u"印なし\n"},
-        {u"◎", u"", u"◎", u"印 ◎\n"},
-        {u"×", u"", u"×", u"印 ×\n"},
-        {u"▲", u"距離延長で", u"▲✎", u"印 ▲\n"},
+        {u"", u"", u"", u"印なし\n"},          {u"◎", u"", u"◎", u"印 ◎\n"},
+        {u"×", u"", u"×", u"印 ×\n"},          {u"▲", u"距離延長で", u"▲✎", u"印 ▲\n"},
         {u"", u"休み明け", u"✎", u"印なし\n"},
     };
     for (const auto& c : cases) {
@@ -134,9 +132,9 @@ TEST(UserMarkKeys, DigitsOneToSixSetTheMarksZeroAndDeleteClearOtherKeysDoNothing
         int key;
         std::optional<QString> mark;
     } cases[] = {
-        {Qt::Key_1, QStringLiteral("◎")}, {Qt::Key_2, QStringLiteral("○")}, {Qt::Key_3, QStringLiteral("▲")},
-        {Qt::Key_4, QStringLiteral("△")}, {Qt::Key_5, QStringLiteral("☆")}, {Qt::Key_6, QStringLiteral("×")},
-        {Qt::Key_0, QString()},           {Qt::Key_Delete, QString()},      {Qt::Key_7, std::nullopt},
+        {Qt::Key_1, QStringLiteral("◎")}, {Qt::Key_2, QStringLiteral("○")},  {Qt::Key_3, QStringLiteral("▲")},
+        {Qt::Key_4, QStringLiteral("△")}, {Qt::Key_5, QStringLiteral("☆")},  {Qt::Key_6, QStringLiteral("×")},
+        {Qt::Key_0, QString()},           {Qt::Key_Delete, QString()},       {Qt::Key_7, std::nullopt},
         {Qt::Key_A, std::nullopt},        {Qt::Key_Backspace, std::nullopt},
     };
     for (const auto& c : cases)
