@@ -1,6 +1,8 @@
 // Times a race click of the main window: race card, header labels, race
 // development, bet suggestions and payouts, computed and painted, over every
 // race of a full synthetic day (3 venues × 12 races × 18 runners), offscreen.
+// Then it times setting the user's 印 of a runner: the history written and
+// only the changed cell repainted.
 // An argument names a display scale in percent (bench_race_click 150); without
 // one the program draws at its design size.
 
@@ -86,6 +88,24 @@ int main(int argc, char** argv)
             }
         }
     }
+    // The user's 印, set and cleared on every runner of one race: each one a
+    // history write and the repaint of one cell.
+    std::vector<double> markMilliseconds;
+    display.clickVenue(0);
+    display.clickRace(10);
+    QCoreApplication::processEvents();
+    for (int round = 0; round < rounds; ++round) {
+        for (int row = 2; row <= display::kCardRows; ++row) {
+            for (const QString& mark : {QStringLiteral("◎"), QString()}) {
+                QElapsedTimer timer;
+                timer.start();
+                display.markRunner(row, mark);
+                QCoreApplication::processEvents(); // the repaint
+                markMilliseconds.push_back(timer.nsecsElapsed() / 1e6);
+            }
+        }
+    }
+
     // The same races computed by the core alone, without painting.
     std::vector<double> coreMilliseconds;
     const QList<display::VenueButton> venues = display::GetKaisaichi(session->state.database);
@@ -115,5 +135,7 @@ int main(int argc, char** argv)
     std::printf("race clicks of 18-runner races at %d %% (goal: median under 15 ms at 100 %%)\n", percent);
     report("computed and painted", milliseconds);
     report("computed only       ", coreMilliseconds);
+    std::printf("setting the user's 印 of a runner (goal: under 15 ms)\n");
+    report("stored and repainted", markMilliseconds);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "common/trim.h"
 #include "display/card_colours.h"
 #include "display/card_legend.h"
+#include "display/card_marks.h"
 #include "display/race_card.h"
 
 namespace tarbek::display {
@@ -22,6 +23,8 @@ CardClick cardClickAction(int column, int row)
         return column == card_column::Name ? CardClick::ToggleNames : CardClick::None;
     if (row > 1 && row <= kCardRows && isNameColumn(column))
         return CardClick::RankMark;
+    if (row > 1 && row <= kCardRows && column == card_column::UserMark)
+        return CardClick::UserMark;
     return CardClick::None;
 }
 
@@ -41,6 +44,8 @@ void toggleNameColumn(GridData& card, const RankLookup& rankOf)
         const int rank = code.isEmpty() ? 0 : rankOf(kind, code);
         cell.background = rankColour(rank).value_or(kCardGrey);
         cell.toolTip = cell.text.isEmpty() ? QString() : rankColourTip(rank);
+        if (showHorses)
+            cell.toolTip = withNoteLine(cell.toolTip, card.cell(card_column::HorseNote, row).text);
     }
 }
 
@@ -80,6 +85,8 @@ void applyRankMark(GridData& card, int column, int row, int MyRank)
     else
         return;
     cell.toolTip = rankColourTip(MyRank);
+    if (column == card_column::Name && card.cell(card_column::Name, 1).text == kHorseNameCaption)
+        cell.toolTip = withNoteLine(cell.toolTip, card.cell(card_column::HorseNote, row).text);
 }
 
 } // namespace tarbek::display

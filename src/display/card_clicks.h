@@ -16,6 +16,7 @@ enum class CardClick {
     None,
     ToggleNames, // header of column 3: horse names ↔ sire names
     RankMark,    // a name in column 3, 5 or 6 of a runner row: the rank dialog
+    UserMark,    // the 印 cell of a runner row: the menu of the user's marks
 };
 
 CardClick cardClickAction(int column, int row);
@@ -27,7 +28,8 @@ using RankLookup = std::function<int(quint8 kind, const QString& code)>;
 // The header click of column 3: shows the horse names again when the caption
 // is not "馬名", otherwise the sire names (caption "種牡馬"), in every runner
 // row, each coloured by the user's rank of the horse or sire (grey without
-// one). Names and codes are read from the hidden columns of the card.
+// one); a horse's tooltip ends with its note. Names, codes and notes are read
+// from the hidden columns of the card.
 void toggleNameColumn(GridData& card, const RankLookup& rankOf);
 
 // What the rank dialog frmCustam is given for a clicked name cell.

@@ -37,6 +37,18 @@ void GridData::paintBlock(int fromColumn, int toColumn, int fromRow, int toRow, 
     }
 }
 
+QList<int> GridData::shownOrder() const
+{
+    QList<int> order;
+    for (int column = 1; column <= m_columns; ++column)
+        order.append(column);
+    for (const ColumnMove& move : movedColumns) {
+        order.removeOne(move.column);
+        order.insert(order.indexOf(move.after) + 1, move.column);
+    }
+    return order;
+}
+
 bool GridData::isColumnHidden(int column) const
 {
     return column >= 1 && column <= columnWidths.size() && columnWidths.at(column - 1) <= 0;

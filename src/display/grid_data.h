@@ -45,9 +45,21 @@ public:
     // row heights in points; empty lists keep the grid's defaults.
     QList<double> columnWidths;
     QList<double> rowHeights;
-    // Columns 1 to frozenColumns stay in place while the grid scrolls
-    // sideways, so that a row's other cells stay matched to what names it.
+    // A column shown elsewhere than at its own place: right after another
+    // one. Its cells keep their column number; only the view moves them.
+    struct ColumnMove {
+        int column = 0;
+        int after = 0;
+        bool operator==(const ColumnMove&) const = default;
+    };
+    QList<ColumnMove> movedColumns;
+    // The first frozenColumns columns as shown (moves applied) stay in place
+    // while the grid scrolls sideways, so that a row's other cells stay
+    // matched to what names it.
     int frozenColumns = 0;
+
+    // The columns (1-based) in the order they are shown, hidden ones included.
+    QList<int> shownOrder() const;
 
     bool isColumnHidden(int column) const;
 

@@ -6,6 +6,7 @@
 #include "db/snapshot.h"
 #include "display/card_colours.h"
 #include "display/card_legend.h"
+#include "display/card_marks.h"
 #include "display/null_to_str.h"
 #include "display/number_format.h"
 #include "display/race_development.h"
@@ -73,9 +74,14 @@ const HeaderColumn kVisibleColumns[] = {
 };
 constexpr int kVisibleColumnCount = int(std::size(kVisibleColumns));
 
-// 詳細, 馬番 and 馬名 stay in view while the card scrolls sideways, so that
-// the figures further right stay matched to their horse.
-constexpr int kFrozenColumns = card_column::Name;
+// 詳細, 馬番, 馬名 and the user's 印 stay in view while the card scrolls
+// sideways, so that the figures further right stay matched to their horse.
+constexpr int kFrozenColumns = card_column::Name + 1;
+
+// The 印 column holds a mark and the sign of a note, two full-width
+// characters.
+constexpr double kUserMarkWidth = 4.2;
+constexpr quint32 kUserMarkHeaderColour = 0x004080;
 
 constexpr double kHeaderRowHeight = 19.6;
 constexpr double kRunnerRowHeight = 11.0;
@@ -265,6 +271,10 @@ GridData emptyRaceCard()
         for (int row = 2; row <= kCardRows; ++row)
             card.cell(column, row).alignment = header.alignment;
     }
+    // The user's 印 lives in a column the card leaves unused and is shown
+    // beside the name it belongs to.
+    card.columnWidths[card_column::UserMark - 1] = kUserMarkWidth;
+    card.movedColumns = {{card_column::UserMark, card_column::Name}};
     card.rowHeights.fill(kRunnerRowHeight, kCardRows);
     card.rowHeights[0] = kHeaderRowHeight;
     card.frozenColumns = kFrozenColumns;
@@ -280,6 +290,16 @@ GridData emptyRaceCard()
     card.paintBlock(16, 50, 2, last, kCardGrey, kBlack, true);
     card.paintBlock(24, 27, 2, last, Colour(0x0000C0), kWhite, true);
     card.paintBlock(28, 32, 2, last, kBlack, kWhite, true);
+
+    Cell& markHeader = card.cell(card_column::UserMark, 1);
+    markHeader.text = QStringLiteral("印");
+    markHeader.background = Colour(kUserMarkHeaderColour);
+    markHeader.foreground = kWhite;
+    markHeader.alignment = kCentre;
+    markHeader.toolTip = userMarkHeaderTip();
+    // The runner cells keep the block colours, white on black.
+    for (int row = 2; row <= last; ++row)
+        card.cell(card_column::UserMark, row).alignment = kCentre;
 
     for (int row = 2; row <= last; ++row) {
         Cell& detail = card.cell(card_column::Detail, row);

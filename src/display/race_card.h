@@ -31,6 +31,10 @@ inline constexpr int Training = 9; // button: opens the training records
 inline constexpr int ForecastOdds = 17;
 inline constexpr int LiveOdds = 18;
 inline constexpr int FirstSpeedFigure = 19;
+// The user's own 印 of the runner, shown right after the name (see
+// card_marks.h), and the note of the horse it reads back.
+inline constexpr int UserMark = 32;
+inline constexpr int HorseNote = 33;
 inline constexpr int HorseCode = 41;
 inline constexpr int HorseName = 42;
 inline constexpr int SireName = 43;
@@ -50,8 +54,9 @@ struct RaceCardView {
 };
 
 // The card without runners: header row, column widths, row heights, the block
-// colours of the runner rows and the (disabled) button cells. Its columns
-// 詳細, 馬番 and 馬名 stay in view while it scrolls sideways.
+// colours of the runner rows and the (disabled) button cells. The user's 印
+// column is shown right after 馬名; 詳細, 馬番, 馬名 and 印 stay in view
+// while the card scrolls sideways.
 GridData emptyRaceCard();
 
 // Draws the card and the race development of a race code. Runners are listed

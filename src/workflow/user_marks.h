@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace tarbek::app {
 struct AppState;
@@ -31,6 +32,11 @@ void noteHorse(app::AppState& installation, const QString& horseCode, const QStr
 
 // The note of one horse, empty without one.
 QString noteOfHorse(app::AppState& installation, const QString& horseCode);
+
+// The notes of the given horses by horse code, read at once for a race card;
+// none while there is no history yet, or when it cannot be read (a warning on
+// the log: the card is drawn without them).
+QHash<QString, QString> notesOfHorses(app::AppState& installation, const QStringList& horseCodes);
 
 // A runner of the imported day that has a note.
 struct WatchedRunner {

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
 
@@ -76,7 +77,7 @@ protected:
     FrozenColumns* m_frozen = nullptr;
 };
 
-TEST_F(FrozenColumnsTest, CardKeepsDetailNumberAndNameInPlaceBesideTheScrolledFigures)
+TEST_F(FrozenColumnsTest, CardKeepsDetailNumberNameAndMarkInPlaceBesideTheScrolledFigures)
 {
     const QImage before = leftEdge(*m_card, *m_frozen);
     scrollFullyRight(*m_card);
@@ -84,12 +85,16 @@ TEST_F(FrozenColumnsTest, CardKeepsDetailNumberAndNameInPlaceBesideTheScrolledFi
 
     EXPECT_TRUE(m_frozen->isVisible());
     EXPECT_EQ(leftEdge(*m_card, *m_frozen), before) << "the frozen block does not move";
+    // 詳細, 馬番, 馬名 and the user's 印 shown beside the name.
+    const QList<int> frozen = {card_column::Detail, card_column::Umaban, card_column::Name, card_column::UserMark};
     for (int column = 1; column <= m_card->columnCount(); ++column)
-        EXPECT_EQ(m_frozen->isColumnHidden(column - 1), column > card_column::Name) << column;
-    // The block covers exactly the card's first three columns.
+        EXPECT_EQ(m_frozen->isColumnHidden(column - 1), !frozen.contains(column)) << column;
+    EXPECT_EQ(m_card->horizontalHeader()->visualIndex(card_column::UserMark - 1), card_column::Name);
+    EXPECT_EQ(m_frozen->horizontalHeader()->visualIndex(card_column::UserMark - 1), card_column::Name);
+    // The block covers exactly those columns.
     int width = 0;
-    for (int column = 0; column < card_column::Name; ++column)
-        width += m_card->columnWidth(column);
+    for (int column : frozen)
+        width += m_card->columnWidth(column - 1);
     EXPECT_EQ(m_frozen->geometry(),
               QRect(m_card->viewport()->geometry().topLeft(), QSize(width, m_card->viewport()->height())));
 

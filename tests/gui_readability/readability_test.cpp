@@ -11,6 +11,7 @@
 #include "app/ui/show_form.h"
 #include "app/ui/window_placement.h"
 #include "db/database.h"
+#include "db/snapshot.h"
 #include "demo/demo_day.h"
 #include "demo/demo_results.h"
 #include "display/grid_units.h"
@@ -21,6 +22,7 @@
 #include "display/ui/odds_chart_view.h"
 #include "display/ui/race_display.h"
 #include "history/history_store.h"
+#include "history/user_marks.h"
 #include "import/ui/import_dialog.h"
 #include "output/ui/export_dialog.h"
 #include "rating/ui/customisation_dialog.h"
@@ -131,6 +133,26 @@ protected:
         }
     }
 
+    // The user's marks, the six in turn, on most runners of the day and notes
+    // on most horses, so that the walk meets every mark with a note's sign.
+    void addMarksAndNotes()
+    {
+        db::Database history;
+        history::openHistory(history, m_session->state.folders.historyPath());
+        const db::Snapshot runners =
+            m_session->state.database.query(QStringLiteral("SELECT RACECD, umaban, UMACD FROM W_DEN2"));
+        const QDateTime at(QDate(2024, 6, 1), QTime(9, 0));
+        for (qsizetype row = 0; row < runners.rowCount(); ++row) {
+            const int number = runners.value(row, QStringLiteral("umaban")).toInt();
+            if (number % 5 != 0)
+                history::setUserMark(history, runners.value(row, QStringLiteral("RACECD")).toString(), number,
+                                     history::userMarks().at(number % history::userMarks().size()), at);
+            if (number % 4 != 3)
+                history::setHorseNote(history, runners.value(row, QStringLiteral("UMACD")).toString().trimmed(),
+                                      QStringLiteral("次走も狙う。重馬場で見直し"), at);
+        }
+    }
+
     // What is cut on screen now, each entry with the view it was seen in.
     void collect(const QString& view)
     {
@@ -177,6 +199,7 @@ TEST_F(Readability, EveryCellAndChartLabelOfTheWholeDemoDayIsShownWhole)
     collect(QStringLiteral("start screen"));
     registerResults();
     addDownloads();
+    addMarksAndNotes();
 
     int races = 0;
     int runners = 0;
@@ -421,6 +444,14 @@ TEST_F(Readability, ScreenshotsOfEveryView)
     QTest::mouseClick(find<QPushButton>(QStringLiteral("SSCommand1")), Qt::LeftButton);
     clickCell(*m_card, Training, 2);
     test::saveScreenshot(window(), QStringLiteral("training") + suffix);
+
+    // The user's marks and a horse's note: on the card and in the panel.
+    addMarksAndNotes();
+    window().display().redrawRace();
+    test::saveScreenshot(window(), QStringLiteral("card_user_marks_and_notes") + suffix);
+    clickCell(*m_card, Detail, 3);
+    test::saveScreenshot(window(), QStringLiteral("runner_panel_note") + suffix);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("SSCommand1")), Qt::LeftButton);
     auto* training = find<QTableWidget>(QStringLiteral("vaSpread2"));
     scrollToRightEnd(*training);
     test::saveScreenshot(window(), QStringLiteral("training_right_end") + suffix);

@@ -68,7 +68,8 @@ TEST_F(RaceCard, RaceWithoutRunnersDrawsTheHeaderAndEmptyRunnerRows)
     EXPECT_DOUBLE_EQ(card.columnWidths.at(2), 16.75);
     EXPECT_DOUBLE_EQ(card.columnWidths.at(16), 5.08);
     EXPECT_DOUBLE_EQ(card.columnWidths.at(30), 2.20);
-    for (int column = 32; column <= 50; ++column)
+    // Column 32 holds the user's 印 (card_marks_test); the others stay hidden.
+    for (int column = 33; column <= 50; ++column)
         EXPECT_TRUE(card.isColumnHidden(column)) << "column " << column;
     EXPECT_FALSE(card.isColumnHidden(31));
     ASSERT_EQ(card.rowHeights.size(), 19);

@@ -40,7 +40,8 @@ QStringList misplacedFrozenColumns(const QTableWidget& grid)
         faults << describe(*frozen, 0, 0, QString(), QStringLiteral("frozen block not over the grid's viewport"));
     int width = 0;
     for (int column = 0; column < grid.columnCount(); ++column) {
-        const bool frozenColumn = column < frozen->columns() && !grid.isColumnHidden(column);
+        const bool frozenColumn =
+            grid.horizontalHeader()->visualIndex(column) < frozen->columns() && !grid.isColumnHidden(column);
         if (frozen->isColumnHidden(column) == frozenColumn ||
             (frozenColumn && frozen->columnWidth(column) != grid.columnWidth(column)))
             faults << describe(*frozen, 0, column, textAt(grid, 0, column),

@@ -1,5 +1,6 @@
 #include "display/ui/card_keyboard.h"
 
+#include "display/card_marks.h"
 #include "display/race_card.h"
 #include "display/ui/grid_painter.h"
 
@@ -125,8 +126,14 @@ bool CardKeyboard::eventFilter(QObject* watched, QEvent* event)
         emit closeRequested();
         return true;
     default:
-        return false;
+        break;
     }
+    if (const auto userMark = userMarkForKey(key->key())) {
+        if (m_row > 0)
+            emit markRequested(m_row, *userMark);
+        return true;
+    }
+    return false;
 }
 
 } // namespace tarbek::display::ui

@@ -9,7 +9,9 @@ namespace tarbek::display::ui {
 // The race card by keyboard. Tab reaches the card; while it has the focus its
 // current runner is marked, the up and down keys move it from runner to
 // runner, left and right scroll the card sideways, Enter asks for the runner
-// panel of the current runner and Escape asks to close the panel. A click on
+// panel of the current runner and Escape asks to close the panel. The keys 1
+// to 6 ask to give the current runner one of the user's marks ◎ ○ ▲ △ ☆ ×,
+// 0 and Delete to clear its mark. A click on
 // a runner's row makes that runner the current one. Runner rows are those
 // whose 詳細 button can be pressed.
 class CardKeyboard : public QObject {
@@ -27,6 +29,8 @@ public:
 signals:
     void detailRequested(int row);
     void closeRequested();
+    // An empty mark clears the runner's mark.
+    void markRequested(int row, const QString& mark);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -53,7 +53,7 @@ FrozenColumns::FrozenColumns(QTableWidget& grid, int columns) : QTableView(&grid
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, grid.verticalScrollBar(), &QAbstractSlider::setValue);
     connect(grid.verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
     connect(grid.horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        if (column >= m_columns)
+        if (!isFrozen(column))
             return;
         setColumnWidth(column, size);
         placeOverViewport();
@@ -93,8 +93,16 @@ void FrozenColumns::follow()
         horizontalHeader()->reset();
     if (verticalHeader()->count() != model()->rowCount())
         verticalHeader()->reset();
+    // The grid's columns in the grid's order: a column moved into the first
+    // places is frozen with them.
+    const QHeaderView* gridColumns = m_grid.horizontalHeader();
+    for (int visual = 0; visual < gridColumns->count() && visual < horizontalHeader()->count(); ++visual) {
+        const int from = horizontalHeader()->visualIndex(gridColumns->logicalIndex(visual));
+        if (from != visual)
+            horizontalHeader()->moveSection(from, visual);
+    }
     for (int column = 0; column < model()->columnCount(); ++column) {
-        const bool shown = column < m_columns && !m_grid.isColumnHidden(column);
+        const bool shown = isFrozen(column) && !m_grid.isColumnHidden(column);
         setColumnHidden(column, !shown);
         if (shown)
             setColumnWidth(column, m_grid.columnWidth(column));
@@ -102,7 +110,9 @@ void FrozenColumns::follow()
     for (int row = 0; row < model()->rowCount(); ++row) {
         setRowHidden(row, m_grid.isRowHidden(row));
         setRowHeight(row, m_grid.rowHeight(row));
-        for (int column = 0; column < m_columns && column < model()->columnCount(); ++column) {
+        for (int column = 0; column < model()->columnCount(); ++column) {
+            if (!isFrozen(column))
+                continue;
             const int rows = m_grid.rowSpan(row, column);
             const int columns = m_grid.columnSpan(row, column);
             if (rowSpan(row, column) != rows || columnSpan(row, column) != columns)
@@ -119,13 +129,18 @@ void FrozenColumns::follow()
 void FrozenColumns::placeOverViewport()
 {
     int width = 0;
-    for (int column = 0; column < m_columns && column < model()->columnCount(); ++column) {
-        if (!isColumnHidden(column))
+    for (int column = 0; column < model()->columnCount(); ++column) {
+        if (isFrozen(column) && !isColumnHidden(column))
             width += columnWidth(column);
     }
     // The viewport's rectangle in the grid, within its frame and scroll bars.
     const QRect area = m_grid.viewport()->geometry();
     setGeometry(area.x(), area.y(), std::min(width, area.width()), area.height());
+}
+
+bool FrozenColumns::isFrozen(int column) const
+{
+    return m_grid.horizontalHeader()->visualIndex(column) < m_columns;
 }
 
 bool FrozenColumns::eventFilter(QObject* watched, QEvent* event)

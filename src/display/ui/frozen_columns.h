@@ -6,7 +6,7 @@ class QTableWidget;
 
 namespace tarbek::display::ui {
 
-// The first columns of a grid kept in place while the grid scrolls sideways:
+// The first columns of a grid, in the order the grid shows them, kept in place while the grid scrolls sideways:
 // a second view over the left edge of the grid's viewport that shares the
 // grid's model, selection model and cell painting and shows only those
 // columns. It follows the grid's column widths, row heights, vertical
@@ -22,7 +22,10 @@ public:
     // The block of a grid, or nullptr when it has none.
     static FrozenColumns* of(const QTableWidget& grid);
 
+    // How many of the grid's columns, as shown, are kept in place.
     int columns() const { return m_columns; }
+    // True when a column (0-based, of the model) is one of them.
+    bool isFrozen(int column) const;
     // Takes over the grid's rows, widths and hidden columns after the grid
     // was painted with signals of its model held back.
     void follow();

@@ -75,6 +75,48 @@ void applySpans(QTableWidget& table, const QList<QPoint>& spanStarts, const Grid
     table.setProperty("paintedSpans", key);
 }
 
+// Shows the columns in the data's order; a grid without moved columns keeps
+// its own.
+void applyColumnOrder(QTableWidget& table, const GridData& data)
+{
+    QHeaderView* header = table.horizontalHeader();
+    if (data.movedColumns.isEmpty() && !header->sectionsMoved())
+        return;
+    const QList<int> order = data.shownOrder();
+    for (int visual = 0; visual < order.size() && visual < header->count(); ++visual) {
+        const int from = header->visualIndex(order.at(visual) - 1);
+        if (from != visual)
+            header->moveSection(from, visual);
+    }
+}
+
+void paintItem(QTableWidget& table, const Cell& cell, int column, int row)
+{
+    QTableWidgetItem* item = table.item(row - 1, column - 1);
+    if (!item) {
+        item = new QTableWidgetItem;
+        // Selectable only so that a grid used by keyboard can mark its
+        // current row; the mouse selects nothing (prepareGrid).
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        table.setItem(row - 1, column - 1, item);
+    }
+    item->setText(cell.text);
+    item->setBackground(cell.background.isValid() ? QColor(QRgb(cell.background.rgb()))
+                                                  : table.palette().color(QPalette::Base));
+    item->setForeground(cell.foreground.isValid() ? QColor(QRgb(cell.foreground.rgb()))
+                                                  : table.palette().color(QPalette::Text));
+    item->setTextAlignment(cell.alignment);
+    item->setToolTip(cell.toolTip);
+    // Only the weight is the cell's own; the face is the grid's.
+    const bool isBold = item->data(Qt::FontRole).isValid();
+    if (isBold != cell.bold) {
+        QFont bold;
+        bold.setBold(true);
+        item->setData(Qt::FontRole, cell.bold ? QVariant(bold) : QVariant());
+    }
+    item->setData(ButtonRole, cell.button ? (cell.buttonEnabled ? 1 : 2) : 0);
+}
+
 } // namespace
 
 void prepareGrid(QTableWidget& table)
@@ -119,40 +161,26 @@ void paintGrid(QTableWidget& table, const GridData& data)
         table.setProperty("paintedShape", shape);
     }
 
-    const QColor defaultBackground = table.palette().color(QPalette::Base);
-    const QColor defaultText = table.palette().color(QPalette::Text);
-    QFont bold;
-    bold.setBold(true);
     QList<QPoint> spanStarts;
     for (int row = 1; row <= data.rowCount(); ++row) {
         for (int column = 1; column <= data.columnCount(); ++column) {
             const Cell& cell = data.cell(column, row);
             if (cell.columnSpan > 1)
                 spanStarts.append(QPoint(column, row));
-            QTableWidgetItem* item = table.item(row - 1, column - 1);
-            if (!item) {
-                item = new QTableWidgetItem;
-                // Selectable only so that a grid used by keyboard can mark its
-                // current row; the mouse selects nothing (prepareGrid).
-                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                table.setItem(row - 1, column - 1, item);
-            }
-            item->setText(cell.text);
-            item->setBackground(cell.background.isValid() ? QColor(QRgb(cell.background.rgb())) : defaultBackground);
-            item->setForeground(cell.foreground.isValid() ? QColor(QRgb(cell.foreground.rgb())) : defaultText);
-            item->setTextAlignment(cell.alignment);
-            item->setToolTip(cell.toolTip);
-            // Only the weight is the cell's own; the face is the grid's.
-            const bool isBold = item->data(Qt::FontRole).isValid();
-            if (isBold != cell.bold)
-                item->setData(Qt::FontRole, cell.bold ? QVariant(bold) : QVariant());
-            item->setData(ButtonRole, cell.button ? (cell.buttonEnabled ? 1 : 2) : 0);
+            paintItem(table, cell, column, row);
         }
     }
     applySpans(table, spanStarts, data);
+    applyColumnOrder(table, data);
     FrozenColumns::apply(table, data.frozenColumns);
     table.setUpdatesEnabled(true);
     table.viewport()->update();
+}
+
+void paintCell(QTableWidget& table, const GridData& data, int column, int row)
+{
+    // The item's change signal repaints that cell, in the frozen block too.
+    paintItem(table, data.cell(column, row), column, row);
 }
 
 void applyGridLayout(QTableWidget& table, const GridLayout& layout)

@@ -18,6 +18,10 @@ void prepareGrid(QTableWidget& table);
 // the block of frozen columns. Row 1 of the data is the grid's header row.
 void paintGrid(QTableWidget& table, const GridData& data);
 
+// Paints one cell of a grid painted before, after only that cell changed:
+// the rest of the grid is left as it is.
+void paintCell(QTableWidget& table, const GridData& data, int column, int row);
+
 // Applies a layout row of the layout table: heights of the sized rows and the
 // widths of the first columns, in pixels. A column whose width the grid's data
 // gives in character units is widened to it when the layout's is narrower, so

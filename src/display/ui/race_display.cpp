@@ -6,6 +6,7 @@
 #include "app/ui/window_placement.h"
 #include "display/bet_suggestions.h"
 #include "display/card_clicks.h"
+#include "display/card_marks.h"
 #include "display/past_runs.h"
 #include "display/race_buttons.h"
 #include "display/race_card.h"
@@ -21,12 +22,16 @@
 #include "history/odds_snapshots.h"
 #include "rating/ui/customisation_dialog.h"
 #include "rating/user_marks.h"
+#include "workflow/user_marks.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -98,7 +103,8 @@ RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messeng
       m_totals(child<QTableWidget>(client, QStringLiteral("Spread1S"))),
       m_runnerPanel(child<QWidget>(client, QStringLiteral("SSFrame1"))),
       m_runnerViewCaption(child<QLabel>(client, QStringLiteral("runnerViewCaption"))),
-      m_blindfold(child<QCheckBox>(client, QStringLiteral("SSCheck1"))), m_keyboard(new CardKeyboard(*m_card))
+      m_blindfold(child<QCheckBox>(client, QStringLiteral("SSCheck1"))), m_keyboard(new CardKeyboard(*m_card)),
+      m_horseNote(new QLineEdit(m_runnerPanel)), m_markMenu(new QMenu(m_card))
 {
     for (int i = 0; i < kVenueButtons; ++i) {
         auto* button = child<QRadioButton>(client, QStringLiteral("OptKaisai_%1").arg(i));
@@ -119,6 +125,14 @@ RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messeng
     connect(m_keyboard, &CardKeyboard::detailRequested, this, [this](int row) {
         m_actions.read(QString::fromUtf16(u"出馬表"), [this, row] { clickCard(card_column::Detail, row); });
     });
+    connect(m_keyboard, &CardKeyboard::markRequested, this, &RaceDisplay::markRunner);
+    // The marks as a menu: one click opens it where the cell is, a second (or
+    // the key 1–6, 0) picks the mark.
+    m_markMenu->setObjectName(QStringLiteral("userMarkMenu"));
+    for (const UserMarkChoice& choice : userMarkChoices()) {
+        QAction* action = m_markMenu->addAction(choice.caption);
+        connect(action, &QAction::triggered, this, [this, mark = choice.mark] { markRunner(m_markRow, mark); });
+    }
     connect(m_keyboard, &CardKeyboard::closeRequested, this, [this] {
         if (m_runnerPanel->isVisible())
             closeRunnerPanel();
@@ -141,6 +155,28 @@ RaceDisplay::RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messeng
     raceOdds->setGeometry(300, 306, 100, 25);
     connect(raceOdds, &QPushButton::clicked, this,
             [this] { m_actions.read(QString::fromUtf16(u"全馬の推移"), [this] { showRaceOdds(); }); });
+
+    // The horse's note below the record totals, saved with Enter, when the
+    // field is left, or with 保存 beside the panel's other buttons.
+    m_horseNote->setObjectName(QStringLiteral("horseNote"));
+    m_horseNote->setGeometry(218, 284, 271, 20);
+    m_horseNote->setPlaceholderText(QString::fromUtf16(u"この馬のメモ（Enter で保存）"));
+    m_horseNote->setToolTip(
+        QString::fromUtf16(u"この馬のメモ。メモのある馬は出馬表の印の欄に %1、馬名のヒントにメモが出ます")
+            .arg(kNoteSign));
+    m_horseNote->setMaxLength(200);
+    // Leaving the field while a job runs (its dialog takes the focus) keeps the
+    // text for later rather than asking for a refused write.
+    connect(m_horseNote, &QLineEdit::editingFinished, this, [this] {
+        if (!m_actions.busy())
+            saveHorseNote();
+    });
+    auto* saveNote = new QPushButton(QString::fromUtf16(u"メモ保存"), m_runnerPanel);
+    saveNote->setObjectName(QStringLiteral("horseNoteSave"));
+    saveNote->setGeometry(218, 306, 78, 25);
+    // The field keeps the focus: a click does not end its editing first.
+    saveNote->setFocusPolicy(Qt::NoFocus);
+    connect(saveNote, &QPushButton::clicked, this, &RaceDisplay::saveHorseNote);
 
     // Before a race is chosen every grid shows its fixed texts.
     paintEmptyGrids();
@@ -253,6 +289,8 @@ void RaceDisplay::clickRace(int index)
     m_cardData = std::move(view.card);
     loadOddsSeries(raceCode);
     applyOddsMoves(m_cardData, m_raceOddsSeries);
+    showUserMarks(m_cardData, workflow::userMarksOfRace(m_state, raceCode),
+                  workflow::notesOfHorses(m_state, horseCodesOfCard(m_cardData)));
     paintGrid(*m_card, m_cardData);
     paintGrid(*m_development, view.development);
 
@@ -376,7 +414,63 @@ void RaceDisplay::clickCard(int column, int row)
     case CardClick::RankMark:
         askRank(column, row);
         return;
+    case CardClick::UserMark:
+        openMarkMenu(row);
+        return;
     }
+}
+
+void RaceDisplay::openMarkMenu(int row)
+{
+    if (!isRunnerRow(m_cardData, row))
+        return;
+    m_keyboard->setCurrentRow(row);
+    m_markRow = row;
+    const QRect cell = m_card->visualItemRect(m_card->item(row - 1, card_column::UserMark - 1));
+    m_markMenu->popup(m_card->viewport()->mapToGlobal(cell.bottomLeft()));
+}
+
+void RaceDisplay::markRunner(int row, const QString& mark)
+{
+    const int horseNumber = horseNumberOfRow(m_cardData, row);
+    if (horseNumber == 0 || runnerMark(m_cardData, row) == mark)
+        return;
+    const QString raceCode = currentRaceCode();
+    m_actions.write(QString::fromUtf16(u"印"), [&] {
+        workflow::markRunner(m_state, raceCode, horseNumber, mark, QDateTime::currentDateTime());
+        setRunnerMark(m_cardData, row, mark);
+        paintCell(*m_card, m_cardData, card_column::UserMark, row);
+    });
+}
+
+void RaceDisplay::loadHorseNote()
+{
+    m_horseNoteCode = m_CurUmacd;
+    m_storedHorseNote.clear();
+    // The panel opens without the note when the history cannot be read.
+    try {
+        m_storedHorseNote = workflow::noteOfHorse(m_state, m_horseNoteCode);
+    } catch (const std::exception& error) {
+        qWarning("tarbek: the horse's note is not shown: %s", error.what());
+    }
+    m_horseNote->setText(m_storedHorseNote);
+    m_horseNote->setCursorPosition(0);
+}
+
+void RaceDisplay::saveHorseNote()
+{
+    const QString note = m_horseNote->text().trimmed();
+    if (m_horseNoteCode.isEmpty() || note == m_storedHorseNote)
+        return;
+    const QString horseCode = m_horseNoteCode;
+    m_actions.write(QString::fromUtf16(u"メモの保存"), [&] {
+        workflow::noteHorse(m_state, horseCode, note, QDateTime::currentDateTime());
+        m_storedHorseNote = note;
+        for (int row : setHorseNoteOnCard(m_cardData, horseCode, note)) {
+            paintCell(*m_card, m_cardData, card_column::Name, row);
+            paintCell(*m_card, m_cardData, card_column::UserMark, row);
+        }
+    });
 }
 
 void RaceDisplay::askRank(int column, int row)
@@ -404,6 +498,7 @@ void RaceDisplay::openRunnerDetail(int row)
     paintGrid(*m_profile, profile.profile);
     paintGrid(*m_totals, profile.records);
     paintGrid(*m_pastRuns, Read_W_SEI2(m_state.database, m_CurUmacd));
+    loadHorseNote();
     const int umaban = m_cardData.cell(card_column::Umaban, row).text.trimmed().toInt();
     QList<RunnerOdds> runner;
     for (const RunnerOdds& odds : m_raceOddsSeries) {

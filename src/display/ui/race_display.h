@@ -11,6 +11,8 @@
 class QCheckBox;
 class QDialog;
 class QLabel;
+class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -45,6 +47,12 @@ public:
     void clickVenue(int index);
     void clickRace(int index);
     void clickCard(int column, int row);
+    // Gives the runner of a card row the user's mark (an empty mark clears
+    // it), in the history and on the card.
+    void markRunner(int row, const QString& mark);
+    // Stores the note the runner panel's note field holds for its horse and
+    // shows it on the card; nothing when it is unchanged.
+    void saveHorseNote();
     // Draws the race on screen again (after a download stored its odds or
     // payouts); nothing when no race is shown.
     void redrawRace();
@@ -83,6 +91,8 @@ private:
     void showRaceOdds();
     void openTraining(int row);
     void askRank(int column, int row);
+    void openMarkMenu(int row);
+    void loadHorseNote();
     QString currentRaceCode() const;
 
     QWidget& m_client;
@@ -103,6 +113,13 @@ private:
     QLabel* m_runnerViewCaption;
     QCheckBox* m_blindfold;
     CardKeyboard* m_keyboard;
+    // The note of the runner panel's horse, and the note as stored.
+    QLineEdit* m_horseNote;
+    QString m_horseNoteCode;
+    QString m_storedHorseNote;
+    // The menu of the user's marks for the clicked 印 cell of m_markRow.
+    QMenu* m_markMenu;
+    int m_markRow = 0;
     // The odds movement: the runner's chart in the runner panel and the
     // whole race's in a window of its own, from the race history.
     OddsChartView* m_runnerOdds;
