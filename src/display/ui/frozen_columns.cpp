@@ -61,7 +61,8 @@ FrozenColumns::FrozenColumns(QTableWidget& grid, int columns) : QTableView(&grid
     connect(grid.verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int, int size) { setRowHeight(row, size); });
 
-    grid.viewport()->installEventFilter(this);
+    m_gridViewport = grid.viewport();
+    m_gridViewport->installEventFilter(this);
     grid.viewport()->stackUnder(this);
 }
 
@@ -145,7 +146,10 @@ bool FrozenColumns::isFrozen(int column) const
 
 bool FrozenColumns::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_grid.viewport() && event->type() == QEvent::Resize)
+    // The viewport is compared by the pointer kept at the start: while the
+    // grid is being destroyed its children still send events here, and the
+    // grid must not be asked for anything then.
+    if (event->type() == QEvent::Resize && watched == m_gridViewport)
         placeOverViewport();
     return QTableView::eventFilter(watched, event);
 }

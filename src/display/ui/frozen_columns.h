@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTableView>
 
 class QTableWidget;
@@ -40,6 +41,7 @@ private:
     void placeOverViewport();
 
     QTableWidget& m_grid;
+    QPointer<QWidget> m_gridViewport;
     int m_columns;
 };
 
