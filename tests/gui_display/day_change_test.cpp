@@ -59,16 +59,7 @@ protected:
     // Imports a day as the import dialog does, then lets the window reload.
     void importAndReload(const QDate& date, quint32 seed)
     {
-        const demo::DemoDay day = demo::generateDemoDay(dayOn(date, seed));
-        demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3),
-                                m_session->state.folders.dataFolder(), day.madeAt);
-        common::SilentProgressObserver silent;
-        const workflow::DayImport imported = workflow::importDay(
-            m_session->state,
-            {demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3}, silent);
-        ASSERT_EQ(imported.imported, import::ImportOutcome::Imported);
-        window().applyOutcome(imported.outcome);
-        window().refreshOnActivation();
+        ASSERT_TRUE(test::importDemoDayIntoDesktop(*m_session, dayOn(date, seed)));
     }
 
     // Draws race 2 of the first venue and opens the first runner's panel.

@@ -82,19 +82,7 @@ protected:
         ASSERT_EQ(window().display().CurRno() > 0, true);
     }
 
-    void importTheDayAgain()
-    {
-        const demo::DemoDay day = demo::generateDemoDay(m_options);
-        demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3),
-                                m_session->state.folders.dataFolder(), day.madeAt);
-        common::SilentProgressObserver silent;
-        const workflow::DayImport imported = workflow::importDay(
-            m_session->state,
-            {demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3}, silent);
-        ASSERT_EQ(imported.imported, import::ImportOutcome::Imported);
-        window().applyOutcome(imported.outcome);
-        window().refreshOnActivation();
-    }
+    void importTheDayAgain() { ASSERT_TRUE(test::importDemoDayIntoDesktop(*m_session, m_options)); }
 };
 
 TEST_F(UserMarksOnTheCard, AClickOnTheMarkCellOffersTheMarksAndThePickedOneIsShownAndStored)

@@ -13,26 +13,33 @@ std::unique_ptr<app::ui::DesktopSession> startDesktopWithDemoDay(const QString& 
                                                                  app::ui::Messenger& messenger,
                                                                  const demo::DemoDayOptions& options)
 {
-    const demo::DemoDay day = demo::generateDemoDay(options);
     int status = -1;
     auto session = app::ui::startDesktop(installFolder, settings, messenger, &status);
     if (!session) {
         ADD_FAILURE() << "the desktop did not start (status " << status << ")";
         return nullptr;
     }
-    demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3), session->state.folders.dataFolder(),
+    if (!importDemoDayIntoDesktop(*session, options))
+        return nullptr;
+    return session;
+}
+
+bool importDemoDayIntoDesktop(app::ui::DesktopSession& session, const demo::DemoDayOptions& options)
+{
+    const demo::DemoDay day = demo::generateDemoDay(options);
+    demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3), session.state.folders.dataFolder(),
                             day.madeAt);
     common::SilentProgressObserver silent;
     const workflow::DayImport imported = workflow::importDay(
-        session->state, {demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3},
+        session.state, {demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3},
         silent);
     if (imported.imported != import::ImportOutcome::Imported) {
         ADD_FAILURE() << "the demo day was not imported";
-        return nullptr;
+        return false;
     }
-    session->window->applyOutcome(imported.outcome);
-    session->window->refreshOnActivation();
-    return session;
+    session.window->applyOutcome(imported.outcome);
+    session.window->refreshOnActivation();
+    return true;
 }
 
 } // namespace tarbek::test

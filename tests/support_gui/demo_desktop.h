@@ -15,4 +15,9 @@ std::unique_ptr<app::ui::DesktopSession> startDesktopWithDemoDay(const QString& 
                                                                  app::ui::Messenger& messenger,
                                                                  const demo::DemoDayOptions& options);
 
+// Imports a synthetic day into the running desktop as the import dialog does
+// (its archives written into the data folder), then lets the window reload.
+// Returns false, after a test failure, when the import failed.
+bool importDemoDayIntoDesktop(app::ui::DesktopSession& session, const demo::DemoDayOptions& options);
+
 } // namespace tarbek::test
