@@ -19,7 +19,7 @@ bool isWritableFolder(const QString& folder)
 
 QString perUserDataFolder(const FolderEnvironment& environment)
 {
-    // The base directory specification: a relative value is to be ignored.
+    // XDG base directories: a relative XDG_DATA_HOME is ignored.
     if (!environment.xdgDataHome.isEmpty() && QDir::isAbsolutePath(environment.xdgDataHome))
         return QDir::cleanPath(environment.xdgDataHome + QStringLiteral("/tarbek"));
     return QDir::cleanPath(environment.home + QStringLiteral("/.local/share/tarbek"));

@@ -36,10 +36,10 @@ QString axisName(const QAbstractAxis& axis)
 // A number as the axis's printf-like label format gives it.
 QString formatted(const QString& format, double value)
 {
-    const QByteArray spec = format.toLatin1();
+    const QByteArray pattern = format.toLatin1();
     if (format.contains(u'd') || format.contains(u'i'))
-        return QString::asprintf(spec.constData(), static_cast<long long>(value));
-    return QString::asprintf(spec.constData(), value);
+        return QString::asprintf(pattern.constData(), static_cast<long long>(value));
+    return QString::asprintf(pattern.constData(), value);
 }
 
 // The texts the ticks of an axis read, in order, as Qt Charts makes them.
