@@ -69,19 +69,6 @@ QString noteOfHorse(app::AppState& installation, const QString& horseCode)
     return history::horseNotes(history, {horseCode}).value(horseCode);
 }
 
-QHash<QString, QString> notesOfHorses(app::AppState& installation, const QStringList& horseCodes)
-{
-    try {
-        db::Database history;
-        if (horseCodes.isEmpty() || !openExistingHistory(installation, history))
-            return {};
-        return history::horseNotes(history, horseCodes);
-    } catch (const std::exception& error) {
-        qWarning("tarbek: the horses' notes are not shown: %s", error.what());
-        return {};
-    }
-}
-
 QList<WatchedRunner> watchList(app::AppState& installation)
 {
     const db::Snapshot runners = installation.database.query(

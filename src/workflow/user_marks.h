@@ -33,11 +33,6 @@ void noteHorse(app::AppState& installation, const QString& horseCode, const QStr
 // The note of one horse, empty without one.
 QString noteOfHorse(app::AppState& installation, const QString& horseCode);
 
-// The notes of the given horses by horse code, read at once for a race card;
-// none while there is no history yet, or when it cannot be read (a warning on
-// the log: the card is drawn without them).
-QHash<QString, QString> notesOfHorses(app::AppState& installation, const QStringList& horseCodes);
-
 // A runner of the imported day that has a note.
 struct WatchedRunner {
     QString venue;

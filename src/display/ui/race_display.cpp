@@ -20,6 +20,7 @@
 #include "display/ui/odds_chart_view.h"
 #include "history/history_store.h"
 #include "history/odds_snapshots.h"
+#include "history/user_marks.h"
 #include "rating/ui/customisation_dialog.h"
 #include "rating/user_marks.h"
 #include "workflow/user_marks.h"
@@ -289,8 +290,7 @@ void RaceDisplay::clickRace(int index)
     m_cardData = std::move(view.card);
     loadOddsSeries(raceCode);
     applyOddsMoves(m_cardData, m_raceOddsSeries);
-    showUserMarks(m_cardData, workflow::userMarksOfRace(m_state, raceCode),
-                  workflow::notesOfHorses(m_state, horseCodesOfCard(m_cardData)));
+    loadUserMarks(raceCode);
     paintGrid(*m_card, m_cardData);
     paintGrid(*m_development, view.development);
 
@@ -301,6 +301,23 @@ void RaceDisplay::clickRace(int index)
     for (QTableWidget* grid : {m_card, m_development, m_suggestions, m_payouts})
         scrollToTopLeft(*grid);
     showPayoutGrid();
+}
+
+void RaceDisplay::loadUserMarks(const QString& raceCode)
+{
+    QHash<int, QString> marks;
+    QHash<QString, QString> notes;
+    // Read on the connection the odds series opened: one history per click.
+    // Like the odds, the marks are an extra the race is drawn without.
+    if (m_history.isOpen()) {
+        try {
+            marks = history::userMarksOfRace(m_history, raceCode);
+            notes = history::horseNotes(m_history, horseCodesOfCard(m_cardData));
+        } catch (const std::exception& error) {
+            qWarning("tarbek: the user's marks and notes are not shown: %s", error.what());
+        }
+    }
+    showUserMarks(m_cardData, marks, notes);
 }
 
 void RaceDisplay::loadOddsSeries(const QString& raceCode)

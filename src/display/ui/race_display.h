@@ -88,6 +88,7 @@ private:
     void drawPanels();
     void openRunnerDetail(int row);
     void loadOddsSeries(const QString& raceCode);
+    void loadUserMarks(const QString& raceCode);
     void showRaceOdds();
     void openTraining(int row);
     void askRank(int column, int row);
