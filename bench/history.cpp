@@ -5,8 +5,10 @@
 //   report      the report over one season of 100 race days (3,600 races,
 //               about 50,000 runners, with payouts) and over ten seasons,
 //               filled straight into a history file;
-//   import-all  import-all of 30 demo days with their results archives.
-// Without an argument all three run; one of the names runs that one.
+//   import-all  import-all of 100 demo days with their results archives
+//               (a second argument sets the number of days).
+// Without an argument all three run; one of the names runs that one. Each
+// figure is printed beside its goal.
 
 #include "app/app_state.h"
 #include "common/progress_observer.h"
@@ -25,6 +27,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -192,31 +196,56 @@ void benchReport()
             }));
         }
         std::printf("report: %d season(s), %d races, %d runners (filled in %.1f s): report %.0f ms (median of 5),"
-                    " three more groupings from the loaded data %.0f ms, chart series %.1f ms\n",
-                    seasons, races, runners, fill / 1000.0, median(reports), grouped.front(), median(charts));
+                    " three more groupings from the loaded data %.0f ms (%.1f ms each), chart series %.1f ms\n",
+                    seasons, races, runners, fill / 1000.0, median(reports), grouped.front(), grouped.front() / 3,
+                    median(charts));
+        if (seasons == 10)
+            std::printf("report: goals over ten seasons (from the file under 1000 ms; another grouping under 50 ms):"
+                        " %s, %s\n",
+                        median(reports) < 1000 ? "met" : "missed", grouped.front() / 3 < 50 ? "met" : "missed");
     }
 }
 
-void benchImportAll()
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// import-all of `dayCount` demo days, each with its results archive, as a
+// user loads a season at once. The archives are made first; the peak memory
+// is the process's, so run this part alone (`bench_history import-all`) to
+// read it for the import.
+void benchImportAll(int dayCount)
 {
     QTemporaryDir dir;
     app::AppState state(dir.path());
     state.folders.ensureWorkingFolders();
     db::openRaceDatabase(state.database, state.folders.dbPath());
     QDate date(2024, 6, 2);
-    for (int d = 0; d < 30; ++d) {
-        demo::DemoDayOptions options;
-        options.date = date;
-        options.seed = static_cast<quint32>(d + 1);
-        const demo::DemoDay day = demo::generateDemoDay(options);
-        demo::writeDemoArchives(demo::demoArchives(day, kFormat) + QList{demo::resultsArchive(day, kFormat)},
-                                state.folders.dataFolder(), day.madeAt);
-        date = date.addDays(date.dayOfWeek() == Qt::Sunday ? -1 : -6);
-    }
+    const double made = milliseconds([&] {
+        for (int d = 0; d < dayCount; ++d) {
+            demo::DemoDayOptions options;
+            options.date = date;
+            options.seed = static_cast<quint32>(d + 1);
+            const demo::DemoDay day = demo::generateDemoDay(options);
+            demo::writeDemoArchives(demo::demoArchives(day, kFormat) + QList{demo::resultsArchive(day, kFormat)},
+                                    state.folders.dataFolder(), day.madeAt);
+            date = date.addDays(date.dayOfWeek() == Qt::Sunday ? -1 : -6);
+        }
+    });
+    const double before = peakMegabytes();
     workflow::ImportAllSummary summary;
     const double elapsed = milliseconds([&] { summary = workflow::importAllArchives(state, {}); });
-    std::printf("import-all: %d demo days (%d imported, %d results) in %.1f s\n", summary.days, summary.imported,
-                summary.results, elapsed / 1000.0);
+    const double perDay = elapsed / std::max(1, summary.imported);
+    const double peak = peakMegabytes();
+    std::printf("import-all: %d demo days (%d imported, %d results; archives made in %.1f s) in %.1f s:"
+                " %.1f ms a day; goal (at most 100 ms a day): %s\n",
+                summary.days, summary.imported, summary.results, made / 1000.0, elapsed / 1000.0, perDay,
+                perDay <= 100 ? "met" : "missed");
+    std::printf("import-all: peak memory (ru_maxrss) %.1f MB (%.1f MB before the import); goal (under 200 MB): %s\n",
+                peak, before, peak < 200 ? "met" : "missed");
 }
 
 } // namespace
@@ -230,6 +259,6 @@ int main(int argc, char** argv)
     if (only.isEmpty() || only == u"report")
         benchReport();
     if (only.isEmpty() || only == u"import-all")
-        benchImportAll();
+        benchImportAll(argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 100);
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
 
 #include <sqlite3.h>
 
@@ -63,10 +62,7 @@ void Database::refuseInTransaction(const char* what) const
 
 bool Database::inTransaction() const
 {
-    if (!isOpen())
-        return false;
-    sqlite3* handle = handleOf(m_connection);
-    return handle != nullptr && sqlite3_get_autocommit(handle) == 0;
+    return isOpen() && sqlite3_get_autocommit(m_handle) == 0;
 }
 
 void Database::open(const QString& path, Access access)
@@ -88,6 +84,14 @@ void Database::open(const QString& path, Access access)
             connection = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
             throwSqlError(QStringLiteral("データベースを開けません: %1").arg(path), error);
+        }
+        m_handle = handleOf(connection);
+        if (m_handle == nullptr) {
+            connection.close();
+            connection = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw DbError(
+                QStringLiteral("データベースを開けません: %1 (SQLite の接続がありません)").arg(path).toStdString());
         }
         m_connection = connection;
     }
@@ -115,7 +119,9 @@ void Database::close()
 
 void Database::closeConnection()
 {
+    // Every statement is finalised before the engine closes the connection.
     m_statements.clear();
+    m_handle = nullptr;
     m_transactionDepth = 0;
     if (m_connection.isValid()) {
         m_connection.close();
@@ -127,10 +133,10 @@ void Database::closeConnection()
 
 bool Database::isOpen() const
 {
-    return m_connection.isValid() && m_connection.isOpen();
+    return m_handle != nullptr && m_connection.isValid() && m_connection.isOpen();
 }
 
-QSqlQuery& Database::prepared(const QString& sql)
+Statement& Database::prepared(const QString& sql)
 {
     if (!isOpen())
         throw DbError("データベースが開かれていません");
@@ -139,25 +145,14 @@ QSqlQuery& Database::prepared(const QString& sql)
         found.value()->finish();
         return *found.value();
     }
-    auto statement = std::make_shared<QSqlQuery>(m_connection);
-    statement->setForwardOnly(true);
-    if (!statement->prepare(sql))
-        throwSqlError(QStringLiteral("SQL の準備に失敗しました (%1)").arg(sql), statement->lastError());
+    auto statement = std::make_shared<Statement>(m_handle, sql);
     m_statements.insert(sql, statement);
     return *statement;
 }
 
-void bindAndExec(QSqlQuery& query, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        throwSqlError(QStringLiteral("SQL の実行に失敗しました (%1)").arg(query.lastQuery()), query.lastError());
-}
-
 void Database::execute(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery& statement = prepared(sql);
+    Statement& statement = prepared(sql);
     bindAndExec(statement, values);
     statement.finish();
 }
@@ -177,18 +172,18 @@ void Database::executeStoredAction(const QString& name)
 
 Snapshot Database::query(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery& statement = prepared(sql);
+    Statement& statement = prepared(sql);
     bindAndExec(statement, values);
-    const QSqlRecord record = statement.record();
+    const int columnCount = statement.columnCount();
     QStringList columns;
-    columns.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-        columns.append(record.fieldName(i));
+    columns.reserve(columnCount);
+    for (int i = 0; i < columnCount; ++i)
+        columns.append(statement.columnName(i));
     QList<QVariantList> rows;
     while (statement.next()) {
         QVariantList row;
-        row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i)
+        row.reserve(columnCount);
+        for (int i = 0; i < columnCount; ++i)
             row.append(statement.value(i));
         rows.append(std::move(row));
     }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "db/statement.h"
+
 #include <QHash>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -26,8 +27,10 @@ class Table;
 // equal to their ASCII forms, so that 加算１ and 加算1 name one column.
 QString normalizedName(const QString& name);
 
-// The one shared connection to the race database. Every statement binds its
-// values as parameters; statements are prepared once per connection and reused.
+// The one shared connection to the race database. Qt's driver opens the file;
+// statements then run on the engine's own interface (see Statement). Every
+// statement binds its values as parameters; statements are prepared once per
+// connection and reused.
 class Database {
 public:
     Database();
@@ -81,9 +84,9 @@ public:
     // itself tells it.
     bool inTransaction() const;
 
-    // A statement prepared on this connection, kept for reuse by its text.
-    QSqlQuery& prepared(const QString& sql);
-    QSqlDatabase connection() const { return m_connection; }
+    // A statement prepared on this connection, kept for reuse by its text;
+    // the reference stays valid until the connection closes.
+    Statement& prepared(const QString& sql);
 
     // Names of all tables and views.
     QStringList tableNames() const;
@@ -95,11 +98,9 @@ private:
     QString m_connectionName;
     QString m_path;
     QSqlDatabase m_connection;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    sqlite3* m_handle = nullptr; // the engine's handle of m_connection
+    QHash<QString, std::shared_ptr<Statement>> m_statements;
     int m_transactionDepth = 0;
 };
-
-// Executes a query prepared by Database::prepared with the given values bound.
-void bindAndExec(QSqlQuery& query, const QVariantList& values);
 
 } // namespace tarbek::db

@@ -94,7 +94,7 @@ bool Table::seek(const QVariantList& keyValues)
     if (keyValues.size() != m_indexColumns.size())
         throw DbError(QStringLiteral("キーの数が違います: %1").arg(m_name).toStdString());
     m_mode = Mode::None;
-    QSqlQuery& statement = m_database.prepared(m_seekSql);
+    Statement& statement = m_database.prepared(m_seekSql);
     bindAndExec(statement, keyValues);
     m_hasCurrent = statement.next();
     m_currentValues.clear();
@@ -110,7 +110,7 @@ QVariant Table::value(const QString& column) const
         throw DbError(QStringLiteral("現在の行がありません: %1").arg(m_name).toStdString());
     // The row's values are read when first asked for.
     if (m_currentValues.isEmpty()) {
-        QSqlQuery& statement = m_database.prepared(m_rowSql);
+        Statement& statement = m_database.prepared(m_rowSql);
         bindAndExec(statement, {m_currentRowId});
         if (!statement.next())
             throw DbError(QStringLiteral("現在の行がありません: %1").arg(m_name).toStdString());

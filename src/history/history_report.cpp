@@ -8,7 +8,6 @@
 #include "history/user_marks.h"
 
 #include <QHash>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <array>
@@ -135,9 +134,9 @@ QVariantList filterValues(const ReportFilter& filter)
             filter.oddsPattern};
 }
 
-QSqlQuery& run(db::Database& history, const QString& sql, const ReportFilter& filter)
+db::Statement& run(db::Database& history, const QString& sql, const ReportFilter& filter)
 {
-    QSqlQuery& query = history.prepared(sql);
+    db::Statement& query = history.prepared(sql);
     db::bindAndExec(query, filterValues(filter));
     return query;
 }
@@ -300,18 +299,18 @@ int rankOf(const RunnerFigures& runner, Grouping grouping)
 void applyUserMarks(db::Database& history, const ReportFilter& filter, std::vector<RaceFigures>& races,
                     const QHash<qint64, size_t>& raceIndex)
 {
-    QSqlQuery& marks = run(history,
-                           QStringLiteral("SELECT ra.race_id, m.umaban, m.mark FROM hist_races AS ra"
-                                          " JOIN hist_marks AS m ON m.racecd = ra.racecd") +
-                               kFilterClause,
-                           filter);
+    db::Statement& marks = run(history,
+                               QStringLiteral("SELECT ra.race_id, m.umaban, m.mark FROM hist_races AS ra"
+                                              " JOIN hist_marks AS m ON m.racecd = ra.racecd") +
+                                   kFilterClause,
+                               filter);
     while (marks.next()) {
-        const auto found = raceIndex.constFind(marks.value(0).toLongLong());
-        const int rank = static_cast<int>(userMarks().indexOf(marks.value(2).toString())) + 1;
+        const auto found = raceIndex.constFind(marks.int64(0));
+        const int rank = static_cast<int>(userMarks().indexOf(marks.text(2))) + 1;
         if (found == raceIndex.constEnd() || rank <= 0)
             continue;
         for (RunnerFigures& runner : races[*found].runners) {
-            if (runner.umaban == marks.value(1).toInt())
+            if (runner.umaban == static_cast<int>(marks.int64(1)))
                 runner.markRank = rank;
         }
     }
@@ -330,21 +329,21 @@ bool staked(const RunnerFigures& runner)
 void applyLiveOdds(db::Database& history, const ReportFilter& filter, std::vector<RaceFigures>& races,
                    const QHash<qint64, size_t>& raceIndex)
 {
-    QSqlQuery& live = run(history,
-                          QStringLiteral("SELECT ra.race_id, o.umaban, o.odds FROM hist_races AS ra"
-                                         " JOIN hist_odds AS o ON o.racecd = ra.racecd AND o.forecast = 0"
-                                         " AND o.taken_at = (SELECT max(l.taken_at) FROM hist_odds AS l"
-                                         " WHERE l.racecd = ra.racecd AND l.forecast = 0)") +
-                              kFilterClause,
-                          filter);
+    db::Statement& live = run(history,
+                              QStringLiteral("SELECT ra.race_id, o.umaban, o.odds FROM hist_races AS ra"
+                                             " JOIN hist_odds AS o ON o.racecd = ra.racecd AND o.forecast = 0"
+                                             " AND o.taken_at = (SELECT max(l.taken_at) FROM hist_odds AS l"
+                                             " WHERE l.racecd = ra.racecd AND l.forecast = 0)") +
+                                  kFilterClause,
+                              filter);
     while (live.next()) {
-        const auto found = raceIndex.constFind(live.value(0).toLongLong());
+        const auto found = raceIndex.constFind(live.int64(0));
         if (found == raceIndex.constEnd())
             continue;
         RaceFigures& race = races[*found];
         race.liveKnown = true;
-        const int number = live.value(1).toInt();
-        const double odds = live.value(2).toDouble();
+        const int number = static_cast<int>(live.int64(1));
+        const double odds = live.real(2);
         for (RunnerFigures& runner : race.runners) {
             if (runner.umaban != number)
                 continue;
@@ -422,32 +421,32 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
     ReportData::Races& loaded = data.races();
     QHash<qint64, size_t> raceIndex;
 
-    QSqlQuery& races = run(history,
-                           QStringLiteral("SELECT ra.race_id, ra.ymd, ra.race_no, ra.venue_races, ra.class_code,"
-                                          " EXISTS (SELECT 1 FROM hist_results AS re WHERE re.race_id = ra.race_id)"
-                                          " FROM hist_races AS ra") +
-                               kFilterClause + QStringLiteral(" ORDER BY ra.ymd, ra.race_id"),
-                           filter);
+    db::Statement& races = run(history,
+                               QStringLiteral("SELECT ra.race_id, ra.ymd, ra.race_no, ra.venue_races, ra.class_code,"
+                                              " EXISTS (SELECT 1 FROM hist_results AS re WHERE re.race_id = ra.race_id)"
+                                              " FROM hist_races AS ra") +
+                                   kFilterClause + QStringLiteral(" ORDER BY ra.ymd, ra.race_id"),
+                               filter);
     QString lastDay;
     while (races.next()) {
         RaceFigures race;
-        race.raceId = races.value(0).toLongLong();
-        const QString day = races.value(1).toString();
+        race.raceId = races.int64(0);
+        const QString day = races.text(1);
         if (day != lastDay) {
             loaded.days.append(QDate::fromString(day, QStringLiteral("yyyyMMdd")));
             lastDay = day;
         }
         race.day = static_cast<int>(loaded.days.size()) - 1;
-        race.raceNumber = races.value(2).toInt();
-        race.venueRaces = races.value(3).toInt();
-        race.classCode = races.value(4).toString();
-        race.hasResults = races.value(5).toBool();
+        race.raceNumber = static_cast<int>(races.int64(2));
+        race.venueRaces = static_cast<int>(races.int64(3));
+        race.classCode = races.text(4);
+        race.hasResults = (races.int64(5) != 0);
         raceIndex.insert(race.raceId, loaded.races.size());
         loaded.races.push_back(std::move(race));
     }
     races.finish();
 
-    QSqlQuery& runners =
+    db::Statement& runners =
         run(history,
             QStringLiteral("SELECT ru.race_id, ru.umaban, ru.card_rank, ru.total_rate IS NOT NULL,"
                            " ru.ninki_rank, ru.rt_rank, ru.wp_rank, ru.forecast_odds"
@@ -455,17 +454,17 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
                 kFilterClause,
             filter);
     while (runners.next()) {
-        const auto found = raceIndex.constFind(runners.value(0).toLongLong());
+        const auto found = raceIndex.constFind(runners.int64(0));
         if (found == raceIndex.constEnd())
             continue;
         RunnerFigures runner;
-        runner.umaban = runners.value(1).toInt();
-        runner.cardRank = runners.value(2).toInt();
-        runner.rated = runners.value(3).toBool();
-        runner.popularity = runners.value(4).toInt();
-        runner.ratingRank = runners.value(5).toInt();
-        runner.winPotentialRank = runners.value(6).toInt();
-        runner.forecastOdds = runners.value(7).toDouble();
+        runner.umaban = static_cast<int>(runners.int64(1));
+        runner.cardRank = static_cast<int>(runners.int64(2));
+        runner.rated = (runners.int64(3) != 0);
+        runner.popularity = static_cast<int>(runners.int64(4));
+        runner.ratingRank = static_cast<int>(runners.int64(5));
+        runner.winPotentialRank = static_cast<int>(runners.int64(6));
+        runner.forecastOdds = runners.real(7);
         loaded.races[*found].runners.push_back(runner);
     }
     runners.finish();
@@ -479,35 +478,36 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
     }
     loaded.oddsFiltered = filter.oddsMin > 0 || filter.oddsMax > 0;
 
-    QSqlQuery& payouts = run(history,
-                             QStringLiteral("SELECT p.race_id, p.bet, p.combination, p.payout"
-                                            " FROM hist_races AS ra JOIN hist_payouts AS p ON p.race_id = ra.race_id") +
-                                 kFilterClause + kReportedBets,
-                             filter);
+    db::Statement& payouts =
+        run(history,
+            QStringLiteral("SELECT p.race_id, p.bet, p.combination, p.payout"
+                           " FROM hist_races AS ra JOIN hist_payouts AS p ON p.race_id = ra.race_id") +
+                kFilterClause + kReportedBets,
+            filter);
     while (payouts.next()) {
-        const auto found = raceIndex.constFind(payouts.value(0).toLongLong());
+        const auto found = raceIndex.constFind(payouts.int64(0));
         if (found == raceIndex.constEnd())
             continue;
-        const BetKind bet = static_cast<BetKind>(payouts.value(1).toInt());
-        const QList<int> numbers = combinationNumbers(bet, payouts.value(2).toString());
+        const BetKind bet = static_cast<BetKind>(static_cast<int>(payouts.int64(1)));
+        const QList<int> numbers = combinationNumbers(bet, payouts.text(2));
         if (!numbers.isEmpty())
-            loaded.races[*found].payouts.append(Payout{bet, numbers, payouts.value(3).toLongLong()});
+            loaded.races[*found].payouts.append(Payout{bet, numbers, payouts.int64(3)});
     }
     payouts.finish();
 
-    QSqlQuery& results =
+    db::Statement& results =
         run(history,
             QStringLiteral("SELECT re.race_id, re.first, re.second, re.third"
                            " FROM hist_races AS ra JOIN hist_results AS re ON re.race_id = ra.race_id") +
                 kFilterClause,
             filter);
     while (results.next()) {
-        const auto found = raceIndex.constFind(results.value(0).toLongLong());
+        const auto found = raceIndex.constFind(results.int64(0));
         if (found == raceIndex.constEnd())
             continue;
         RaceFigures& race = loaded.races[*found];
         for (int place = 1; place <= 3; ++place) {
-            for (int number : numbersOf(results.value(place).toString())) {
+            for (int number : numbersOf(results.text(place))) {
                 for (RunnerFigures& runner : race.runners) {
                     if (runner.umaban == number)
                         runner.place = place;

@@ -156,7 +156,8 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
                 extractionError = std::current_exception();
             }
         });
-        db::CompactRaceDatabase(database);
+        if (request.compact)
+            db::CompactRaceDatabase(database);
     }
     if (extractionError)
         std::rethrow_exception(extractionError);

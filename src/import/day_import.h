@@ -39,12 +39,14 @@ enum class ImportOutcome {
     AlreadyRunning,
 };
 
-// What to import: the race-card archive of the data folder, its format, and
-// whether the index computation adds the user's points.
+// What to import: the race-card archive of the data folder, its format,
+// whether the index computation adds the user's points, and whether the
+// database is compacted first (import-all compacts once, after its last day).
 struct DayImportRequest {
     QString archive;
     RecordFormat format = RecordFormat::KD3;
     bool applyAdditions = false;
+    bool compact = true;
 };
 
 // The import of one race day after the user said yes: the work folder is

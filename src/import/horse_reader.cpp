@@ -134,9 +134,9 @@ private:
         return record.sliced(pastRunBlockStart(block) - 1, kPastRunBlockLength);
     }
 
-    QSqlQuery& horseInsert(unsigned presentFigures)
+    db::Statement& horseInsert(unsigned presentFigures)
     {
-        QSqlQuery*& statement = m_horseInserts[presentFigures];
+        db::Statement*& statement = m_horseInserts[presentFigures];
         if (!statement) {
             QStringList columns = layoutColumns(horseFields());
             columns << QStringLiteral("ROTE") << QStringLiteral("SPSISU0") << QStringLiteral("前走タイム差")
@@ -164,9 +164,9 @@ private:
     QSet<QString> m_pastRuns; // RACECD and UMACD
     // Prepared once and held for the whole file, so that a row costs no
     // lookup of its statement by its (long) text.
-    QSqlQuery* m_pastRunInsert = nullptr;
+    db::Statement* m_pastRunInsert = nullptr;
     qsizetype m_timeDifferenceIndex = 0;
-    std::array<QSqlQuery*, 1u << kPastRunBlockCount> m_horseInserts{};
+    std::array<db::Statement*, 1u << kPastRunBlockCount> m_horseInserts{};
 
     const FieldPlace& m_horseCode = horseFieldPlace("UMACD");
     const FieldPlace& m_raceCode = pastRunFieldPlace("RACECD");

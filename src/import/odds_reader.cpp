@@ -97,8 +97,8 @@ private:
         return true;
     }
 
-    QSqlQuery& m_winInsert;
-    QSqlQuery& m_pairInsert;
+    db::Statement& m_winInsert;
+    db::Statement& m_pairInsert;
     QSet<QString> m_winKeys;
     QSet<QString> m_pairKeys;
 };

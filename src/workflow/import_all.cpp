@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "common/progress_observer.h"
+#include "db/compaction.h"
 #include "history/history_writer.h"
 #include "import/archive_listing.h"
 #include "import/day_import.h"
@@ -129,8 +130,8 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
                 summary.warnings += observer.messages();
             }
             DayObserver observer(hooks, day.raceCardArchive);
-            const DayImport imported = importDay(installation, {day.raceCardArchive, day.format, false}, observer,
-                                                 QDateTime::currentDateTime(), CatchUp::AlreadyDone);
+            const DayImport imported = importDay(installation, {day.raceCardArchive, day.format, false, false},
+                                                 observer, QDateTime::currentDateTime(), CatchUp::AlreadyDone);
             if (imported.imported == import::ImportOutcome::Imported) {
                 ++summary.imported;
                 summary.warnings += observer.messages();
@@ -143,6 +144,18 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
             // The day's transaction has rolled back; the next day starts afresh.
             report(hooks, day.raceCardArchive, QString::fromUtf8(error.what()));
             ++summary.skipped;
+        }
+    }
+    // The days were imported without compacting the database before each:
+    // every day frees the previous day's pages and takes them again, so one
+    // compaction at the end leaves the same file in a fraction of the time.
+    if (summary.imported > 0 || summary.results > 0) {
+        try {
+            db::CompactRaceDatabase(installation.database);
+        } catch (const std::exception& error) {
+            // Every day stands; only the file stays larger than it need be.
+            report(hooks, QStringLiteral("tbekPro.mdb"), QString::fromUtf8(error.what()));
+            ++summary.warnings;
         }
     }
     if (hooks.progress && !summary.cancelled)

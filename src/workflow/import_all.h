@@ -58,8 +58,8 @@ struct ImportAllSummary {
 // written at its end), registering the day's results archive first when
 // there is one, so that the day enters the history with its payouts in one
 // write. A damaged archive is reported and skipped; the rest go on. The race
-// database ends holding the newest day imported. The user's points are not
-// added.
+// database ends holding the newest day imported, compacted once after the
+// last day rather than before each. The user's points are not added.
 ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllHooks& hooks);
 
 // The summary sentence of a run, as both front ends show it.

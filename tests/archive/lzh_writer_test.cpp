@@ -117,6 +117,35 @@ TEST(LzhCrc16, MatchesTheArcCheckValue)
     EXPECT_EQ(lzhCrc16(""), 0);
 }
 
+// The CRC reads eight bytes at a time: every length, every alignment and any
+// split into pieces must give what one bit at a time gives.
+TEST(LzhCrc16, EightBytesAtATimeEqualsOneBitAtATime)
+{
+    const auto bitwise = [](QByteArrayView data) {
+        quint16 crc = 0;
+        for (char byte : data) {
+            crc ^= static_cast<uchar>(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1) ? static_cast<quint16>((crc >> 1) ^ 0xA001) : static_cast<quint16>(crc >> 1);
+        }
+        return crc;
+    };
+    QByteArray data;
+    quint32 state = 12345;
+    for (int i = 0; i < 300; ++i) {
+        state = state * 1103515245u + 12345u;
+        data.append(static_cast<char>(state >> 16));
+    }
+    for (qsizetype start = 0; start < 9; ++start) {
+        for (qsizetype length = 0; length + start <= data.size(); length += 7) {
+            const QByteArrayView piece = QByteArrayView(data).sliced(start, length);
+            ASSERT_EQ(lzhCrc16(piece), bitwise(piece)) << start << " " << length;
+            const qsizetype split = length / 3;
+            EXPECT_EQ(lzhCrc16(piece.sliced(split), lzhCrc16(piece.first(split))), bitwise(piece));
+        }
+    }
+}
+
 struct ArchiveCase {
     LzhHeaderLevel level;
     LzhMethod method;

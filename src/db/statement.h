@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tarbek::db {
+
+// One prepared statement of a connection, driven through SQLite's own
+// interface: each value is bound in place and each column read as it is, with
+// no placeholder names, no QVariant copies and no per-row result description
+// in between. A statement is reused: exec() resets it before it runs again.
+//
+// Values convert as Qt's SQLite driver converts them, so that rows stored
+// through either read the same: a null QVariant, a null QString or
+// QByteArray, and an invalid date are NULL; bool and int are integers; a
+// date and time is ISO 8601 text; other types are their text. A NULL column
+// reads back as a null QString variant.
+class Statement {
+public:
+    // Prepares one SQL statement on the connection; throws DbError when the
+    // text does not compile or holds more than one statement.
+    Statement(sqlite3* connection, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    const QString& sql() const { return m_sql; }
+
+    // Binds the values in order (1-based in SQL, 0-based here).
+    void bind(int index, const QVariant& value);
+    void bindInt64(int index, qint64 value);
+    void bindDouble(int index, double value);
+    void bindText(int index, QStringView text);
+    void bindNull(int index);
+
+    // Runs the statement with the values bound; a SELECT stands on its first
+    // row, which next() then gives. Throws DbError.
+    void exec();
+    // Moves to the next row; false after the last. Throws DbError.
+    bool next();
+    // Ends the run and releases its locks; the bound values are cleared.
+    void finish();
+
+    int parameterCount() const;
+    int columnCount() const;
+    QString columnName(int column) const;
+    bool isNull(int column) const;
+    QVariant value(int column) const;
+    qint64 int64(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+
+private:
+    [[noreturn]] void fail(const char* what) const;
+    bool step();
+
+    sqlite3* m_connection = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+    QString m_sql;
+    // The UTF-8 text of bound strings, kept until the next run so that SQLite
+    // reads it without a copy of its own.
+    std::vector<QByteArray> m_boundText;
+    bool m_firstRowPending = false;
+    bool m_onRow = false;
+};
+
+// Executes a statement with the given values bound in order.
+void bindAndExec(Statement& statement, const QVariantList& values);
+
+} // namespace tarbek::db
