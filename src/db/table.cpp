@@ -147,7 +147,21 @@ void Table::set(const QString& column, const QVariant& value)
 {
     if (m_mode == Mode::None)
         throw DbError(QStringLiteral("AddNew か Edit の前に値は設定できません: %1").arg(m_name).toStdString());
-    const int index = columnIndex(column);
+    setAt(columnIndex(column), value);
+}
+
+void Table::set(const char* staticColumn, const QVariant& value)
+{
+    if (m_mode == Mode::None)
+        throw DbError(QStringLiteral("AddNew か Edit の前に値は設定できません: %1").arg(m_name).toStdString());
+    auto found = m_columnByStaticName.constFind(staticColumn);
+    if (found == m_columnByStaticName.constEnd())
+        found = m_columnByStaticName.insert(staticColumn, columnIndex(QString::fromUtf8(staticColumn)));
+    setAt(found.value(), value);
+}
+
+void Table::setAt(int index, const QVariant& value)
+{
     int& slot = m_pendingSlot[static_cast<size_t>(index)];
     if (slot >= 0) {
         m_pendingValues[slot] = value;

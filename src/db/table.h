@@ -37,6 +37,9 @@ public:
     void addNew();
     void edit();
     void set(const QString& column, const QVariant& value);
+    // The same for a column named by static text, as record layouts name
+    // them: the name is looked up once, then found by its address.
+    void set(const char* staticColumn, const QVariant& value);
     void update();
 
     const QStringList& columns() const { return m_columns; }
@@ -47,6 +50,7 @@ private:
 
     // The position of a column in m_columns, by any spelling of its name.
     int columnIndex(const QString& column) const;
+    void setAt(int column, const QVariant& value);
     void clearPending();
     const QString& insertStatement();
     const QString& updateStatement();
@@ -59,6 +63,7 @@ private:
     // Spellings met so far: a reader names the same columns record after
     // record, and normalising a name costs more than the lookup.
     mutable QHash<QString, int> m_columnBySpelling;
+    QHash<const char*, int> m_columnByStaticName;
     QString m_indexName;
     QStringList m_indexColumns;
     QString m_seekSql;

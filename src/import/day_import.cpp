@@ -12,6 +12,9 @@
 #include "import/work_folder.h"
 #include "rating/make_ranking.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <exception>
 #include <thread>
 
@@ -68,11 +71,11 @@ private:
     db::Database& m_database;
 };
 
-// Unpacks the race-card archive, then its forecast-odds archive, into the work
+// Unpacks the race-card archive, then its forecast-odds archive, into the
 // folder; the first failure ends it.
-ImportOutcome extractArchives(const app::AppFolders& folders, const QString& archive, RecordFormat format)
+ImportOutcome extractArchives(const app::AppFolders& folders, const QString& archive, RecordFormat format,
+                              const QString& workFolder)
 {
-    const QString workFolder = folders.workFolder();
     if (!ExtractArchive(folders.dataFolder() + archive, workFolder).ok())
         return ImportOutcome::RaceCardExtractionFailed;
     // The odds archive is found without regard to case, like the race cards.
@@ -84,7 +87,36 @@ ImportOutcome extractArchives(const app::AppFolders& folders, const QString& arc
     return ImportOutcome::Imported;
 }
 
+// Moves the files unpacked ahead into the emptied work folder; false when one
+// could not move (the import then unpacks the archives itself).
+bool takeUnpackedFiles(const QString& unpackedFolder, const QString& workFolder)
+{
+    QString from = unpackedFolder;
+    if (!from.endsWith(u'/'))
+        from += u'/';
+    const QStringList names = QDir(from).entryList(QDir::Files);
+    if (names.isEmpty())
+        return false;
+    for (const QString& name : names) {
+        if (!QFile::rename(from + name, workFolder + name))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+ImportOutcome unpackDayArchives(const app::AppFolders& folders, const QString& archive, RecordFormat format,
+                                const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return ImportOutcome::RaceCardExtractionFailed;
+    QString destination = folder;
+    if (!destination.endsWith(u'/'))
+        destination += u'/';
+    ClearWorkFolder(destination);
+    return extractArchives(folders, archive, format, destination);
+}
 
 bool importRunning()
 {
@@ -139,6 +171,10 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
 
     ClearWorkFolder(workFolder);
     observer.processEvents();
+    const bool unpackedAhead =
+        !request.unpackedFolder.isEmpty() && takeUnpackedFiles(request.unpackedFolder, workFolder);
+    if (!request.unpackedFolder.isEmpty() && !unpackedAhead)
+        ClearWorkFolder(workFolder);
 
     // The archives are unpacked into the work folder on a thread of their
     // own while this connection compacts the database in place: two files,
@@ -148,16 +184,18 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
     ImportConnectionSettings bulkWrite(database);
     ImportOutcome extracted = ImportOutcome::Imported;
     std::exception_ptr extractionError;
-    {
+    if (!unpackedAhead) {
         std::jthread extraction([&] {
             try {
-                extracted = extractArchives(folders, request.archive, format);
+                extracted = extractArchives(folders, request.archive, format, workFolder);
             } catch (...) {
                 extractionError = std::current_exception();
             }
         });
         if (request.compact)
             db::CompactRaceDatabase(database);
+    } else if (request.compact) {
+        db::CompactRaceDatabase(database);
     }
     if (extractionError)
         std::rethrow_exception(extractionError);

@@ -47,11 +47,22 @@ struct DayImportRequest {
     RecordFormat format = RecordFormat::KD3;
     bool applyAdditions = false;
     bool compact = true;
+    // A folder where unpackDayArchives already unpacked both archives: their
+    // files move into the work folder instead of being unpacked again. Empty
+    // when the import unpacks them itself.
+    QString unpackedFolder{};
 };
 
+// Unpacks a day's race-card archive and its forecast-odds archive into a
+// folder of their own, ahead of its import (import-all unpacks the next day
+// on a second thread while the current one is written). The folder is
+// emptied first. Touches no database. Returns Imported when both unpacked.
+ImportOutcome unpackDayArchives(const app::AppFolders& folders, const QString& archive, RecordFormat format,
+                                const QString& folder);
+
 // The import of one race day after the user said yes: the work folder is
-// emptied, both archives are unpacked (on a thread of their own) while the
-// database is compacted in place; then, in one transaction, the odds and day
+// emptied, both archives are unpacked (on a thread of their own, or taken
+// from request.unpackedFolder) while the database is compacted in place; then, in one transaction, the odds and day
 // tables are emptied, the four readers run in their order, the index is
 // computed and `withinDayTransaction` runs (work that must be stored with the
 // day or not at all). Until that transaction commits the previous day stays

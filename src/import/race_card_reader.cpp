@@ -103,7 +103,7 @@ ReadResult ReadRaceCardFile(db::Database& database, const QString& workFolder, R
             races.addNew();
         }
         applyLayout(layout, format, record,
-                    [&races](const QString& column, const QVariant& value) { races.set(column, value); });
+                    [&races](const char* column, const QVariant& value) { races.set(column, value); });
         races.set(QStringLiteral("basyo"), venueName);
         races.update();
     }

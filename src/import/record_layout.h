@@ -73,7 +73,8 @@ QString findFileIgnoringCase(const QString& folder, const QString& fileName);
 // The value of one field of a record in the given place.
 QVariant fieldValue(QByteArrayView record, const FieldPlace& place);
 
-// Calls set(column, value) for every field the format has, in layout order.
+// Calls set(column, value) for every field the format has, in layout order;
+// the column is the layout's own name (static UTF-8 text).
 template <typename Setter>
 void applyLayout(std::span<const FieldSpec> layout, RecordFormat format, QByteArrayView record, Setter&& set)
 {
@@ -81,7 +82,7 @@ void applyLayout(std::span<const FieldSpec> layout, RecordFormat format, QByteAr
         const FieldPlace& place = field.in(format);
         if (place.conversion == Conversion::Absent)
             continue;
-        set(QString::fromUtf8(field.column), fieldValue(record, place));
+        set(field.column, fieldValue(record, place));
     }
 }
 

@@ -80,8 +80,8 @@ ReadResult ReadRunnerFile(db::Database& database, const QString& workFolder, Rec
     const std::span<const FieldSpec> layout = runnerLayout();
     const std::span<const FieldSpec> trainingTail = trainingTailLayout();
     const QList<TrainingColumn> trainingGroups = trainingColumns(format);
-    const auto setRunner = [&runners](const QString& column, const QVariant& value) { runners.set(column, value); };
-    const auto setTraining = [&training](const QString& column, const QVariant& value) { training.set(column, value); };
+    const auto setRunner = [&runners](const char* column, const QVariant& value) { runners.set(column, value); };
+    const auto setTraining = [&training](const char* column, const QVariant& value) { training.set(column, value); };
 
     for (qsizetype index = 0; index < recordCount; ++index) {
         const qint64 count = index + 1;
@@ -105,7 +105,7 @@ ReadResult ReadRunnerFile(db::Database& database, const QString& workFolder, Rec
         applyLayout(layout, format, record, setRunner);
         for (const RunnerSpecialField& field : runnerSpecialFields()) {
             if (field.in(format).conversion != Conversion::Absent)
-                runners.set(QString::fromUtf8(field.column), specialFieldValue(record, field, format));
+                runners.set(field.column, specialFieldValue(record, field, format));
         }
 
         if (training.seek({raceCode, horseCode}))

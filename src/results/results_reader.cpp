@@ -50,7 +50,7 @@ void storeRace(db::Table& table, QByteArrayView record, RecordFormat format)
     if (format == RecordFormat::KD3)
         table.set(QStringLiteral("RACECD"), textOf(record, kResultsRaceCode, format));
     applyLayout(payoutLayout(), format, record,
-                [&table](const QString& column, const QVariant& value) { table.set(column, value); });
+                [&table](const char* column, const QVariant& value) { table.set(column, value); });
     table.update();
 }
 

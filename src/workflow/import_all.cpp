@@ -10,9 +10,11 @@
 #include "workflow/history_sync.h"
 #include "workflow/import_day.h"
 
+#include <QDir>
 #include <QMap>
 
 #include <exception>
+#include <future>
 
 namespace tarbek::workflow {
 
@@ -48,6 +50,66 @@ private:
     const ImportAllHooks& m_hooks;
     QString m_archive;
     int m_messages = 0;
+};
+
+// Unpacks the archives of the day after the current one on a second thread,
+// into one of two hidden folders of the work folder in turn, so that the
+// unpacking of a day never meets the import of the day before it.
+class AheadUnpacking {
+public:
+    explicit AheadUnpacking(const app::AppFolders& folders) : m_folders(folders) {}
+    ~AheadUnpacking() { finish(); }
+    AheadUnpacking(const AheadUnpacking&) = delete;
+    AheadUnpacking& operator=(const AheadUnpacking&) = delete;
+
+    // Starts unpacking the day of that index, when there is one.
+    void start(const QList<ArchiveDay>& days, qsizetype index)
+    {
+        if (index >= days.size())
+            return;
+        const ArchiveDay day = days.at(index);
+        const QString folder = folderOf(index);
+        m_index = index;
+        m_pending = std::async(std::launch::async, [this, day, folder] {
+            return import::unpackDayArchives(m_folders, day.raceCardArchive, day.format, folder) ==
+                   import::ImportOutcome::Imported;
+        });
+    }
+
+    // The folder holding the day of that index unpacked, once the unpacking
+    // is done; empty when it failed or was not started.
+    QString take(qsizetype index)
+    {
+        if (!m_pending.valid() || m_index != index)
+            return {};
+        bool unpacked = false;
+        try {
+            unpacked = m_pending.get();
+        } catch (const std::exception&) {
+            // The day's import unpacks its archives itself and reports why not.
+        }
+        return unpacked ? folderOf(index) : QString();
+    }
+
+    // Waits for the unpacking in hand and removes both folders.
+    void finish()
+    {
+        if (m_pending.valid())
+            m_pending.wait();
+        m_pending = {};
+        for (int i = 0; i < 2; ++i)
+            QDir(folderOf(i)).removeRecursively();
+    }
+
+private:
+    QString folderOf(qsizetype index) const
+    {
+        return m_folders.workFolder() + QStringLiteral(".ahead-%1/").arg(index % 2);
+    }
+
+    const app::AppFolders& m_folders;
+    std::future<bool> m_pending;
+    qsizetype m_index = -1;
 };
 
 void report(const ImportAllHooks& hooks, const QString& archive, const QString& problem)
@@ -104,12 +166,21 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
         report(hooks, QStringLiteral("history.db"), warning);
         ++summary.warnings;
     }
+    // The next day's archives are unpacked on a second thread while the
+    // current day is written, each into one of two hidden folders of the work
+    // folder in turn; the import then moves the files instead of unpacking.
+    // A day whose unpacking ahead failed is unpacked by its import as usual,
+    // which reports the failure.
+    AheadUnpacking ahead(installation.folders);
+    ahead.start(days, 0);
     for (qsizetype i = 0; i < days.size(); ++i) {
         const ArchiveDay& day = days.at(i);
+        const QString unpacked = ahead.take(i);
         if (hooks.cancelled && hooks.cancelled()) {
             summary.cancelled = true;
             break;
         }
+        ahead.start(days, i + 1);
         if (hooks.progress)
             hooks.progress(static_cast<int>(i), summary.days, day.raceCardArchive);
         if (const auto refusal = import::checkSelection(dataFolder, day.raceCardArchive, day.format)) {
@@ -130,8 +201,9 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
                 summary.warnings += observer.messages();
             }
             DayObserver observer(hooks, day.raceCardArchive);
-            const DayImport imported = importDay(installation, {day.raceCardArchive, day.format, false, false},
-                                                 observer, QDateTime::currentDateTime(), CatchUp::AlreadyDone);
+            import::DayImportRequest request{day.raceCardArchive, day.format, false, false, unpacked};
+            const DayImport imported =
+                importDay(installation, request, observer, QDateTime::currentDateTime(), CatchUp::AlreadyDone);
             if (imported.imported == import::ImportOutcome::Imported) {
                 ++summary.imported;
                 summary.warnings += observer.messages();
@@ -146,6 +218,7 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
             ++summary.skipped;
         }
     }
+    ahead.finish();
     // The days were imported without compacting the database before each:
     // every day frees the previous day's pages and takes them again, so one
     // compaction at the end leaves the same file in a fraction of the time.

@@ -340,6 +340,122 @@ TEST_F(KilledRuns, AKillBetweenTheDayAndItsHistoryIsCaughtUpByTheNextOperation)
     EXPECT_EQ(historyDays(), 2);
 }
 
+// Import-all of both days, killed at many moments. Each day is its own
+// transaction and each results archive its own registration, so a kill
+// leaves the race database's day tables as before the run, as after the
+// first day or as after the second, never a mix; every day the history holds
+// is whole; and the run started again reaches the state of a run never
+// killed.
+TEST_F(KilledRuns, ImportAllLeavesEveryDayBeforeTheKillWholeAndTheCurrentOneBeforeOrAfter)
+{
+    const auto dayTables = [](db::Database& database) {
+        std::map<QString, qint64> rows;
+        for (const char* table : kDayTables) {
+            if (QByteArray(table) == "K_seiseki")
+                continue; // the payouts of every registered date, checked below
+            rows[QString::fromUtf8(table)] =
+                database.query(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QString::fromUtf8(table)))
+                    .row(0)
+                    .at(0)
+                    .toLongLong();
+        }
+        rows[QStringLiteral("kaisaibi")] =
+            database.query(QStringLiteral("SELECT coalesce(max(kaisaibi), 0) FROM T_kaisaibiM"))
+                .row(0)
+                .at(0)
+                .toLongLong();
+        return rows;
+    };
+    const QString historyPath = folder() + QStringLiteral("/history.db");
+    // Runners per history day.
+    const auto historyDays = [&] {
+        std::map<QString, qint64> days;
+        if (!QFile::exists(historyPath))
+            return days;
+        db::Database history;
+        history.open(historyPath);
+        const db::Snapshot rows =
+            history.query(QStringLiteral("SELECT d.ymd, (SELECT count(*) FROM hist_runners AS ru JOIN hist_races AS ra"
+                                         " ON ra.race_id = ru.race_id WHERE ra.ymd = d.ymd) FROM hist_days AS d"));
+        for (qsizetype row = 0; row < rows.rowCount(); ++row)
+            days[rows.row(row).at(0).toString()] = rows.row(row).at(1).toLongLong();
+        return days;
+    };
+
+    checkedState(); // creates the empty database
+    db::Database empty;
+    empty.open(dbPath());
+    const auto beforeRun = dayTables(empty);
+    empty.close();
+    const QString saved = m_dir.path() + QStringLiteral("/empty.mdb");
+    ASSERT_TRUE(QFile::copy(dbPath(), saved));
+
+    // The first day alone, for its state.
+    ASSERT_EQ(runCli(importOf(kFirstDay)), 0);
+    std::map<QString, qint64> afterFirst;
+    {
+        db::Database database;
+        database.open(dbPath());
+        afterFirst = dayTables(database);
+    }
+    restore(saved);
+    QFile::remove(historyPath);
+
+    const QStringList importAll{QStringLiteral("import-all")};
+    const auto [runMs, runLines] = measure(importAll);
+    const DayState finalState = checkedState();
+    std::map<QString, qint64> afterBoth;
+    {
+        db::Database database;
+        database.open(dbPath());
+        afterBoth = dayTables(database);
+    }
+    const std::map<QString, qint64> wholeHistory = historyDays();
+    ASSERT_EQ(wholeHistory.size(), 2u);
+    ASSERT_NE(afterFirst, afterBoth);
+
+    int seen[3] = {0, 0, 0};
+    const auto killAndCheck = [&](qint64 afterMs, int afterLines, const QString& moment) {
+        restore(saved);
+        QFile::remove(historyPath);
+        QFile::remove(historyPath + QStringLiteral("-journal"));
+        runAndKill(importAll, afterMs, afterLines);
+        checkedState();
+        db::Database database;
+        database.open(dbPath());
+        const auto tables = dayTables(database);
+        database.close();
+        const int found = tables == beforeRun ? 0 : tables == afterFirst ? 1 : tables == afterBoth ? 2 : -1;
+        EXPECT_GE(found, 0) << "a mix of days after a kill " << qPrintable(moment);
+        if (found >= 0)
+            ++seen[found];
+        const std::map<QString, qint64> history = historyDays();
+        for (const auto& [day, runners] : history)
+            EXPECT_EQ(runners, wholeHistory.at(day))
+                << qPrintable(day) << " not whole after a kill " << qPrintable(moment);
+        if (history.size() == 2) {
+            EXPECT_EQ(history, wholeHistory);
+        }
+        QString output;
+        EXPECT_EQ(runCli(importAll, &output), 0) << qPrintable(output);
+        EXPECT_TRUE(checkedState() == finalState) << "the run after a kill " << qPrintable(moment);
+        EXPECT_EQ(historyDays(), wholeHistory) << "the run after a kill " << qPrintable(moment);
+    };
+    for (int kill = 0; kill < kTimedKills; ++kill) {
+        const qint64 afterMs = killMoment(runMs, kill);
+        killAndCheck(afterMs, -1, QStringLiteral("after %1 ms").arg(afterMs));
+    }
+    for (int kill = 1; kill <= kLineKills; ++kill) {
+        const int afterLines = std::max(1, runLines * kill / (kLineKills + 1));
+        killAndCheck(0, afterLines, QStringLiteral("after line %1").arg(afterLines));
+    }
+    std::printf("[ figures  ] import-all killed %d times: %d left no day, %d the first, %d both; a whole run takes"
+                " %lld ms\n",
+                kTimedKills + kLineKills, seen[0], seen[1], seen[2], static_cast<long long>(runMs));
+    EXPECT_GT(seen[2], 0);
+    EXPECT_GT(seen[0] + seen[1], 0);
+}
+
 TEST_F(KilledRuns, ASettingsWriteLeavesTheOldFileOrTheNewOne)
 {
     const QString first = QStringLiteral("https://first.example/p/s");

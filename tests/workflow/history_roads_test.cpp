@@ -312,6 +312,78 @@ TEST_F(HistoryImport, ImportAllTakesEveryDayOldestFirstAndSkipsADamagedOne)
               QStringLiteral("20240608"));
 }
 
+// Every row of a table as text, sorted: two databases hold the same rows
+// exactly when these are equal.
+QStringList rowsOf(db::Database& database, const QString& sql)
+{
+    const db::Snapshot rows = database.query(sql);
+    QStringList lines;
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        QStringList values;
+        for (const QVariant& value : rows.row(row))
+            values.append(value.isNull() ? QStringLiteral("<null>") : value.toString());
+        lines.append(values.join(u'|'));
+    }
+    lines.sort();
+    return lines;
+}
+
+// Import-all writes its days through another road than the import of one day
+// (no compaction before each, the archives unpacked ahead on a second
+// thread): the day it leaves must be stored exactly as the day imported on
+// its own, in the race database and in the history.
+TEST_F(HistoryImport, ADayWithinImportAllIsStoredAsTheSameDayImportedAlone)
+{
+    const QList<demo::DemoDay> days{smallDay(QDate(2024, 6, 1), 3), smallDay(QDate(2024, 6, 2), 4),
+                                    smallDay(QDate(2024, 6, 8), 5)};
+    for (const demo::DemoDay& day : days)
+        placeDay(day);
+    ASSERT_EQ(workflow::importAllArchives(m_install.state(), {}).imported, 3);
+
+    test::TempInstall alone;
+    const demo::DemoDay& newest = days.last();
+    demo::writeDemoArchives(demo::demoArchives(newest, kFormat) + QList{demo::resultsArchive(newest, kFormat)},
+                            alone.folders().dataFolder(), newest.madeAt);
+    test::RecordingObserver observer;
+    ASSERT_EQ(
+        workflow::registerResults(alone.state(), demo::resultsArchiveName(newest.date, kFormat), kFormat, observer)
+            .registered,
+        results::RegistrationOutcome::Registered);
+    ASSERT_EQ(workflow::importDay(alone.state(), {demo::raceCardArchiveName(newest.date, kFormat), kFormat}, observer)
+                  .imported,
+              import::ImportOutcome::Imported);
+
+    for (const char* table : {"T_kaisaiti", "T_kaisaibiM", "W_DEN1", "W_DEN2", "W_SEI2調教", "W_UMA", "W_SEI2",
+                              "K_odds", "K_oddsUma", "K_oddsUmaYoso", "K_oddsUmaTan", "K_odds3Uma"}) {
+        const QString sql = QStringLiteral("SELECT * FROM \"%1\"").arg(QString::fromUtf8(table));
+        const QStringList withinImportAll = rowsOf(m_install.database(), sql);
+        EXPECT_FALSE(withinImportAll.isEmpty() && QByteArray(table).startsWith("W_")) << table;
+        EXPECT_EQ(withinImportAll, rowsOf(alone.database(), sql)) << table;
+    }
+    const QString newestDate = newest.date.toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(rowsOf(m_install.database(), QStringLiteral("SELECT * FROM K_seiseki WHERE ymd = '%1'").arg(newestDate)),
+              rowsOf(alone.database(), QStringLiteral("SELECT * FROM K_seiseki")));
+
+    db::Database historyAll;
+    history::openHistory(historyAll, m_install.folders().historyPath());
+    db::Database historyAlone;
+    history::openHistory(historyAlone, alone.folders().historyPath());
+    const QString runners =
+        QStringLiteral("SELECT ra.racecd, ru.umaban, ru.total_rate, ru.card_rank, ru.ninki_rank, ru.rt_rank,"
+                       " ru.wp_rank, ru.forecast_odds FROM hist_runners AS ru JOIN hist_races AS ra"
+                       " ON ra.race_id = ru.race_id WHERE ra.ymd = '%1'")
+            .arg(newestDate);
+    EXPECT_EQ(rowsOf(historyAll, runners).size(), newest.runnerCount());
+    EXPECT_EQ(rowsOf(historyAll, runners), rowsOf(historyAlone, runners));
+    const QString payouts = QStringLiteral("SELECT ra.racecd, p.bet, p.combination, p.payout FROM hist_payouts AS p"
+                                           " JOIN hist_races AS ra ON ra.race_id = p.race_id WHERE ra.ymd = '%1'")
+                                .arg(newestDate);
+    EXPECT_EQ(rowsOf(historyAll, payouts), rowsOf(historyAlone, payouts));
+    // Nothing of the unpacking ahead is left in the work folder.
+    EXPECT_EQ(QDir(m_install.folders().workFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+}
+
 TEST_F(HistoryImport, ImportAllStopsWhenCancelled)
 {
     placeDay(smallDay(QDate(2024, 6, 1)));
