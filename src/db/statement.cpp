@@ -90,8 +90,7 @@ void Statement::bind(int index, const QVariant& value)
         return;
     case QMetaType::QByteArray: {
         const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
-        if (m_onRow || m_firstRowPending)
-            finish();
+        readyToBind();
         if (sqlite3_bind_blob64(m_statement, index + 1, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
                                 SQLITE_TRANSIENT) != SQLITE_OK)
             fail("SQL の値を設定できません");
@@ -108,24 +107,21 @@ void Statement::bind(int index, const QVariant& value)
 
 void Statement::bindInt64(int index, qint64 value)
 {
-    if (m_onRow || m_firstRowPending)
-        finish();
+    readyToBind();
     if (sqlite3_bind_int64(m_statement, index + 1, value) != SQLITE_OK)
         fail("SQL の値を設定できません");
 }
 
 void Statement::bindDouble(int index, double value)
 {
-    if (m_onRow || m_firstRowPending)
-        finish();
+    readyToBind();
     if (sqlite3_bind_double(m_statement, index + 1, value) != SQLITE_OK)
         fail("SQL の値を設定できません");
 }
 
 void Statement::bindText(int index, QStringView text)
 {
-    if (m_onRow || m_firstRowPending)
-        finish();
+    readyToBind();
     if (index < 0 || static_cast<size_t>(index) >= m_boundText.size())
         throw DbError(QStringLiteral("SQL の値の位置がありません (%1): %2").arg(m_sql).arg(index).toStdString());
     QByteArray& utf8 = m_boundText[static_cast<size_t>(index)];
@@ -137,10 +133,16 @@ void Statement::bindText(int index, QStringView text)
 
 void Statement::bindNull(int index)
 {
-    if (m_onRow || m_firstRowPending)
-        finish();
+    readyToBind();
     if (sqlite3_bind_null(m_statement, index + 1) != SQLITE_OK)
         fail("SQL の値を設定できません");
+}
+
+void Statement::readyToBind()
+{
+    // SQLite takes no values while a run is under way.
+    if (m_onRow || m_firstRowPending)
+        finish();
 }
 
 bool Statement::step()

@@ -58,6 +58,7 @@ public:
 
 private:
     [[noreturn]] void fail(const char* what) const;
+    void readyToBind();
     bool step();
 
     sqlite3* m_connection = nullptr;
