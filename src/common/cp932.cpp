@@ -158,6 +158,48 @@ QString decodeCp932(QByteArrayView bytes)
     return text;
 }
 
+char* writeCp932AsUtf8(QByteArrayView bytes, char* out)
+{
+    const Cp932Tables& table = tables();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    char* to = out;
+    const auto put = [&to](char16_t unit) {
+        if (unit < 0x80) {
+            *to++ = static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (unit >> 6));
+            *to++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            *to++ = static_cast<char>(0xE0 | (unit >> 12));
+            *to++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char byte = data[i];
+        if (byte < 0x80) {
+            *to++ = static_cast<char>(byte);
+            continue;
+        }
+        if (isLeadByte(byte)) {
+            if (i + 1 < size) {
+                const char16_t unit = table.pair(byte, data[i + 1]);
+                if (unit != kInvalid) {
+                    put(unit);
+                    ++i;
+                    continue;
+                }
+            }
+            put(kReplacement);
+            continue;
+        }
+        const char16_t unit = table.single(byte);
+        put(unit != kInvalid ? unit : kReplacement);
+    }
+    return to;
+}
+
 QByteArray encodeCp932(const QString& text, bool* unmappable)
 {
     const Cp932Tables& table = tables();

@@ -11,6 +11,16 @@ namespace tarbek::common {
 // to U+FFFD; decoding never fails.
 QString decodeCp932(QByteArrayView bytes);
 
+// The same text as decodeCp932 gives, written to out as UTF-8 without a
+// QString in between: the import binds a few hundred thousand fields a day
+// straight from their bytes. out has room for cp932Utf8Bound(bytes.size())
+// bytes; returns the end of what was written.
+constexpr qsizetype cp932Utf8Bound(qsizetype cp932Bytes)
+{
+    return 3 * cp932Bytes; // a lone byte can become U+FFFD, three bytes
+}
+char* writeCp932AsUtf8(QByteArrayView bytes, char* out);
+
 // Encodes text as CP932. Characters CP932 cannot hold become "?" and, when
 // given, *unmappable is set to true.
 QByteArray encodeCp932(const QString& text, bool* unmappable = nullptr);

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/file_permissions.h"
+#include "db/snapshot.h"
 
 #include <QFile>
 
@@ -39,6 +40,17 @@ void CompactRaceDatabase(Database& database)
         throw;
     }
     database.execute(QStringLiteral("PRAGMA temp_store = DEFAULT"));
+}
+
+bool compactionWorthwhile(Database& database)
+{
+    const qint64 pages = database.query(QStringLiteral("SELECT page_count AS n FROM pragma_page_count"))
+                             .value(QStringLiteral("n"))
+                             .toLongLong();
+    const qint64 freePages = database.query(QStringLiteral("SELECT freelist_count AS n FROM pragma_freelist_count"))
+                                 .value(QStringLiteral("n"))
+                                 .toLongLong();
+    return freePages > 0 && 4 * freePages >= pages;
 }
 
 } // namespace tarbek::db

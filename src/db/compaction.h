@@ -18,4 +18,10 @@ void CopyDatabaseCompactly(Database& database, const QString& copyPath);
 // Throws DbError.
 void CompactRaceDatabase(Database& database);
 
+// Whether compacting would shrink the file by a quarter or more. An import
+// deletes the previous day and writes the new one in the pages it freed, so
+// the file only outgrows its biggest day when the pages of a smaller one lie
+// free; rewriting a file with few free pages gives the same file back.
+bool compactionWorthwhile(Database& database);
+
 } // namespace tarbek::db

@@ -131,6 +131,16 @@ void Statement::bindText(int index, QStringView text)
         fail("SQL の値を設定できません");
 }
 
+void Statement::bindUtf8InPlace(int index, QByteArrayView utf8)
+{
+    readyToBind();
+    // A null pointer would bind NULL.
+    const char* bytes = utf8.isEmpty() ? "" : utf8.data();
+    if (sqlite3_bind_text64(m_statement, index + 1, bytes, static_cast<sqlite3_uint64>(utf8.size()), SQLITE_STATIC,
+                            SQLITE_UTF8) != SQLITE_OK)
+        fail("SQL の値を設定できません");
+}
+
 void Statement::bindNull(int index)
 {
     readyToBind();
@@ -140,13 +150,23 @@ void Statement::bindNull(int index)
 
 void Statement::readyToBind()
 {
-    // SQLite takes no values while a run is under way.
-    if (m_onRow || m_firstRowPending)
-        finish();
+    // SQLite takes no values once a run has started, until it is reset; the
+    // reset keeps the values bound so far.
+    if (m_ran)
+        reset();
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_statement);
+    m_ran = false;
+    m_onRow = false;
+    m_firstRowPending = false;
 }
 
 bool Statement::step()
 {
+    m_ran = true;
     const int result = sqlite3_step(m_statement);
     if (result == SQLITE_ROW) {
         m_onRow = true;
@@ -162,8 +182,8 @@ bool Statement::step()
 
 void Statement::exec()
 {
-    if (m_onRow || m_firstRowPending)
-        sqlite3_reset(m_statement);
+    if (m_ran)
+        reset();
     m_firstRowPending = step();
 }
 
@@ -180,10 +200,8 @@ bool Statement::next()
 
 void Statement::finish()
 {
-    sqlite3_reset(m_statement);
+    reset();
     sqlite3_clear_bindings(m_statement);
-    m_onRow = false;
-    m_firstRowPending = false;
 }
 
 int Statement::parameterCount() const

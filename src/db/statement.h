@@ -37,6 +37,10 @@ public:
     void bindInt64(int index, qint64 value);
     void bindDouble(int index, double value);
     void bindText(int index, QStringView text);
+    // Text already in UTF-8, read where it lies: the bytes must stay as they
+    // are until the statement has run and finish() has cleared its values.
+    // Empty text is empty, not NULL.
+    void bindUtf8InPlace(int index, QByteArrayView utf8);
     void bindNull(int index);
 
     // Runs the statement with the values bound; a SELECT stands on its first
@@ -59,6 +63,7 @@ public:
 private:
     [[noreturn]] void fail(const char* what) const;
     void readyToBind();
+    void reset();
     bool step();
 
     sqlite3* m_connection = nullptr;
@@ -67,6 +72,7 @@ private:
     // The UTF-8 text of bound strings, kept until the next run so that SQLite
     // reads it without a copy of its own.
     std::vector<QByteArray> m_boundText;
+    bool m_ran = false; // stepped since the last reset
     bool m_firstRowPending = false;
     bool m_onRow = false;
 };

@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <exception>
+#include <optional>
 #include <thread>
 
 namespace tarbek::import {
@@ -177,46 +178,51 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
         ClearWorkFolder(workFolder);
 
     // The archives are unpacked into the work folder on a thread of their
-    // own while this connection compacts the database in place: two files,
-    // two threads. The compaction is all or nothing and keeps the previous
-    // day whole, so a kill at any moment leaves it as it was.
+    // own while this connection compacts the database in place, when that is
+    // worth it, and empties the previous day: two files, two threads. The
+    // compaction is all or nothing and keeps the previous day whole, and the
+    // emptying is part of the new day's transaction, so a kill at any moment
+    // leaves the previous day as it was.
     // From the compaction to the commit: see ImportConnectionSettings.
     ImportConnectionSettings bulkWrite(database);
     ImportOutcome extracted = ImportOutcome::Imported;
     std::exception_ptr extractionError;
+    std::jthread extraction; // joined however this function ends
     if (!unpackedAhead) {
-        std::jthread extraction([&] {
+        extraction = std::jthread([&] {
             try {
                 extracted = extractArchives(folders, request.archive, format, workFolder);
             } catch (...) {
                 extractionError = std::current_exception();
             }
         });
-        if (request.compact)
-            db::CompactRaceDatabase(database);
-    } else if (request.compact) {
+    }
+    if (request.compact && db::compactionWorthwhile(database))
         db::CompactRaceDatabase(database);
-    }
-    if (extractionError)
-        std::rethrow_exception(extractionError);
-    if (extracted == ImportOutcome::RaceCardExtractionFailed) {
-        observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
-                             common::MessageIcon::Information);
-        return extracted;
-    }
-    if (extracted == ImportOutcome::OddsExtractionFailed) {
-        observer.showMessage(QString::fromUtf16(u"オッズファイルの解凍に失敗しました。"),
-                             QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information);
-        return extracted;
-    }
-    observer.processEvents();
 
     {
         // From emptying the previous day to the last index figure, the new day
         // is one transaction: a failure or a kill anywhere in it leaves the
         // previous day as it was, and the new day appears only whole.
-        db::Database::Transaction newDay(database);
+        std::optional<db::Database::Transaction> newDay(std::in_place, database);
         EmptyDayTables(database);
+
+        if (extraction.joinable())
+            extraction.join();
+        if (extractionError)
+            std::rethrow_exception(extractionError);
+        if (extracted != ImportOutcome::Imported) {
+            newDay.reset(); // the previous day stays, before the message is shown
+            if (extracted == ImportOutcome::RaceCardExtractionFailed) {
+                observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
+                                     common::MessageIcon::Information);
+            } else {
+                observer.showMessage(QString::fromUtf16(u"オッズファイルの解凍に失敗しました。"),
+                                     QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information);
+            }
+            return extracted;
+        }
+        observer.processEvents();
 
         observer.setPanelText(QString::fromUtf16(u"出馬表　読込み中！！"));
         observer.processEvents();
@@ -233,7 +239,7 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
         rating::MakeRanking(database, rating::RankingMode::Import, request.applyAdditions, observer);
         if (withinDayTransaction)
             withinDayTransaction();
-        newDay.commit();
+        newDay->commit();
     }
     observer.processEvents();
     return ImportOutcome::Imported;

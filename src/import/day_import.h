@@ -41,7 +41,8 @@ enum class ImportOutcome {
 
 // What to import: the race-card archive of the data folder, its format,
 // whether the index computation adds the user's points, and whether the
-// database is compacted first (import-all compacts once, after its last day).
+// database may be compacted first (import-all compacts once, after its last
+// day).
 struct DayImportRequest {
     QString archive;
     RecordFormat format = RecordFormat::KD3;
@@ -62,10 +63,12 @@ ImportOutcome unpackDayArchives(const app::AppFolders& folders, const QString& a
 
 // The import of one race day after the user said yes: the work folder is
 // emptied, both archives are unpacked (on a thread of their own, or taken
-// from request.unpackedFolder) while the database is compacted in place; then, in one transaction, the odds and day
-// tables are emptied, the four readers run in their order, the index is
-// computed and `withinDayTransaction` runs (work that must be stored with the
-// day or not at all). Until that transaction commits the previous day stays
+// from request.unpackedFolder) while the database is compacted in place (when
+// a quarter of it or more is free) and, in the transaction of the new day,
+// the odds and day tables are emptied; then, in that same transaction, the
+// four readers run in their order, the index is computed and
+// `withinDayTransaction` runs (work that must be stored with the day or not
+// at all). Until that transaction commits the previous day stays
 // whole: a failed extraction, an error (thrown as db::DbError) or a kill
 // leaves it as it was. A missing record file is reported by its reader and
 // the import goes on. Only one import runs at a time in a process.

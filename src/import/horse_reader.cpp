@@ -4,6 +4,7 @@
 #include "import/horse_figures.h"
 #include "import/horse_layout.h"
 #include "import/record_layout.h"
+#include "import/row_binder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,15 +52,12 @@ QStringList layoutColumns(std::span<const FieldSpec> layout)
     return columns;
 }
 
-// The values of a record's fields in layout order. The horse file has one
-// layout for both formats, kept in the KD2 places.
-QVariantList layoutValues(std::span<const FieldSpec> layout, QByteArrayView record)
+// Binds every field of the layout in order, absent ones as NULL. The horse
+// file has one layout for both formats, kept in the KD2 places.
+void bindLayout(RowBinder& row, std::span<const FieldSpec> layout, QByteArrayView record)
 {
-    QVariantList values;
-    values.reserve(static_cast<qsizetype>(layout.size()) + 10);
     for (const FieldSpec& field : layout)
-        values.append(fieldValue(record, field.kd2));
-    return values;
+        row.field(record, field.kd2);
 }
 
 // Stores the horses and their past runs, each row with one insert prepared
@@ -86,10 +84,6 @@ public:
             return false;
         m_horses.insert(horseCode);
 
-        const QByteArrayView lastRun = pastRunBlock(record, 1);
-        QVariantList horse = layoutValues(horseFields(), record);
-        horse.append(weeksSinceLastRun(textAt(lastRun, m_runDate), fileModified));
-
         std::array<std::optional<qint64>, kPastRunBlockCount> storedFigures;
         std::vector<qint64> fourthCornerPositions;
         qint64 lastRunDifference = 0;
@@ -112,19 +106,24 @@ public:
         }
 
         const SpeedFigures figures = speedFigures(storedFigures);
-        horse.append(figures.best);
-        horse.append(lastRunDifference);
-        horse.append(runningStyle(fourthCornerPositions));
         // SPSISU1 … SPSISU5 of runs not stored keep the column default, so the
         // statement names only the figures there are.
         unsigned present = 0;
         for (int run = 0; run < kPastRunBlockCount; ++run) {
-            if (figures.perRun[run]) {
+            if (figures.perRun[run])
                 present |= 1u << run;
-                horse.append(*figures.perRun[run]);
-            }
         }
-        db::bindAndExec(horseInsert(present), horse);
+        RowBinder horse(horseInsert(present));
+        bindLayout(horse, horseFields(), record);
+        horse.number(weeksSinceLastRun(textAt(pastRunBlock(record, 1), m_runDate), fileModified));
+        horse.number(figures.best);
+        horse.number(lastRunDifference);
+        horse.text(runningStyle(fourthCornerPositions));
+        for (const std::optional<qint64>& figure : figures.perRun) {
+            if (figure)
+                horse.number(*figure);
+        }
+        horse.exec();
         return true;
     }
 
@@ -152,11 +151,17 @@ private:
 
     void addPastRun(QByteArrayView run, const QString& horseCode)
     {
-        QVariantList values = layoutValues(pastRunFields(), run);
-        values[m_timeDifferenceIndex] = storedTimeDifference(textAt(run, m_timeDifference));
-        values.append(horseCode);
-        values.append(classLabel(textAt(run, m_grade), textAt(run, m_raceClass)));
-        db::bindAndExec(*m_pastRunInsert, values);
+        RowBinder row(*m_pastRunInsert);
+        const std::span<const FieldSpec> layout = pastRunFields();
+        for (qsizetype field = 0; field < static_cast<qsizetype>(layout.size()); ++field) {
+            if (field == m_timeDifferenceIndex)
+                row.text(storedTimeDifference(textAt(run, m_timeDifference)));
+            else
+                row.field(run, layout[static_cast<size_t>(field)].kd2);
+        }
+        row.text(horseCode);
+        row.text(classLabel(textAt(run, m_grade), textAt(run, m_raceClass)));
+        row.exec();
     }
 
     db::Database& m_database;

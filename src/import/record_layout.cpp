@@ -11,15 +11,6 @@ namespace tarbek::import {
 
 namespace {
 
-// The bytes of a 1-based range, cut at the end of the record.
-QByteArrayView fieldBytes(QByteArrayView record, int start, int length)
-{
-    const qsizetype from = start - 1;
-    if (from < 0 || length <= 0 || from >= record.size())
-        return {};
-    return record.sliced(from, std::min<qsizetype>(length, record.size() - from));
-}
-
 bool isAscii(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
@@ -28,7 +19,7 @@ bool isAscii(QByteArrayView bytes)
 // toNumber of a field without decoding it first: most number fields are
 // plain ASCII, and a day has a few hundred thousand of them. ASCII blanks and
 // digits read the same in CP932 and as text, so the result is the same.
-qint64 fieldNumber(QByteArrayView bytes)
+qint64 numberOf(QByteArrayView bytes)
 {
     if (!isAscii(bytes))
         return toNumber(common::decodeCp932(bytes));
@@ -41,6 +32,19 @@ qint64 fieldNumber(QByteArrayView bytes)
 }
 
 } // namespace
+
+QByteArrayView fieldBytes(QByteArrayView record, int start, int length)
+{
+    const qsizetype from = start - 1;
+    if (from < 0 || length <= 0 || from >= record.size())
+        return {};
+    return record.sliced(from, std::min<qsizetype>(length, record.size() - from));
+}
+
+qint64 fieldNumber(QByteArrayView record, int start, int length)
+{
+    return numberOf(fieldBytes(record, start, length));
+}
 
 QString fieldText(QByteArrayView record, int start, int length)
 {
@@ -67,7 +71,7 @@ QVariant fieldValue(QByteArrayView record, const FieldPlace& place)
     case Conversion::Trimmed:
         return trimHalfWidth(fieldText(record, place.start, place.length));
     case Conversion::Number:
-        return fieldNumber(fieldBytes(record, place.start, place.length));
+        return fieldNumber(record, place.start, place.length);
     }
     return {};
 }

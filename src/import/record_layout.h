@@ -54,6 +54,12 @@ struct FieldSpec {
     const FieldPlace& in(RecordFormat format) const { return format == RecordFormat::KD2 ? kd2 : kd3; }
 };
 
+// The bytes of a 1-based range, cut at the end of the record.
+QByteArrayView fieldBytes(QByteArrayView record, int start, int length);
+
+// toNumber of the field's text, read without decoding it where it is ASCII.
+qint64 fieldNumber(QByteArrayView record, int start, int length);
+
 // The decoded text of a 1-based byte range of a record (CP932). A range past
 // the end of the record reads as the bytes that are there.
 QString fieldText(QByteArrayView record, int start, int length);

@@ -3,9 +3,11 @@
 #include "db/database.h"
 #include "db/table.h"
 #include "import/record_layout.h"
+#include "import/row_binder.h"
 #include "import/runner_layout.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -34,6 +36,71 @@ QList<TrainingColumn> trainingColumns(RecordFormat format)
     }
     return columns;
 }
+
+QString quoted(const char* column)
+{
+    return u'"' + QString::fromUtf8(column) + u'"';
+}
+
+QString insertInto(const QString& table, const QStringList& columns)
+{
+    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+        .arg(table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
+}
+
+// The rows of a runner's first record, each one prepared insert into W_DEN2
+// and one into W_SEI2調教 bound straight from the record's bytes. The reader
+// empties both tables first, so a runner's first record always adds its rows;
+// only a later record of the same runner goes through the tables' seek.
+class FirstRecordInserts {
+public:
+    FirstRecordInserts(db::Database& database, RecordFormat format) : m_format(format)
+    {
+        QStringList runnerColumns;
+        for (const FieldSpec& field : runnerLayout()) {
+            if (field.in(format).conversion != Conversion::Absent)
+                runnerColumns.append(quoted(field.column));
+        }
+        for (const RunnerSpecialField& field : runnerSpecialFields()) {
+            if (field.in(format).conversion != Conversion::Absent)
+                runnerColumns.append(quoted(field.column));
+        }
+        QStringList trainingColumns{QStringLiteral("\"RACECD\""), QStringLiteral("\"UMACD\"")};
+        for (const TrainingColumn& column : m_groups)
+            trainingColumns.append(u'"' + column.column + u'"');
+        for (const FieldSpec& field : trainingTailLayout()) {
+            if (field.in(format).conversion != Conversion::Absent)
+                trainingColumns.append(quoted(field.column));
+        }
+        m_runnerInsert = &database.prepared(insertInto(QStringLiteral("W_DEN2"), runnerColumns));
+        m_trainingInsert = &database.prepared(insertInto(QStringLiteral("W_SEI2調教"), trainingColumns));
+    }
+
+    void add(QByteArrayView record, const QString& raceCode, const QString& horseCode)
+    {
+        RowBinder training(*m_trainingInsert);
+        training.text(raceCode);
+        training.text(horseCode);
+        for (const TrainingColumn& column : m_groups)
+            training.field(record, column.place);
+        training.fields(trainingTailLayout(), m_format, record);
+        training.exec();
+
+        RowBinder runner(*m_runnerInsert);
+        runner.fields(runnerLayout(), m_format, record);
+        for (const RunnerSpecialField& field : runnerSpecialFields()) {
+            if (field.in(m_format).conversion != Conversion::Absent)
+                runner.value(specialFieldValue(record, field, m_format));
+        }
+        runner.exec();
+    }
+
+private:
+    RecordFormat m_format;
+    const QList<TrainingColumn> m_groups = trainingColumns(m_format);
+    db::Statement* m_runnerInsert = nullptr;
+    db::Statement* m_trainingInsert = nullptr;
+};
 
 // The expected record count rounds the file length to whole records, so the
 // count of records read may pass it in a damaged file; the bar stays in range.
@@ -77,6 +144,8 @@ ReadResult ReadRunnerFile(db::Database& database, const QString& workFolder, Rec
     db::Table training = database.openTable(QStringLiteral("W_SEI2調教"));
     training.setIndex(QStringLiteral("PKEY"));
 
+    FirstRecordInserts firstRecords(database, format);
+    QSet<QString> runnersRead; // RACECD and UMACD
     const std::span<const FieldSpec> layout = runnerLayout();
     const std::span<const FieldSpec> trainingTail = trainingTailLayout();
     const QList<TrainingColumn> trainingGroups = trainingColumns(format);
@@ -93,6 +162,12 @@ ReadResult ReadRunnerFile(db::Database& database, const QString& workFolder, Rec
 
         const QString raceCode = fieldText(record, 1, 12);
         const QString horseCode = fieldText(record, 26, 7);
+        const QString runnerKey = raceCode + u'\x1f' + horseCode;
+        if (!runnersRead.contains(runnerKey)) {
+            runnersRead.insert(runnerKey);
+            firstRecords.add(record, raceCode, horseCode);
+            continue;
+        }
 
         if (runners.seek({raceCode, horseCode})) {
             // KD2 keeps the first record of a runner in both tables, KD3 the last.

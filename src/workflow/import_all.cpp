@@ -221,10 +221,12 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
     ahead.finish();
     // The days were imported without compacting the database before each:
     // every day frees the previous day's pages and takes them again, so one
-    // compaction at the end leaves the same file in a fraction of the time.
+    // compaction at the end, when it is worth it, leaves the same file in a
+    // fraction of the time.
     if (summary.imported > 0 || summary.results > 0) {
         try {
-            db::CompactRaceDatabase(installation.database);
+            if (db::compactionWorthwhile(installation.database))
+                db::CompactRaceDatabase(installation.database);
         } catch (const std::exception& error) {
             // Every day stands; only the file stays larger than it need be.
             report(hooks, QStringLiteral("tbekPro.mdb"), QString::fromUtf8(error.what()));

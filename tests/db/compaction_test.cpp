@@ -136,3 +136,34 @@ TEST_F(Compaction, IsRefusedInsideATransactionAndChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Compaction, IsWorthwhileOnlyOnceAQuarterOfTheFileIsFree)
+{
+    const auto addOdds = [&](int races) {
+        Database::Transaction transaction(database());
+        for (int rno = 1; rno <= races; ++rno) {
+            for (int umaban = 1; umaban <= 18; ++umaban) {
+                database().execute(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) "
+                                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                   {QStringLiteral("04200203%1").arg(rno, 4, 10, QChar(u'0')),
+                                    QStringLiteral("20020420"), QStringLiteral("東京"), rno, umaban, 1, 2.5});
+            }
+        }
+        transaction.commit();
+    };
+    addOdds(400);
+    EXPECT_FALSE(tarbek::db::compactionWorthwhile(database())) << "a file without free pages";
+
+    database().execute(QStringLiteral("DELETE FROM K_odds WHERE rno > ?"), {360});
+    EXPECT_FALSE(tarbek::db::compactionWorthwhile(database())) << "a tenth of the odds deleted";
+
+    database().execute(QStringLiteral("DELETE FROM K_odds WHERE rno > ?"), {100});
+    EXPECT_TRUE(tarbek::db::compactionWorthwhile(database())) << "three quarters of the odds deleted";
+
+    tarbek::db::CompactRaceDatabase(database());
+    EXPECT_FALSE(tarbek::db::compactionWorthwhile(database())) << "just compacted";
+}
+
+} // namespace

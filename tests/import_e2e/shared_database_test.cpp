@@ -3,6 +3,7 @@
 // so a connection opened before it writes into the one live file during and
 // after the import, and the file stays whole.
 
+#include "db/compaction.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "import/day_import.h"
@@ -26,10 +27,20 @@ TEST(SharedRaceDatabase, AConnectionOpenBeforeAnImportWritesDuringAndAfterItInto
     test::TempInstall install;
     const QString archive = test::writeSmallDemoDay(install.folders().dataFolder(), {QDate(2024, 6, 1)});
     const QString path = install.folders().dbPath();
+    // Pages freed by a day gone leave the import a file worth compacting.
+    {
+        db::Database::Transaction transaction(install.database());
+        for (int row = 0; row < 3000; ++row)
+            install.database().execute(QStringLiteral("INSERT INTO MY_data VALUES (2, ?, 'freed', 1, 1)"),
+                                       {QStringLiteral("F%1").arg(row)});
+        transaction.commit();
+    }
+    install.database().execute(QStringLiteral("DELETE FROM MY_data"));
+    ASSERT_TRUE(db::compactionWorthwhile(install.database()));
 
     std::atomic<bool> importDone{false};
     std::atomic<bool> started{false};
-    int stored = 0;
+    std::atomic<int> stored{0};
     QString writerError;
     // The other connection lives on a thread of its own, as a connection of
     // another process would; it adds a row now and then, waiting for the
@@ -38,12 +49,14 @@ TEST(SharedRaceDatabase, AConnectionOpenBeforeAnImportWritesDuringAndAfterItInto
         try {
             db::Database other;
             other.open(path);
-            started = true;
             int row = 0;
             for (int afterImport = 0; afterImport < 3;) {
                 other.execute(QStringLiteral("INSERT INTO MY_data VALUES (1, ?, 'x', 1, 1)"),
                               {QStringLiteral("H%1").arg(row++)});
                 ++stored;
+                // The import starts only once this connection has written,
+                // so its rows come from before, during and after the import.
+                started = true;
                 if (importDone)
                     ++afterImport;
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -65,7 +78,7 @@ TEST(SharedRaceDatabase, AConnectionOpenBeforeAnImportWritesDuringAndAfterItInto
     ASSERT_EQ(imported, import::ImportOutcome::Imported);
     EXPECT_EQ(writerError, QString()) << "the other connection could not write";
     EXPECT_GT(stored, 3);
-    EXPECT_EQ(test::countRows(install.database(), QStringLiteral("MY_data")), stored)
+    EXPECT_EQ(test::countRows(install.database(), QStringLiteral("MY_data")), stored.load())
         << "every write of the other connection is in the file this one reads";
     EXPECT_EQ(test::firstValue(install.database(), QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
     EXPECT_GT(test::countRows(install.database(), QStringLiteral("W_DEN2")), 0);
