@@ -3,6 +3,8 @@
 #include "app/app_state.h"
 #include "common/progress_observer.h"
 #include "db/compaction.h"
+#include "db/database.h"
+#include "history/history_store.h"
 #include "history/history_writer.h"
 #include "import/archive_listing.h"
 #include "import/day_import.h"
@@ -165,6 +167,19 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
     for (const QString& warning : caughtUp.warnings) {
         report(hooks, QStringLiteral("history.db"), warning);
         ++summary.warnings;
+    }
+    // Each day's history write opens and closes the history. A connection held
+    // open for the whole run keeps each close from checkpointing the
+    // write-ahead log and waiting for the disk; the log is checkpointed as it
+    // grows, and once more when this connection closes at the end. Without
+    // it, each day still writes its history and reports its own failure.
+    db::Database historyKeptOpen;
+    if (!days.isEmpty()) {
+        try {
+            history::openHistory(historyKeptOpen, installation.folders.historyPath());
+        } catch (const std::exception&) {
+            historyKeptOpen.close();
+        }
     }
     // The next day's archives are unpacked on a second thread while the
     // current day is written, each into one of two hidden folders of the work

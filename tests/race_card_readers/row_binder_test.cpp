@@ -76,27 +76,27 @@ QByteArray bytes(const char* text)
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, BoundFields,
-    ::testing::Values(
-        FieldCase{"ascii text", bytes("xABC 012 y"), {2, 8, Conversion::Text}},
-        FieldCase{"ascii trimmed", bytes("x  AB C  y"), {2, 8, Conversion::Trimmed}},
-        FieldCase{"kanji and blanks", bytes("\x93\x8c\x8b\x9e  "), {1, 6, Conversion::Trimmed}},
-        FieldCase{"full-width blank stays", bytes(" \x81\x40\x93\x8c\x81\x40 "), {1, 8, Conversion::Trimmed}},
-        FieldCase{"all blank trimmed", bytes("      "), {1, 6, Conversion::Trimmed}},
-        FieldCase{"all blank text", bytes("      "), {1, 6, Conversion::Text}},
-        FieldCase{"lead byte before a blank", bytes("\x81\x20 A "), {1, 5, Conversion::Trimmed}},
-        FieldCase{"lead byte cut at the field end", bytes("A\x93\x8c"), {1, 2, Conversion::Text}},
-        FieldCase{"half-width katakana", bytes("\xb6\xc0\xb6\xc5 "), {1, 5, Conversion::Trimmed}},
-        FieldCase{"invalid byte", bytes("\xff\x80\xa0"), {1, 3, Conversion::Text}},
-        FieldCase{"extension characters", bytes("\x87\x40\xfa\x40\xfb\xfc"), {1, 6, Conversion::Text}},
-        FieldCase{"past the record end", bytes("AB"), {5, 3, Conversion::Text}},
-        FieldCase{"cut by the record end", bytes("ABC"), {2, 5, Conversion::Trimmed}},
-        FieldCase{"zero length", bytes("ABC"), {2, 0, Conversion::Text}},
-        FieldCase{"number", bytes(" 0123"), {1, 5, Conversion::Number}},
-        FieldCase{"negative number", bytes("  -45"), {1, 5, Conversion::Number}},
-        FieldCase{"blank number", bytes("    "), {1, 4, Conversion::Number}},
-        FieldCase{"damaged number", bytes("12a4"), {1, 4, Conversion::Number}},
-        FieldCase{"full-width digits", bytes("\x82\x50\x82\x51"), {1, 4, Conversion::Number}},
-        FieldCase{"absent field", bytes("ABC"), {1, 3, Conversion::Absent}}));
+    ::testing::Values(FieldCase{"ascii text", bytes("xABC 012 y"), {2, 8, Conversion::Text}},
+                      FieldCase{"ascii trimmed", bytes("x  AB C  y"), {2, 8, Conversion::Trimmed}},
+                      FieldCase{"kanji and blanks", bytes("\x93\x8c\x8b\x9e  "), {1, 6, Conversion::Trimmed}},
+                      FieldCase{
+                          "full-width blank stays", bytes(" \x81\x40\x93\x8c\x81\x40 "), {1, 8, Conversion::Trimmed}},
+                      FieldCase{"all blank trimmed", bytes("      "), {1, 6, Conversion::Trimmed}},
+                      FieldCase{"all blank text", bytes("      "), {1, 6, Conversion::Text}},
+                      FieldCase{"lead byte before a blank", bytes("\x81\x20 A "), {1, 5, Conversion::Trimmed}},
+                      FieldCase{"lead byte cut at the field end", bytes("A\x93\x8c"), {1, 2, Conversion::Text}},
+                      FieldCase{"half-width katakana", bytes("\xb6\xc0\xb6\xc5 "), {1, 5, Conversion::Trimmed}},
+                      FieldCase{"invalid byte", bytes("\xff\x80\xa0"), {1, 3, Conversion::Text}},
+                      FieldCase{"extension characters", bytes("\x87\x40\xfa\x40\xfb\xfc"), {1, 6, Conversion::Text}},
+                      FieldCase{"past the record end", bytes("AB"), {5, 3, Conversion::Text}},
+                      FieldCase{"cut by the record end", bytes("ABC"), {2, 5, Conversion::Trimmed}},
+                      FieldCase{"zero length", bytes("ABC"), {2, 0, Conversion::Text}},
+                      FieldCase{"number", bytes(" 0123"), {1, 5, Conversion::Number}},
+                      FieldCase{"negative number", bytes("  -45"), {1, 5, Conversion::Number}},
+                      FieldCase{"blank number", bytes("    "), {1, 4, Conversion::Number}},
+                      FieldCase{"damaged number", bytes("12a4"), {1, 4, Conversion::Number}},
+                      FieldCase{"full-width digits", bytes("\x82\x50\x82\x51"), {1, 4, Conversion::Number}},
+                      FieldCase{"absent field", bytes("ABC"), {1, 3, Conversion::Absent}}));
 
 TEST_F(BoundFields, NullAndEmptyStringsStoreAsQtBindsThem)
 {
@@ -123,8 +123,7 @@ TEST_F(BoundFields, ARowWithTooFewOrTooManyValuesIsRefused)
     tooMany.text(QStringLiteral("many"));
     tooMany.number(1);
     EXPECT_THROW(tooMany.number(2), db::DbError);
-    EXPECT_EQ(m_database.query(QStringLiteral("SELECT count(*) AS rows FROM bound")).value(QStringLiteral("rows")),
-              0);
+    EXPECT_EQ(m_database.query(QStringLiteral("SELECT count(*) AS rows FROM bound")).value(QStringLiteral("rows")), 0);
 }
 
 } // namespace
