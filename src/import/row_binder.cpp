@@ -10,6 +10,12 @@ namespace tarbek::import {
 
 RowBinder::RowBinder(db::Statement& statement) : m_statement(statement) {}
 
+RowBinder::~RowBinder()
+{
+    if (m_next != 0)
+        m_statement.finish();
+}
+
 int RowBinder::nextIndex()
 {
     if (m_next >= m_statement.parameterCount())

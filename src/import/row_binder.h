@@ -23,6 +23,11 @@ namespace tarbek::import {
 class RowBinder {
 public:
     explicit RowBinder(db::Statement& statement);
+    // A row left unfinished (by an error) leaves no value bound to the
+    // blocks, which go with it.
+    ~RowBinder();
+    RowBinder(const RowBinder&) = delete;
+    RowBinder& operator=(const RowBinder&) = delete;
 
     void field(QByteArrayView record, const FieldPlace& place);
     // Every field the format has, in layout order.
