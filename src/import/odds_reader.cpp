@@ -4,11 +4,14 @@
 #include "db/database.h"
 #include "import/odds_layout.h"
 #include "import/record_layout.h"
+#include "import/row_binder.h"
 
 #include <QFile>
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 
 namespace tarbek::import {
@@ -36,6 +39,12 @@ QString twoDigits(int number)
     return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
+// The horse numbers and pairs of one race that already have a row.
+struct RaceKeys {
+    std::bitset<kWinOddsArea.slotCount + 1> win;
+    std::bitset<(kWinOddsArea.slotCount + 1) * (kWinOddsArea.slotCount + 1)> pairs;
+};
+
 // Adds the odds of one race. A key already there keeps its row, so a second
 // record of a race adds nothing. The reader empties both tables before it
 // reads, so a key (ymd, basyo, rno, horse numbers, kaisu) is there exactly
@@ -49,6 +58,8 @@ public:
           m_pairInsert(database.prepared(QStringLiteral("INSERT INTO K_oddsUmaYoso (RACECD, ymd, basyo, rno, umaban1, "
                                                         "umaban2, kaisu, odds) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
     {
+        for (int number = 0; number < static_cast<int>(m_twoDigits.size()); ++number)
+            m_twoDigits[static_cast<size_t>(number)] = twoDigits(number);
     }
 
     void add(QByteArrayView record)
@@ -57,14 +68,28 @@ public:
         const QString date = textAt(record, kOddsDate);
         const QString venue = codes::GetCodeName(QStringLiteral("BASYO"), textAt(record, kOddsVenueCode));
         const qint64 raceNumber = toNumber(textAt(record, kOddsRaceNumber));
-        const QString race = date + u'\x1f' + venue + u'\x1f' + QString::number(raceNumber) + u'\x1f';
+        // A venue code without a name gives a Null venue, and a key holding
+        // Null equals no other key, as on the index.
+        RaceKeys* keys =
+            venue.isNull() ? nullptr : &m_races[date + u'\x1f' + venue + u'\x1f' + QString::number(raceNumber)];
+        const auto bindRace = [&](RowBinder& row) {
+            row.text(raceCode);
+            row.text(date);
+            row.text(venue);
+            row.number(raceNumber);
+        };
 
         for (int number = 1; number <= kWinOddsArea.slotCount; ++number) {
             const std::optional<double> odds =
                 forecastWinOdds(fieldText(record, kWinOddsArea.slotStart(number), kWinOddsArea.fieldLength));
-            if (!odds || !isNew(m_winKeys, venue, race + QString::number(number)))
+            if (!odds || !isNew(keys ? &keys->win : nullptr, static_cast<size_t>(number)))
                 continue;
-            db::bindAndExec(m_winInsert, {raceCode, date, venue, raceNumber, number, kForecastWinKaisu, *odds});
+            RowBinder row(m_winInsert);
+            bindRace(row);
+            row.number(number);
+            row.number(kForecastWinKaisu);
+            row.real(*odds);
+            row.exec();
         }
 
         const PairArea area = pairAreaFor(toNumber(textAt(record, kOddsRunnerCount)));
@@ -75,32 +100,36 @@ public:
                 forecastPairOdds(fieldText(record, fields.slotStart(slot), fields.fieldLength), area);
             if (!odds)
                 continue;
-            const QString first = twoDigits(pairs[slot - 1].first);
-            const QString second = twoDigits(pairs[slot - 1].second);
-            if (!isNew(m_pairKeys, venue, race + first + second))
+            const HorsePair& pair = pairs[slot - 1];
+            const auto pairIndex = static_cast<size_t>(pair.first * (kWinOddsArea.slotCount + 1) + pair.second);
+            if (!isNew(keys ? &keys->pairs : nullptr, pairIndex))
                 continue;
-            db::bindAndExec(m_pairInsert,
-                            {raceCode, date, venue, raceNumber, first, second, kForecastPairKaisu, *odds});
+            RowBinder row(m_pairInsert);
+            bindRace(row);
+            row.text(m_twoDigits[static_cast<size_t>(pair.first)]);
+            row.text(m_twoDigits[static_cast<size_t>(pair.second)]);
+            row.number(kForecastPairKaisu);
+            row.real(*odds);
+            row.exec();
         }
     }
 
 private:
-    // A venue code without a name gives a Null venue, and a key holding Null
-    // equals no other key, as on the index.
-    static bool isNew(QSet<QString>& keys, const QString& venue, const QString& key)
+    // True once for each key of a race with a venue; always true without one.
+    template <size_t N> static bool isNew(std::bitset<N>* keys, size_t key)
     {
-        if (venue.isNull())
+        if (!keys)
             return true;
-        if (keys.contains(key))
+        if (keys->test(key))
             return false;
-        keys.insert(key);
+        keys->set(key);
         return true;
     }
 
     db::Statement& m_winInsert;
     db::Statement& m_pairInsert;
-    QSet<QString> m_winKeys;
-    QSet<QString> m_pairKeys;
+    QHash<QString, RaceKeys> m_races; // by ymd, basyo and rno
+    std::array<QString, kWinOddsArea.slotCount + 1> m_twoDigits;
 };
 
 } // namespace

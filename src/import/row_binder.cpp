@@ -86,6 +86,11 @@ void RowBinder::number(qint64 value)
     m_statement.bindInt64(nextIndex(), value);
 }
 
+void RowBinder::real(double value)
+{
+    m_statement.bindDouble(nextIndex(), value);
+}
+
 void RowBinder::text(const QString& text)
 {
     if (text.isNull())

@@ -33,6 +33,7 @@ public:
     // Every field the format has, in layout order.
     void fields(std::span<const FieldSpec> layout, RecordFormat format, QByteArrayView record);
     void number(qint64 value);
+    void real(double value);
     // A null string is NULL, as Qt binds it; an empty one is empty text.
     void text(const QString& text);
     void value(const QVariant& value);

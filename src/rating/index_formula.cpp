@@ -1,6 +1,7 @@
 #include "rating/index_formula.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -91,7 +92,15 @@ int jockeyTenThousands(double value)
 
 double storedSingle(float value)
 {
-    return QString::number(value, 'g', 7).toDouble();
+    // Seven significant digits, correctly rounded both ways, as
+    // QString::number(value, 'g', 7).toDouble() gives them, without a string
+    // on the heap: the index computation stores a few thousand a day.
+    char text[32];
+    const auto written =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 7);
+    double stored = 0;
+    std::from_chars(text, written.ptr, stored);
+    return stored;
 }
 
 int leadingNumber(const QString& text)

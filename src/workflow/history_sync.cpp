@@ -29,15 +29,15 @@ QString shownDates(const QStringList& dates)
     return shown.join(QString::fromUtf16(u"、"));
 }
 
-void removeMarks(db::Database& raceDb, const QStringList& dates)
+} // namespace
+
+void removeHistoryMarks(db::Database& raceDb, const QStringList& dates)
 {
     db::Database::Transaction transaction(raceDb);
     for (const QString& date : dates)
         raceDb.execute(QStringLiteral("DELETE FROM tarbek_history_pending WHERE ymd = ?"), {date});
     transaction.commit();
 }
-
-} // namespace
 
 void markDayPending(db::Database& raceDb, const QDateTime& forecastAt)
 {
@@ -72,14 +72,18 @@ void markResultsPending(db::Database& raceDb, const QStringList& dates)
     transaction.commit();
 }
 
-QString writeDayToHistory(app::AppState& installation, const QDateTime& forecastAt)
+QString writeDayToHistory(app::AppState& installation, const QDateTime& forecastAt, WrittenMarks* leftFor)
 {
     const QStringList days = history::raceDbDays(installation.database);
     const QString failure = history::recordDay(installation.folders, installation.database, forecastAt);
+    if (!failure.isEmpty())
+        return failure;
     // The day's write holds the results of its dates too.
-    if (failure.isEmpty())
-        removeMarks(installation.database, days);
-    return failure;
+    if (leftFor)
+        leftFor->dates.append(days);
+    else
+        removeHistoryMarks(installation.database, days);
+    return {};
 }
 
 QString writeResultsToHistory(app::AppState& installation, const QStringList& dates)
@@ -89,9 +93,9 @@ QString writeResultsToHistory(app::AppState& installation, const QStringList& da
         return failure;
     if (dates.isEmpty()) {
         // Every date of K_seiseki, the race database's day written whole among them.
-        removeMarks(installation.database, QStringList{kAllDates} + history::raceDbDays(installation.database));
+        removeHistoryMarks(installation.database, QStringList{kAllDates} + history::raceDbDays(installation.database));
     } else {
-        removeMarks(installation.database, dates);
+        removeHistoryMarks(installation.database, dates);
     }
     return {};
 }
@@ -126,7 +130,7 @@ Outcome catchUpHistory(app::AppState& installation)
     }
     if (!goneDates.isEmpty()) {
         // Only an import replaces the day, and it marks its own day instead.
-        removeMarks(raceDb, goneDates);
+        removeHistoryMarks(raceDb, goneDates);
         outcome.warnings.append(
             QString::fromUtf16(u"開催日 %1 は別の日が読み込まれたため、履歴（history.db）に書き込めませんでした。")
                 .arg(shownDates(goneDates)));

@@ -36,10 +36,24 @@ void markDayPending(db::Database& raceDb, const QDateTime& forecastAt = {});
 // empty) as missing from the history.
 void markResultsPending(db::Database& raceDb, const QStringList& dates);
 
+// Removes the marks of the given dates (yyyymmdd), of both kinds. Runs in the
+// caller's transaction when one is open.
+void removeHistoryMarks(db::Database& raceDb, const QStringList& dates);
+
+// Dates whose history is written while their marks are still in the race
+// database. A run of many days (import-all) removes them with its next write
+// to the race database instead of in a transaction of their own; a kill
+// before that only makes the next start write their history again.
+struct WrittenMarks {
+    QStringList dates;
+};
+
 // Writes the race database's day into the history (with its first forecast
-// points when forecastAt is valid) and removes the marks its write covers.
-// Returns an empty text, or the warning to show.
-QString writeDayToHistory(app::AppState& installation, const QDateTime& forecastAt = {});
+// points when forecastAt is valid) and removes the marks its write covers,
+// or adds their dates to `leftFor` when given. Returns an empty text, or the
+// warning to show.
+QString writeDayToHistory(app::AppState& installation, const QDateTime& forecastAt = {},
+                          WrittenMarks* leftFor = nullptr);
 // Writes the results of the given dates into the history and removes their
 // marks. Returns an empty text, or the warning to show.
 QString writeResultsToHistory(app::AppState& installation, const QStringList& dates);

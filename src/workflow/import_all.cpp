@@ -188,6 +188,9 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
     // which reports the failure.
     AheadUnpacking ahead(installation.folders);
     ahead.start(days, 0);
+    // The marks of days whose history is written go with the next write to
+    // the race database, and after the last day on their own.
+    WrittenMarks writtenMarks;
     for (qsizetype i = 0; i < days.size(); ++i) {
         const ArchiveDay& day = days.at(i);
         const QString unpacked = ahead.take(i);
@@ -207,18 +210,26 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
             if (!day.resultsArchive.isEmpty()) {
                 // The day's import writes its results into the history with
                 // it; the mark covers a day whose import then fails, for the
-                // next operation's catch-up.
+                // next operation's catch-up. The mark, the results and the
+                // removal of the marks of days written before are one commit.
+                db::Database::Transaction resultsWrite(installation.database);
+                if (!writtenMarks.dates.isEmpty())
+                    removeHistoryMarks(installation.database, writtenMarks.dates);
                 markResultsPending(installation.database, {day.date});
                 DayObserver observer(hooks, day.resultsArchive);
-                if (results::registerResults(installation.database, installation.folders, day.resultsArchive,
-                                             day.resultsFormat, observer) == results::RegistrationOutcome::Registered)
+                const bool registered =
+                    results::registerResults(installation.database, installation.folders, day.resultsArchive,
+                                             day.resultsFormat, observer) == results::RegistrationOutcome::Registered;
+                resultsWrite.commit();
+                writtenMarks.dates.clear();
+                if (registered)
                     ++summary.results;
                 summary.warnings += observer.messages();
             }
             DayObserver observer(hooks, day.raceCardArchive);
             import::DayImportRequest request{day.raceCardArchive, day.format, false, false, unpacked};
-            const DayImport imported =
-                importDay(installation, request, observer, QDateTime::currentDateTime(), CatchUp::AlreadyDone);
+            const DayImport imported = importDay(installation, request, observer, QDateTime::currentDateTime(),
+                                                 CatchUp::AlreadyDone, &writtenMarks);
             if (imported.imported == import::ImportOutcome::Imported) {
                 ++summary.imported;
                 summary.warnings += observer.messages();
@@ -234,6 +245,15 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
         }
     }
     ahead.finish();
+    if (!writtenMarks.dates.isEmpty()) {
+        try {
+            removeHistoryMarks(installation.database, writtenMarks.dates);
+        } catch (const std::exception& error) {
+            // The marks stay; the next start writes those days' history again.
+            report(hooks, QStringLiteral("tbekPro.mdb"), QString::fromUtf8(error.what()));
+            ++summary.warnings;
+        }
+    }
     // The days were imported without compacting the database before each:
     // every day frees the previous day's pages and takes them again, so one
     // compaction at the end, when it is worth it, leaves the same file in a

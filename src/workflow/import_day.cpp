@@ -7,17 +7,23 @@
 namespace tarbek::workflow {
 
 DayImport importDay(app::AppState& installation, const import::DayImportRequest& request,
-                    common::ProgressObserver& observer, const QDateTime& forecastAt, CatchUp catchUp)
+                    common::ProgressObserver& observer, const QDateTime& forecastAt, CatchUp catchUp,
+                    WrittenMarks* writtenMarks)
 {
     DayImport result;
     if (catchUp == CatchUp::First)
         result.outcome = catchUpHistory(installation, warningsTo(observer));
-    result.imported = import::importRaceDay(installation.database, installation.folders, request, observer,
-                                            [&] { markDayPending(installation.database, forecastAt); });
+    result.imported = import::importRaceDay(installation.database, installation.folders, request, observer, [&] {
+        if (writtenMarks && !writtenMarks->dates.isEmpty())
+            removeHistoryMarks(installation.database, writtenMarks->dates);
+        markDayPending(installation.database, forecastAt);
+    });
     if (result.imported != import::ImportOutcome::Imported)
         return result;
+    if (writtenMarks)
+        writtenMarks->dates.clear(); // removed with the day
     result.outcome.redrawDay = true;
-    const QString failure = writeDayToHistory(installation, forecastAt);
+    const QString failure = writeDayToHistory(installation, forecastAt, writtenMarks);
     if (!failure.isEmpty()) {
         result.outcome.warnings.append(failure);
         observer.showMessage(failure, history::historyFailureTitle(), common::MessageIcon::Warning);

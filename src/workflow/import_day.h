@@ -2,6 +2,7 @@
 
 #include "common/progress_observer.h"
 #include "import/day_import.h"
+#include "workflow/history_sync.h"
 #include "workflow/outcome.h"
 
 #include <QDateTime>
@@ -24,10 +25,12 @@ struct DayImport {
 // the first point of every runner's odds series. A history that cannot be
 // written is a warning (also shown through the observer); the day stands.
 // A run of many days (import-all) catches the history up once, before its
-// first day, and leaves it out here.
+// first day, and leaves it out here; it also passes `writtenMarks`, whose
+// marks the day's import transaction removes and to which the day's own are
+// added once its history is written (see WrittenMarks).
 enum class CatchUp { First, AlreadyDone };
 DayImport importDay(app::AppState& installation, const import::DayImportRequest& request,
                     common::ProgressObserver& observer, const QDateTime& forecastAt = QDateTime::currentDateTime(),
-                    CatchUp catchUp = CatchUp::First);
+                    CatchUp catchUp = CatchUp::First, WrittenMarks* writtenMarks = nullptr);
 
 } // namespace tarbek::workflow

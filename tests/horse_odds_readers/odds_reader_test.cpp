@@ -247,6 +247,27 @@ TEST(OddsReaderFile, ASecondRecordOfARaceAddsNothing)
     EXPECT_EQ(pairOdds(install), (std::map<std::pair<int, int>, double>{{{1, 2}, 10.0}}));
 }
 
+TEST(OddsReaderFile, ARaceOfAnUnknownVenueKeepsEveryRecordsOdds)
+{
+    // "99" names no venue: its rows hold a Null venue, and a key holding Null
+    // equals no other, so a second record of the race adds its odds again.
+    const QString raceCode = QStringLiteral("992002030811");
+    const QByteArray record =
+        OddsRecord(8, raceCode).win(1, QStringLiteral("00054")).smallPair(2, QStringLiteral("00100")).bytes();
+    TempInstall install;
+    readOdds(install, record + record);
+
+    EXPECT_EQ(firstValue(install.database(),
+                         QStringLiteral("SELECT count(*) FROM K_odds WHERE RACECD = ? AND basyo IS NULL"), {raceCode})
+                  .toInt(),
+              2);
+    EXPECT_EQ(firstValue(install.database(),
+                         QStringLiteral("SELECT count(*) FROM K_oddsUmaYoso WHERE RACECD = ? AND basyo IS NULL"),
+                         {raceCode})
+                  .toInt(),
+              2);
+}
+
 TEST(OddsReaderFile, RacesOfSeveralVenues)
 {
     TempInstall install;

@@ -1,6 +1,13 @@
 #include "rating/index_formula.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 using namespace tarbek::rating;
 
@@ -175,6 +182,48 @@ TEST(IndexFormula, LeadingNumberAndJockeyFigure)
     EXPECT_EQ(jockeyTenThousands(1370000), 137);
     EXPECT_EQ(jockeyTenThousands(19999), 1);
     EXPECT_EQ(jockeyTenThousands(9999), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The stored form of a figure is its seven-digit decimal text read back, as
+// the text Qt writes for it reads; every float of a wide spread, the odd ones
+// included, must come out the same.
+TEST(IndexFormula, StoredSingleIsTheSevenDigitTextReadBack)
+{
+    std::vector<float> values{0.0f,
+                              -0.0f,
+                              41.9f,
+                              42.9f,
+                              22.7f,
+                              9999.9f,
+                              1e-8f,
+                              3.4e38f,
+                              -123.4567f,
+                              0.1f,
+                              1.5f,
+                              2.5f,
+                              1e7f,
+                              1e-7f,
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::denorm_min()};
+    // Every 9,973rd bit pattern of the finite floats, both signs.
+    for (quint32 bits = 0; bits < 0x7F800000u; bits += 9973u * 4096u) {
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+        values.push_back(-value);
+    }
+    for (float value = -50.0f; value < 50.0f; value += 0.0137f)
+        values.push_back(value);
+    for (const float value : values) {
+        const double qtText = QString::number(value, 'g', 7).toDouble();
+        EXPECT_EQ(storedSingle(value), qtText) << value;
+    }
+    EXPECT_TRUE(std::isnan(storedSingle(std::numeric_limits<float>::quiet_NaN())));
 }
 
 } // namespace

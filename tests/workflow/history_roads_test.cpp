@@ -310,6 +310,8 @@ TEST_F(HistoryImport, ImportAllTakesEveryDayOldestFirstAndSkipsADamagedOne)
     // The newest day stays in the race database.
     EXPECT_EQ(test::firstValue(m_install.database(), QStringLiteral("SELECT kaisaibi FROM T_kaisaibiM")).toString(),
               QStringLiteral("20240608"));
+    // Every day written into the history has lost its marks, the last one too.
+    EXPECT_EQ(test::countRows(m_install.database(), QStringLiteral("tarbek_history_pending")), 0);
 }
 
 // Every row of a table as text, sorted: two databases hold the same rows
@@ -394,6 +396,9 @@ TEST_F(HistoryImport, ImportAllStopsWhenCancelled)
     const workflow::ImportAllSummary summary = workflow::importAllArchives(m_install.state(), hooks);
     EXPECT_TRUE(summary.cancelled);
     EXPECT_EQ(summary.imported, 1);
+    EXPECT_EQ(historyCount(QStringLiteral("SELECT count(*) FROM hist_days")), 1);
+    EXPECT_EQ(test::countRows(m_install.database(), QStringLiteral("tarbek_history_pending")), 0)
+        << "the marks of the day written before the stop";
 }
 
 TEST_F(HistoryImport, CliImportAllThenReport)
