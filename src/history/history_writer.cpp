@@ -253,14 +253,18 @@ void writeResults(db::Database& history, db::Database& raceDb, const QStringList
     transaction.commit();
 }
 
-QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const QDateTime& forecastAt)
+QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const QDateTime& forecastAt,
+                  db::Database* openHistory)
 {
     try {
-        db::Database history;
-        openHistory(history, folders.historyPath());
-        writeDay(history, raceDb);
+        db::Database ownHistory;
+        if (!openHistory) {
+            history::openHistory(ownHistory, folders.historyPath());
+            openHistory = &ownHistory;
+        }
+        writeDay(*openHistory, raceDb);
         if (forecastAt.isValid())
-            writeForecastPoints(history, raceDb, forecastAt);
+            writeForecastPoints(*openHistory, raceDb, forecastAt);
         return {};
     } catch (const std::exception& error) {
         return failureText(error.what());

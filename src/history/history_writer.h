@@ -36,8 +36,10 @@ void writeResults(db::Database& history, db::Database& raceDb, const QStringList
 // writes, and returns an empty text, or the message to show when the history
 // could not be written. A failure never undoes the work before it.
 // An import also gives the moment of its forecast odds, which become the
-// first point of every runner's odds series that has none yet.
-QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const QDateTime& forecastAt = {});
+// first point of every runner's odds series that has none yet. A run of many
+// days passes the history it holds open instead of opening it for each.
+QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const QDateTime& forecastAt = {},
+                  db::Database* openHistory = nullptr);
 QString recordResults(const app::AppFolders& folders, db::Database& raceDb, const QStringList& dates = {});
 
 // The title of that message.

@@ -72,15 +72,16 @@ void markResultsPending(db::Database& raceDb, const QStringList& dates)
     transaction.commit();
 }
 
-QString writeDayToHistory(app::AppState& installation, const QDateTime& forecastAt, WrittenMarks* leftFor)
+QString writeDayToHistory(app::AppState& installation, const QDateTime& forecastAt, DayRun* run)
 {
     const QStringList days = history::raceDbDays(installation.database);
-    const QString failure = history::recordDay(installation.folders, installation.database, forecastAt);
+    const QString failure =
+        history::recordDay(installation.folders, installation.database, forecastAt, run ? run->history : nullptr);
     if (!failure.isEmpty())
         return failure;
     // The day's write holds the results of its dates too.
-    if (leftFor)
-        leftFor->dates.append(days);
+    if (run)
+        run->writtenMarks.append(days);
     else
         removeHistoryMarks(installation.database, days);
     return {};

@@ -40,20 +40,23 @@ void markResultsPending(db::Database& raceDb, const QStringList& dates);
 // caller's transaction when one is open.
 void removeHistoryMarks(db::Database& raceDb, const QStringList& dates);
 
-// Dates whose history is written while their marks are still in the race
-// database. A run of many days (import-all) removes them with its next write
-// to the race database instead of in a transaction of their own; a kill
-// before that only makes the next start write their history again.
-struct WrittenMarks {
-    QStringList dates;
+// What a run of many days (import-all) carries from one day to the next.
+struct DayRun {
+    // Dates whose history is written while their marks are still in the race
+    // database: the run removes them with its next write to the race database
+    // instead of in a transaction of their own. A kill before that only makes
+    // the next start write their history again.
+    QStringList writtenMarks;
+    // The history, held open for the whole run; null when it could not be
+    // opened, and each day then opens it itself.
+    db::Database* history = nullptr;
 };
 
 // Writes the race database's day into the history (with its first forecast
-// points when forecastAt is valid) and removes the marks its write covers,
-// or adds their dates to `leftFor` when given. Returns an empty text, or the
-// warning to show.
-QString writeDayToHistory(app::AppState& installation, const QDateTime& forecastAt = {},
-                          WrittenMarks* leftFor = nullptr);
+// points when forecastAt is valid) and removes the marks its write covers.
+// Within a run of many days, the run's history is written and the marks'
+// dates are left to it. Returns an empty text, or the warning to show.
+QString writeDayToHistory(app::AppState& installation, const QDateTime& forecastAt = {}, DayRun* run = nullptr);
 // Writes the results of the given dates into the history and removes their
 // marks. Returns an empty text, or the warning to show.
 QString writeResultsToHistory(app::AppState& installation, const QStringList& dates);

@@ -168,17 +168,20 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
         report(hooks, QStringLiteral("history.db"), warning);
         ++summary.warnings;
     }
-    // Each day's history write opens and closes the history. A connection held
-    // open for the whole run keeps each close from checkpointing the
-    // write-ahead log and waiting for the disk; the log is checkpointed as it
-    // grows, and once more when this connection closes at the end. Without
-    // it, each day still writes its history and reports its own failure.
-    db::Database historyKeptOpen;
+    // The days write into one history connection held open for the whole
+    // run: opening and closing the history for each day would also
+    // checkpoint its write-ahead log each time and wait for the disk. The log
+    // is checkpointed as it grows, and once more when the run closes it.
+    // Without it, each day opens the history itself and reports its own
+    // failure.
+    db::Database runHistory;
+    DayRun run;
     if (!days.isEmpty()) {
         try {
-            history::openHistory(historyKeptOpen, installation.folders.historyPath());
+            history::openHistory(runHistory, installation.folders.historyPath());
+            run.history = &runHistory;
         } catch (const std::exception&) {
-            historyKeptOpen.close();
+            runHistory.close();
         }
     }
     // The next day's archives are unpacked on a second thread while the
@@ -190,7 +193,6 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
     ahead.start(days, 0);
     // The marks of days whose history is written go with the next write to
     // the race database, and after the last day on their own.
-    WrittenMarks writtenMarks;
     for (qsizetype i = 0; i < days.size(); ++i) {
         const ArchiveDay& day = days.at(i);
         const QString unpacked = ahead.take(i);
@@ -213,23 +215,23 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
                 // next operation's catch-up. The mark, the results and the
                 // removal of the marks of days written before are one commit.
                 db::Database::Transaction resultsWrite(installation.database);
-                if (!writtenMarks.dates.isEmpty())
-                    removeHistoryMarks(installation.database, writtenMarks.dates);
+                if (!run.writtenMarks.isEmpty())
+                    removeHistoryMarks(installation.database, run.writtenMarks);
                 markResultsPending(installation.database, {day.date});
                 DayObserver observer(hooks, day.resultsArchive);
                 const bool registered =
                     results::registerResults(installation.database, installation.folders, day.resultsArchive,
                                              day.resultsFormat, observer) == results::RegistrationOutcome::Registered;
                 resultsWrite.commit();
-                writtenMarks.dates.clear();
+                run.writtenMarks.clear();
                 if (registered)
                     ++summary.results;
                 summary.warnings += observer.messages();
             }
             DayObserver observer(hooks, day.raceCardArchive);
             import::DayImportRequest request{day.raceCardArchive, day.format, false, false, unpacked};
-            const DayImport imported = importDay(installation, request, observer, QDateTime::currentDateTime(),
-                                                 CatchUp::AlreadyDone, &writtenMarks);
+            const DayImport imported =
+                importDay(installation, request, observer, QDateTime::currentDateTime(), CatchUp::AlreadyDone, &run);
             if (imported.imported == import::ImportOutcome::Imported) {
                 ++summary.imported;
                 summary.warnings += observer.messages();
@@ -245,9 +247,9 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
         }
     }
     ahead.finish();
-    if (!writtenMarks.dates.isEmpty()) {
+    if (!run.writtenMarks.isEmpty()) {
         try {
-            removeHistoryMarks(installation.database, writtenMarks.dates);
+            removeHistoryMarks(installation.database, run.writtenMarks);
         } catch (const std::exception& error) {
             // The marks stay; the next start writes those days' history again.
             report(hooks, QStringLiteral("tbekPro.mdb"), QString::fromUtf8(error.what()));

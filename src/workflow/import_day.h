@@ -25,12 +25,12 @@ struct DayImport {
 // the first point of every runner's odds series. A history that cannot be
 // written is a warning (also shown through the observer); the day stands.
 // A run of many days (import-all) catches the history up once, before its
-// first day, and leaves it out here; it also passes `writtenMarks`, whose
-// marks the day's import transaction removes and to which the day's own are
-// added once its history is written (see WrittenMarks).
+// first day, and leaves it out here; it also passes itself (see DayRun): the
+// day's import transaction removes the marks of the days written before, and
+// the day is written into the run's history.
 enum class CatchUp { First, AlreadyDone };
 DayImport importDay(app::AppState& installation, const import::DayImportRequest& request,
                     common::ProgressObserver& observer, const QDateTime& forecastAt = QDateTime::currentDateTime(),
-                    CatchUp catchUp = CatchUp::First, WrittenMarks* writtenMarks = nullptr);
+                    CatchUp catchUp = CatchUp::First, DayRun* run = nullptr);
 
 } // namespace tarbek::workflow
