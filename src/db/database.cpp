@@ -37,6 +37,17 @@ QString nextConnectionName()
 // How long a statement waits for a lock held by another connection.
 constexpr int kBusyTimeoutMs = 5000;
 
+// SQLite keeps memory statistics by default, under a lock taken around every
+// allocation of the engine, some hundreds of thousands in an import; nothing
+// here reads them. They can only be turned off before the engine starts, so
+// this runs before the first connection of the process opens (it changes
+// nothing once the engine has started).
+void leaveOutMemoryStatistics()
+{
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
+}
+
 } // namespace
 
 QString normalizedName(const QString& name)
@@ -67,6 +78,7 @@ bool Database::inTransaction() const
 
 void Database::open(const QString& path, Access access)
 {
+    leaveOutMemoryStatistics();
     refuseInTransaction("開き直す");
     closeConnection();
     // SQLite would create a missing file; a missing database is an error here.
