@@ -254,17 +254,18 @@ void writeResults(db::Database& history, db::Database& raceDb, const QStringList
 }
 
 QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const QDateTime& forecastAt,
-                  db::Database* openHistory)
+                  db::Database* heldHistory)
 {
     try {
         db::Database ownHistory;
-        if (!openHistory) {
-            history::openHistory(ownHistory, folders.historyPath());
-            openHistory = &ownHistory;
+        db::Database* history = heldHistory;
+        if (!history) {
+            openHistory(ownHistory, folders.historyPath());
+            history = &ownHistory;
         }
-        writeDay(*openHistory, raceDb);
+        writeDay(*history, raceDb);
         if (forecastAt.isValid())
-            writeForecastPoints(*openHistory, raceDb, forecastAt);
+            writeForecastPoints(*history, raceDb, forecastAt);
         return {};
     } catch (const std::exception& error) {
         return failureText(error.what());

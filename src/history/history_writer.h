@@ -39,7 +39,7 @@ void writeResults(db::Database& history, db::Database& raceDb, const QStringList
 // first point of every runner's odds series that has none yet. A run of many
 // days passes the history it holds open instead of opening it for each.
 QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const QDateTime& forecastAt = {},
-                  db::Database* openHistory = nullptr);
+                  db::Database* heldHistory = nullptr);
 QString recordResults(const app::AppFolders& folders, db::Database& raceDb, const QStringList& dates = {});
 
 // The title of that message.
