@@ -119,67 +119,17 @@ const Cp932Tables& tables()
     return instance;
 }
 
-} // namespace
-
-QString decodeCp932(QByteArrayView bytes)
+// Calls put(unit) for each UTF-16 unit the bytes decode to. A lead byte
+// without a valid trail loses only itself: the next byte is read on its own.
+template <typename Put> void decodeUnits(QByteArrayView bytes, Put&& put)
 {
     const Cp932Tables& table = tables();
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
-    // One character per byte at most; written in place and cut to length,
-    // because the readers decode some hundred thousand fields a day.
-    QString text(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    qsizetype length = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned char byte = data[i];
         if (byte < 0x80) {
-            out[length++] = byte;
-            continue;
-        }
-        if (isLeadByte(byte)) {
-            if (i + 1 < size) {
-                const char16_t unit = table.pair(byte, data[i + 1]);
-                if (unit != kInvalid) {
-                    out[length++] = unit;
-                    ++i;
-                    continue;
-                }
-            }
-            // A lead byte without a valid trail: only the lead byte is lost,
-            // the next byte is read on its own.
-            out[length++] = kReplacement;
-            continue;
-        }
-        const char16_t unit = table.single(byte);
-        out[length++] = unit != kInvalid ? unit : kReplacement;
-    }
-    text.truncate(length);
-    return text;
-}
-
-char* writeCp932AsUtf8(QByteArrayView bytes, char* out)
-{
-    const Cp932Tables& table = tables();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype size = bytes.size();
-    char* to = out;
-    const auto put = [&to](char16_t unit) {
-        if (unit < 0x80) {
-            *to++ = static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            *to++ = static_cast<char>(0xC0 | (unit >> 6));
-            *to++ = static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-            *to++ = static_cast<char>(0xE0 | (unit >> 12));
-            *to++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            *to++ = static_cast<char>(0x80 | (unit & 0x3F));
-        }
-    };
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char byte = data[i];
-        if (byte < 0x80) {
-            *to++ = static_cast<char>(byte);
+            put(char16_t(byte));
             continue;
         }
         if (isLeadByte(byte)) {
@@ -197,7 +147,37 @@ char* writeCp932AsUtf8(QByteArrayView bytes, char* out)
         const char16_t unit = table.single(byte);
         put(unit != kInvalid ? unit : kReplacement);
     }
-    return to;
+}
+
+} // namespace
+
+QString decodeCp932(QByteArrayView bytes)
+{
+    // One character per byte at most; written in place and cut to length,
+    // because the readers decode some hundred thousand fields a day.
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = begin;
+    decodeUnits(bytes, [&out](char16_t unit) { *out++ = unit; });
+    text.truncate(out - begin);
+    return text;
+}
+
+char* writeCp932AsUtf8(QByteArrayView bytes, char* out)
+{
+    decodeUnits(bytes, [&out](char16_t unit) {
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (unit >> 6));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (unit >> 12));
+            *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    });
+    return out;
 }
 
 QByteArray encodeCp932(const QString& text, bool* unmappable)

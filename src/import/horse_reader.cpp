@@ -30,20 +30,6 @@ int progressPercent(int recordsRead, int expectedRecords)
     return std::clamp(static_cast<int>(std::lround(100.0 * recordsRead / expectedRecords)), 0, 100);
 }
 
-QString quoted(const QString& identifier)
-{
-    return u'"' + identifier + u'"';
-}
-
-QString insertStatement(const QString& table, const QStringList& columns)
-{
-    QStringList names;
-    for (const QString& column : columns)
-        names.append(quoted(column));
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(quoted(table), names.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
-}
-
 QStringList layoutColumns(std::span<const FieldSpec> layout)
 {
     QStringList columns;
@@ -69,9 +55,9 @@ class HorseWriter {
 public:
     explicit HorseWriter(db::Database& database) : m_database(database)
     {
-        m_pastRunInsert = &m_database.prepared(insertStatement(
-            QStringLiteral("W_SEI2"),
-            layoutColumns(pastRunFields()) + QStringList{QStringLiteral("UMACD"), QStringLiteral("JKIGO")}));
+        m_pastRunInsert = &m_database.prepared(
+            insertSql(QStringLiteral("W_SEI2"),
+                      layoutColumns(pastRunFields()) + QStringList{QStringLiteral("UMACD"), QStringLiteral("JKIGO")}));
         m_timeDifferenceIndex = layoutColumns(pastRunFields()).indexOf(QStringLiteral("timesa"));
     }
 
@@ -144,7 +130,7 @@ private:
                 if (presentFigures & (1u << run))
                     columns << QStringLiteral("SPSISU%1").arg(run + 1);
             }
-            statement = &m_database.prepared(insertStatement(QStringLiteral("W_UMA"), columns));
+            statement = &m_database.prepared(insertSql(QStringLiteral("W_UMA"), columns));
         }
         return *statement;
     }

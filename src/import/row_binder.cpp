@@ -8,6 +8,24 @@
 
 namespace tarbek::import {
 
+namespace {
+
+QString quoted(const QString& identifier)
+{
+    return u'"' + identifier + u'"';
+}
+
+} // namespace
+
+QString insertSql(const QString& table, const QStringList& columns)
+{
+    QStringList names;
+    for (const QString& column : columns)
+        names.append(quoted(column));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(table), names.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
+}
+
 RowBinder::RowBinder(db::Statement& statement) : m_statement(statement) {}
 
 RowBinder::~RowBinder()
@@ -74,8 +92,8 @@ char* RowBinder::textRoom(qsizetype size)
 
 void RowBinder::fields(std::span<const FieldSpec> layout, RecordFormat format, QByteArrayView record)
 {
-    for (const FieldSpec& spec : layout) {
-        const FieldPlace& place = spec.in(format);
+    for (const FieldSpec& column : layout) {
+        const FieldPlace& place = column.in(format);
         if (place.conversion != Conversion::Absent)
             field(record, place);
     }

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -15,6 +16,10 @@ class Statement;
 }
 
 namespace tarbek::import {
+
+// The text of an insert into the table naming the columns, one parameter
+// each, in their order; names are quoted.
+QString insertSql(const QString& table, const QStringList& columns);
 
 // Binds the values of one row to an insert, in the order of its parameters,
 // straight from a record's bytes: a text field is decoded into UTF-8 and a

@@ -37,17 +37,6 @@ QList<TrainingColumn> trainingColumns(RecordFormat format)
     return columns;
 }
 
-QString quoted(const char* column)
-{
-    return u'"' + QString::fromUtf8(column) + u'"';
-}
-
-QString insertInto(const QString& table, const QStringList& columns)
-{
-    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-        .arg(table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
-}
-
 // The rows of a runner's first record, each one prepared insert into W_DEN2
 // and one into W_SEI2調教 bound straight from the record's bytes. The reader
 // empties both tables first, so a runner's first record always adds its rows;
@@ -59,21 +48,21 @@ public:
         QStringList runnerColumns;
         for (const FieldSpec& field : runnerLayout()) {
             if (field.in(format).conversion != Conversion::Absent)
-                runnerColumns.append(quoted(field.column));
+                runnerColumns.append(QString::fromUtf8(field.column));
         }
         for (const RunnerSpecialField& field : runnerSpecialFields()) {
             if (field.in(format).conversion != Conversion::Absent)
-                runnerColumns.append(quoted(field.column));
+                runnerColumns.append(QString::fromUtf8(field.column));
         }
-        QStringList trainingColumns{QStringLiteral("\"RACECD\""), QStringLiteral("\"UMACD\"")};
+        QStringList trainingColumns{QStringLiteral("RACECD"), QStringLiteral("UMACD")};
         for (const TrainingColumn& column : m_groups)
-            trainingColumns.append(u'"' + column.column + u'"');
+            trainingColumns.append(column.column);
         for (const FieldSpec& field : trainingTailLayout()) {
             if (field.in(format).conversion != Conversion::Absent)
-                trainingColumns.append(quoted(field.column));
+                trainingColumns.append(QString::fromUtf8(field.column));
         }
-        m_runnerInsert = &database.prepared(insertInto(QStringLiteral("W_DEN2"), runnerColumns));
-        m_trainingInsert = &database.prepared(insertInto(QStringLiteral("W_SEI2調教"), trainingColumns));
+        m_runnerInsert = &database.prepared(insertSql(QStringLiteral("W_DEN2"), runnerColumns));
+        m_trainingInsert = &database.prepared(insertSql(QStringLiteral("W_SEI2調教"), trainingColumns));
     }
 
     void add(QByteArrayView record, const QString& raceCode, const QString& horseCode)

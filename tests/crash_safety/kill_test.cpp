@@ -8,6 +8,7 @@
 #include "db/snapshot.h"
 #include "demo/demo_day.h"
 #include "demo/demo_results.h"
+#include "support/recording_observer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -64,15 +65,8 @@ DayState stateOf(db::Database& database)
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const char* table : kCheckedTables) {
-        const db::Snapshot rows = database.query(QStringLiteral("SELECT * FROM \"%1\"").arg(QString::fromUtf8(table)));
-        QStringList lines;
-        for (qsizetype row = 0; row < rows.rowCount(); ++row) {
-            QStringList values;
-            for (const QVariant& value : rows.row(row))
-                values.append(value.isNull() ? QStringLiteral("<null>") : value.toString());
-            lines.append(values.join(u'\x1f'));
-        }
-        lines.sort();
+        const QStringList lines =
+            test::sortedRows(database, QStringLiteral("SELECT * FROM \"%1\"").arg(QString::fromUtf8(table)));
         hash.addData(QByteArray(table));
         hash.addData(lines.join(u'\x1e').toUtf8());
     }

@@ -46,4 +46,20 @@ inline qint64 countRows(db::Database& database, const QString& table)
     return firstValue(database, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toLongLong();
 }
 
+// Every row of a query as text (fields joined by U+001F, NULL as "<null>"),
+// sorted: two databases hold the same rows exactly when these are equal.
+inline QStringList sortedRows(db::Database& database, const QString& sql)
+{
+    const db::Snapshot rows = database.query(sql);
+    QStringList lines;
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        QStringList values;
+        for (const QVariant& value : rows.row(row))
+            values.append(value.isNull() ? QStringLiteral("<null>") : value.toString());
+        lines.append(values.join(u'\x1f'));
+    }
+    lines.sort();
+    return lines;
+}
+
 } // namespace tarbek::test

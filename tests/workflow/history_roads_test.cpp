@@ -314,22 +314,6 @@ TEST_F(HistoryImport, ImportAllTakesEveryDayOldestFirstAndSkipsADamagedOne)
     EXPECT_EQ(test::countRows(m_install.database(), QStringLiteral("tarbek_history_pending")), 0);
 }
 
-// Every row of a table as text, sorted: two databases hold the same rows
-// exactly when these are equal.
-QStringList rowsOf(db::Database& database, const QString& sql)
-{
-    const db::Snapshot rows = database.query(sql);
-    QStringList lines;
-    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
-        QStringList values;
-        for (const QVariant& value : rows.row(row))
-            values.append(value.isNull() ? QStringLiteral("<null>") : value.toString());
-        lines.append(values.join(u'|'));
-    }
-    lines.sort();
-    return lines;
-}
-
 // Import-all writes its days through another road than the import of one day
 // (no compaction before each, the archives unpacked ahead on a second
 // thread): the day it leaves must be stored exactly as the day imported on
@@ -358,13 +342,14 @@ TEST_F(HistoryImport, ADayWithinImportAllIsStoredAsTheSameDayImportedAlone)
     for (const char* table : {"T_kaisaiti", "T_kaisaibiM", "W_DEN1", "W_DEN2", "W_SEI2調教", "W_UMA", "W_SEI2",
                               "K_odds", "K_oddsUma", "K_oddsUmaYoso", "K_oddsUmaTan", "K_odds3Uma"}) {
         const QString sql = QStringLiteral("SELECT * FROM \"%1\"").arg(QString::fromUtf8(table));
-        const QStringList withinImportAll = rowsOf(m_install.database(), sql);
+        const QStringList withinImportAll = test::sortedRows(m_install.database(), sql);
         EXPECT_FALSE(withinImportAll.isEmpty() && QByteArray(table).startsWith("W_")) << table;
-        EXPECT_EQ(withinImportAll, rowsOf(alone.database(), sql)) << table;
+        EXPECT_EQ(withinImportAll, test::sortedRows(alone.database(), sql)) << table;
     }
     const QString newestDate = newest.date.toString(QStringLiteral("yyyyMMdd"));
-    EXPECT_EQ(rowsOf(m_install.database(), QStringLiteral("SELECT * FROM K_seiseki WHERE ymd = '%1'").arg(newestDate)),
-              rowsOf(alone.database(), QStringLiteral("SELECT * FROM K_seiseki")));
+    EXPECT_EQ(test::sortedRows(m_install.database(),
+                               QStringLiteral("SELECT * FROM K_seiseki WHERE ymd = '%1'").arg(newestDate)),
+              test::sortedRows(alone.database(), QStringLiteral("SELECT * FROM K_seiseki")));
 
     db::Database historyAll;
     history::openHistory(historyAll, m_install.folders().historyPath());
@@ -375,12 +360,12 @@ TEST_F(HistoryImport, ADayWithinImportAllIsStoredAsTheSameDayImportedAlone)
                        " ru.wp_rank, ru.forecast_odds FROM hist_runners AS ru JOIN hist_races AS ra"
                        " ON ra.race_id = ru.race_id WHERE ra.ymd = '%1'")
             .arg(newestDate);
-    EXPECT_EQ(rowsOf(historyAll, runners).size(), newest.runnerCount());
-    EXPECT_EQ(rowsOf(historyAll, runners), rowsOf(historyAlone, runners));
+    EXPECT_EQ(test::sortedRows(historyAll, runners).size(), newest.runnerCount());
+    EXPECT_EQ(test::sortedRows(historyAll, runners), test::sortedRows(historyAlone, runners));
     const QString payouts = QStringLiteral("SELECT ra.racecd, p.bet, p.combination, p.payout FROM hist_payouts AS p"
                                            " JOIN hist_races AS ra ON ra.race_id = p.race_id WHERE ra.ymd = '%1'")
                                 .arg(newestDate);
-    EXPECT_EQ(rowsOf(historyAll, payouts), rowsOf(historyAlone, payouts));
+    EXPECT_EQ(test::sortedRows(historyAll, payouts), test::sortedRows(historyAlone, payouts));
     // Nothing of the unpacking ahead is left in the work folder.
     EXPECT_EQ(QDir(m_install.folders().workFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList());
