@@ -1,17 +1,24 @@
 #include "import/horse_reader.h"
 
+#include "common/handover_queue.h"
 #include "db/database.h"
 #include "import/horse_figures.h"
 #include "import/horse_layout.h"
 #include "import/record_layout.h"
 #include "import/row_binder.h"
+#include "import/row_tape.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <exception>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace tarbek::import {
@@ -38,32 +45,54 @@ QStringList layoutColumns(std::span<const FieldSpec> layout)
     return columns;
 }
 
-// Binds every field of the layout in order, absent ones as NULL. The horse
+// Appends every field of the layout in order, absent ones as NULL. The horse
 // file has one layout for both formats, kept in the KD2 places.
-void bindLayout(RowBinder& row, std::span<const FieldSpec> layout, QByteArrayView record)
+void appendLayout(RowTape& rows, std::span<const FieldSpec> layout, QByteArrayView record)
 {
     for (const FieldSpec& field : layout)
-        row.field(record, field.kd2);
+        rows.field(record, field.kd2);
 }
 
-// Stores the horses and their past runs, each row with one insert prepared
-// once for the whole file: a day has some 650 horses and 3,000 past runs of
-// about a hundred columns each. The reader empties both tables before it
-// reads, so a key is in a table exactly when this file added it; the keys are
-// kept here instead of being looked up row by row.
-class HorseWriter {
+// The inserts of the horse file, by the number a row of the tape names:
+// the past run's, then the horse's for each set of stored speed figures.
+constexpr int kPastRunInsert = 0;
+constexpr int kFirstHorseInsert = 1;
+constexpr int kInsertCount = kFirstHorseInsert + (1 << kPastRunBlockCount);
+
+QString insertText(int statement)
+{
+    if (statement == kPastRunInsert) {
+        return insertSql(QStringLiteral("W_SEI2"), layoutColumns(pastRunFields()) +
+                                                       QStringList{QStringLiteral("UMACD"), QStringLiteral("JKIGO")});
+    }
+    // SPSISU1 … SPSISU5 of runs not stored keep the column default, so the
+    // statement names only the figures there are.
+    const unsigned presentFigures = static_cast<unsigned>(statement - kFirstHorseInsert);
+    QStringList columns = layoutColumns(horseFields());
+    columns << QStringLiteral("ROTE") << QStringLiteral("SPSISU0") << QStringLiteral("前走タイム差")
+            << QStringLiteral("kyakusitsu");
+    for (int run = 0; run < kPastRunBlockCount; ++run) {
+        if (presentFigures & (1u << run))
+            columns << QStringLiteral("SPSISU%1").arg(run + 1);
+    }
+    return insertSql(QStringLiteral("W_UMA"), columns);
+}
+
+// Turns the records of the horse file into rows for W_UMA and W_SEI2, with
+// the figures derived from the past runs. The reader empties both tables
+// before it reads, so a key is in a table exactly when this file added it;
+// the keys are kept here instead of being looked up row by row. Touches no
+// database, so it runs beside the connection's thread.
+class HorseRows {
 public:
-    explicit HorseWriter(db::Database& database) : m_database(database)
+    explicit HorseRows(const QDateTime& fileModified) : m_fileModified(fileModified)
     {
-        m_pastRunInsert = &m_database.prepared(
-            insertSql(QStringLiteral("W_SEI2"),
-                      layoutColumns(pastRunFields()) + QStringList{QStringLiteral("UMACD"), QStringLiteral("JKIGO")}));
         m_timeDifferenceIndex = layoutColumns(pastRunFields()).indexOf(QStringLiteral("timesa"));
     }
 
-    // Adds the horse of one record; returns false when the horse is already
+    // Adds the rows of one record; returns false when the horse is already
     // there, in which case the whole record is skipped.
-    bool add(QByteArrayView record, const QDateTime& fileModified)
+    bool add(QByteArrayView record, RowTape& rows)
     {
         const QString horseCode = textAt(record, m_horseCode);
         if (m_horses.contains(horseCode))
@@ -84,7 +113,7 @@ public:
             if (m_pastRuns.contains(runKey))
                 continue;
             m_pastRuns.insert(runKey);
-            addPastRun(run, horseCode);
+            addPastRun(run, horseCode, rows);
             storedFigures[block - 1] = toNumber(textAt(run, m_speedFigure));
             if (block == 1)
                 lastRunDifference =
@@ -92,24 +121,21 @@ public:
         }
 
         const SpeedFigures figures = speedFigures(storedFigures);
-        // SPSISU1 … SPSISU5 of runs not stored keep the column default, so the
-        // statement names only the figures there are.
         unsigned present = 0;
         for (int run = 0; run < kPastRunBlockCount; ++run) {
             if (figures.perRun[run])
                 present |= 1u << run;
         }
-        RowBinder horse(horseInsert(present));
-        bindLayout(horse, horseFields(), record);
-        horse.number(weeksSinceLastRun(textAt(pastRunBlock(record, 1), m_runDate), fileModified));
-        horse.number(figures.best);
-        horse.number(lastRunDifference);
-        horse.text(runningStyle(fourthCornerPositions));
+        rows.beginRow(kFirstHorseInsert + static_cast<int>(present));
+        appendLayout(rows, horseFields(), record);
+        rows.number(weeksSinceLastRun(textAt(pastRunBlock(record, 1), m_runDate), m_fileModified));
+        rows.number(figures.best);
+        rows.number(lastRunDifference);
+        rows.text(runningStyle(fourthCornerPositions));
         for (const std::optional<qint64>& figure : figures.perRun) {
             if (figure)
-                horse.number(*figure);
+                rows.number(*figure);
         }
-        horse.exec();
         return true;
     }
 
@@ -119,45 +145,24 @@ private:
         return record.sliced(pastRunBlockStart(block) - 1, kPastRunBlockLength);
     }
 
-    db::Statement& horseInsert(unsigned presentFigures)
+    void addPastRun(QByteArrayView run, const QString& horseCode, RowTape& rows)
     {
-        db::Statement*& statement = m_horseInserts[presentFigures];
-        if (!statement) {
-            QStringList columns = layoutColumns(horseFields());
-            columns << QStringLiteral("ROTE") << QStringLiteral("SPSISU0") << QStringLiteral("前走タイム差")
-                    << QStringLiteral("kyakusitsu");
-            for (int run = 0; run < kPastRunBlockCount; ++run) {
-                if (presentFigures & (1u << run))
-                    columns << QStringLiteral("SPSISU%1").arg(run + 1);
-            }
-            statement = &m_database.prepared(insertSql(QStringLiteral("W_UMA"), columns));
-        }
-        return *statement;
-    }
-
-    void addPastRun(QByteArrayView run, const QString& horseCode)
-    {
-        RowBinder row(*m_pastRunInsert);
+        rows.beginRow(kPastRunInsert);
         const std::span<const FieldSpec> layout = pastRunFields();
         for (qsizetype field = 0; field < static_cast<qsizetype>(layout.size()); ++field) {
             if (field == m_timeDifferenceIndex)
-                row.text(storedTimeDifference(textAt(run, m_timeDifference)));
+                rows.text(storedTimeDifference(textAt(run, m_timeDifference)));
             else
-                row.field(run, layout[static_cast<size_t>(field)].kd2);
+                rows.field(run, layout[static_cast<size_t>(field)].kd2);
         }
-        row.text(horseCode);
-        row.text(classLabel(textAt(run, m_grade), textAt(run, m_raceClass)));
-        row.exec();
+        rows.text(horseCode);
+        rows.text(classLabel(textAt(run, m_grade), textAt(run, m_raceClass)));
     }
 
-    db::Database& m_database;
+    QDateTime m_fileModified;
     QSet<QString> m_horses;   // UMACD
     QSet<QString> m_pastRuns; // RACECD and UMACD
-    // Prepared once and held for the whole file, so that a row costs no
-    // lookup of its statement by its (long) text.
-    db::Statement* m_pastRunInsert = nullptr;
     qsizetype m_timeDifferenceIndex = 0;
-    std::array<db::Statement*, 1u << kPastRunBlockCount> m_horseInserts{};
 
     const FieldPlace& m_horseCode = horseFieldPlace("UMACD");
     const FieldPlace& m_raceCode = pastRunFieldPlace("RACECD");
@@ -170,6 +175,47 @@ private:
     const FieldPlace& m_timeDifference = pastRunFieldPlace("timesa");
     const FieldPlace& m_fourthCorner = pastRunFieldPlace("tuka4");
 };
+
+// The rows of a run of records, handed from the decoding thread to the
+// connection's, with what the dialog shows for each record.
+struct RecordBatch {
+    struct Record {
+        qsizetype rowsEnd = 0;            // the end of the record's rows in `rows`
+        std::optional<QString> horseName; // when the record added its horse
+    };
+    RowTape rows;
+    std::vector<Record> records;
+};
+
+// Enough records for the decoding to run well ahead of the inserts, few
+// enough for the dialog to follow them.
+constexpr size_t kRecordsPerBatch = 64;
+constexpr size_t kBatchesAhead = 8;
+
+// Decodes the records of the file's bytes into batches, until the last whole
+// record or until the queue is closed.
+void decodeRecords(const QByteArray& bytes, const QDateTime& fileModified, common::HandoverQueue<RecordBatch>& batches)
+{
+    HorseRows horses(fileModified);
+    const QByteArrayView records(bytes);
+    RecordBatch batch;
+    // A short last record is the end of a truncated file.
+    for (qsizetype start = 0; start + kHorseRecordLength <= records.size(); start += kHorseRecordLength) {
+        const QByteArrayView record = records.sliced(start, kHorseRecordLength);
+        RecordBatch::Record read;
+        if (horses.add(record, batch.rows))
+            read.horseName = textAt(record, horseFieldPlace("KBAMEI"));
+        read.rowsEnd = batch.rows.rowCount();
+        batch.records.push_back(std::move(read));
+        if (batch.records.size() == kRecordsPerBatch) {
+            if (!batches.push(std::move(batch)))
+                return;
+            batch = RecordBatch{};
+        }
+    }
+    if (!batch.records.empty())
+        batches.push(std::move(batch));
+}
 
 } // namespace
 
@@ -200,21 +246,49 @@ ReadResult ReadHorseFile(db::Database& database, const QString& workFolder, Reco
     }
     result.fileFound = true;
 
-    const int expectedRecords = static_cast<int>(std::lround(static_cast<double>(file.size()) / kHorseRecordLength));
+    const QByteArray bytes = file.readAll();
+    const int expectedRecords = static_cast<int>(std::lround(static_cast<double>(bytes.size()) / kHorseRecordLength));
     const QDateTime fileModified = QFileInfo(file).lastModified();
 
-    HorseWriter writer(database);
-    for (;;) {
-        // A short last record is the end of a truncated file.
-        const QByteArray record = file.read(kHorseRecordLength);
-        if (record.size() < kHorseRecordLength)
-            break;
-        ++result.records;
-        observer.setProgress(progressPercent(result.records, expectedRecords));
-        observer.processEvents();
-        if (writer.add(record, fileModified))
-            observer.setPanelText(textAt(record, horseFieldPlace("KBAMEI")));
+    // The records are decoded on a thread of their own while this one, the
+    // connection's, runs the inserts: a day has some 650 horses and 3,000
+    // past runs of about a hundred columns each.
+    common::HandoverQueue<RecordBatch> batches(kBatchesAhead);
+    std::exception_ptr decodingError;
+    std::jthread decoding([&] {
+        try {
+            decodeRecords(bytes, fileModified, batches);
+        } catch (...) {
+            decodingError = std::current_exception();
+        }
+        batches.close();
+    });
+    // However this function ends, the decoding thread is released before it
+    // is joined: an insert that throws leaves it waiting for room otherwise.
+    const auto release = qScopeGuard([&] { batches.close(); });
+
+    std::array<db::Statement*, kInsertCount> inserts{};
+    const auto insert = [&](int statement) -> db::Statement& {
+        db::Statement*& prepared = inserts[static_cast<size_t>(statement)];
+        if (!prepared)
+            prepared = &database.prepared(insertText(statement));
+        return *prepared;
+    };
+    while (std::optional<RecordBatch> batch = batches.pop()) {
+        qsizetype row = 0;
+        for (const RecordBatch::Record& record : batch->records) {
+            ++result.records;
+            observer.setProgress(progressPercent(result.records, expectedRecords));
+            observer.processEvents();
+            for (; row < record.rowsEnd; ++row)
+                batch->rows.exec(row, insert(batch->rows.statementOf(row)));
+            if (record.horseName)
+                observer.setPanelText(*record.horseName);
+        }
     }
+    decoding.join();
+    if (decodingError)
+        std::rethrow_exception(decodingError);
     transaction.commit();
     return result;
 }

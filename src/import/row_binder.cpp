@@ -26,6 +26,21 @@ QString insertSql(const QString& table, const QStringList& columns)
         .arg(quoted(table), names.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
 }
 
+QByteArrayView storedTextBytes(QByteArrayView record, const FieldPlace& place)
+{
+    QByteArrayView bytes = fieldBytes(record, place.start, place.length);
+    // A half-width blank is the byte 0x20 on its own, never part of a
+    // two-byte character (whose second byte is 0x40 or above), so trimming
+    // the bytes trims the text.
+    if (place.conversion == Conversion::Trimmed) {
+        while (!bytes.isEmpty() && bytes.front() == ' ')
+            bytes = bytes.sliced(1);
+        while (!bytes.isEmpty() && bytes.back() == ' ')
+            bytes.chop(1);
+    }
+    return bytes;
+}
+
 RowBinder::RowBinder(db::Statement& statement) : m_statement(statement) {}
 
 RowBinder::~RowBinder()
@@ -57,16 +72,7 @@ void RowBinder::field(QByteArrayView record, const FieldPlace& place)
     case Conversion::Trimmed:
         break;
     }
-    QByteArrayView bytes = fieldBytes(record, place.start, place.length);
-    // A half-width blank is the byte 0x20 on its own, never part of a
-    // two-byte character (whose second byte is 0x40 or above), so trimming
-    // the bytes trims the text.
-    if (place.conversion == Conversion::Trimmed) {
-        while (!bytes.isEmpty() && bytes.front() == ' ')
-            bytes = bytes.sliced(1);
-        while (!bytes.isEmpty() && bytes.back() == ' ')
-            bytes.chop(1);
-    }
+    const QByteArrayView bytes = storedTextBytes(record, place);
     char* const text = textRoom(common::cp932Utf8Bound(bytes.size()));
     const char* const end = common::writeCp932AsUtf8(bytes, text);
     m_used += end - text;

@@ -21,6 +21,10 @@ namespace tarbek::import {
 // each, in their order; names are quoted.
 QString insertSql(const QString& table, const QStringList& columns);
 
+// The CP932 bytes a text field stores: those of its place, trimmed of
+// half-width blanks when the place says so.
+QByteArrayView storedTextBytes(QByteArrayView record, const FieldPlace& place);
+
 // Binds the values of one row to an insert, in the order of its parameters,
 // straight from a record's bytes: a text field is decoded into UTF-8 and a
 // number field read as a number, with no QString or QVariant in between. A

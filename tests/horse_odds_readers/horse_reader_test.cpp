@@ -1,6 +1,7 @@
 #include "reader_recorder.h"
 
 #include "common/cp932.h"
+#include "db/database.h"
 #include "demo/record_writer.h"
 #include "import/horse_layout.h"
 #include "import/horse_reader.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using tarbek::common::MessageIcon;
 using tarbek::demo::RecordWriter;
@@ -611,6 +614,67 @@ TEST(HorseReaderFile, InvalidCp932IsReplacedAndDamagedNumbersAreZero)
     EXPECT_EQ(horseColumn(install, QStringLiteral("0000001"), QStringLiteral("SYOKIN")), number(0));
     EXPECT_EQ(horseColumn(install, QStringLiteral("0000001"), QStringLiteral("SPSISU1")), number(0));
     EXPECT_EQ(horseColumn(install, QStringLiteral("0000001"), QStringLiteral("kyakusitsu")), QStringLiteral("逃"));
+}
+
+// Past runs in the races 0420020301 .. 0420020312, one per horse.
+QByteArray manyHorses(int count, const QString& nameOf = QStringLiteral("ウマ%1"))
+{
+    QByteArray bytes;
+    for (int horse = 0; horse < count; ++horse) {
+        bytes += HorseRecord(QStringLiteral("%1").arg(horse, 7, 10, QLatin1Char('0')), nameOf.arg(horse))
+                     .run(1, runOf(QStringLiteral("0420020301%1").arg(horse % 12 + 1, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("20020406")))
+                     .bytes();
+    }
+    return bytes;
+}
+
+TEST(HorseReaderFile, RecordsFarApartKeepTheirOrderAndTheFirstOfAHorseStillWins)
+{
+    // The records are decoded in runs beside the inserts: a horse repeated
+    // hundreds of records later is still skipped, and the panel and the
+    // progress follow the records one by one.
+    QByteArray bytes = manyHorses(300);
+    bytes += HorseRecord(QStringLiteral("0000010"), QStringLiteral("ニセモノ"))
+                 .run(1, runOf(QStringLiteral("042002039999"), QStringLiteral("20020406")))
+                 .bytes();
+    bytes += manyHorses(1, QStringLiteral("サイゴ"));
+
+    TempInstall install;
+    RecordingObserver recorder;
+    const ReadResult result = readHorses(install, bytes, recorder);
+
+    EXPECT_EQ(result.records, 302);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("W_UMA")), 300);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("W_SEI2")), 300);
+    EXPECT_EQ(horseColumn(install, QStringLiteral("0000010"), QStringLiteral("KBAMEI")),
+              padded(QStringLiteral("ウマ10"), 30));
+    QStringList names;
+    for (int horse = 0; horse < 300; ++horse)
+        names.append(padded(QStringLiteral("ウマ%1").arg(horse), 30));
+    EXPECT_EQ(recorder.panelTexts, names);
+    EXPECT_EQ(recorder.eventRounds, 302);
+    ASSERT_EQ(recorder.progress.size(), 303);
+    EXPECT_TRUE(std::is_sorted(recorder.progress.begin(), recorder.progress.end()));
+    EXPECT_EQ(recorder.progress.back(), 100);
+}
+
+TEST(HorseReaderFile, AFailedInsertEndsTheReadAndKeepsThePreviousDay)
+{
+    TempInstall install;
+    readHorses(install, manyHorses(2));
+    // The engine refuses the hundredth past run of the next file, while the
+    // decoding of its records runs far ahead of the inserts.
+    install.database().execute(QStringLiteral("CREATE TEMP TRIGGER refuse AFTER INSERT ON main.W_SEI2 "
+                                              "WHEN (SELECT count(*) FROM W_SEI2) >= 100 "
+                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+
+    RecordingObserver recorder;
+    EXPECT_THROW(readHorses(install, manyHorses(2000), recorder), tarbek::db::DbError);
+
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("W_UMA")), 2);
+    EXPECT_EQ(countRows(install.database(), QStringLiteral("W_SEI2")), 2);
+    EXPECT_LT(recorder.eventRounds, 200);
 }
 
 TEST(HorseReaderFile, AFullDay)
