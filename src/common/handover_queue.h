@@ -14,8 +14,7 @@ namespace tarbek::common {
 // filling memory. Either side closes it: the producer when it has no more
 // items (the consumer still takes those left), the consumer when it stops
 // early (a producer waiting for room is released and drops its item).
-template <typename Item>
-class HandoverQueue {
+template <typename Item> class HandoverQueue {
 public:
     explicit HandoverQueue(std::size_t capacity) : m_capacity(capacity < 1 ? 1 : capacity) {}
 

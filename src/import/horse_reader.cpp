@@ -1,7 +1,7 @@
 #include "import/horse_reader.h"
 
-#include "common/handover_queue.h"
 #include "db/database.h"
+#include "import/decoded_inserts.h"
 #include "import/horse_figures.h"
 #include "import/horse_layout.h"
 #include "import/record_layout.h"
@@ -10,15 +10,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace tarbek::import {
@@ -28,13 +25,6 @@ namespace {
 QString textAt(QByteArrayView record, const FieldPlace& place)
 {
     return fieldText(record, place.start, place.length);
-}
-
-int progressPercent(int recordsRead, int expectedRecords)
-{
-    if (expectedRecords <= 0)
-        return 100;
-    return std::clamp(static_cast<int>(std::lround(100.0 * recordsRead / expectedRecords)), 0, 100);
 }
 
 QStringList layoutColumns(std::span<const FieldSpec> layout)
@@ -57,7 +47,6 @@ void appendLayout(RowTape& rows, std::span<const FieldSpec> layout, QByteArrayVi
 // the past run's, then the horse's for each set of stored speed figures.
 constexpr int kPastRunInsert = 0;
 constexpr int kFirstHorseInsert = 1;
-constexpr int kInsertCount = kFirstHorseInsert + (1 << kPastRunBlockCount);
 
 QString insertText(int statement)
 {
@@ -176,47 +165,6 @@ private:
     const FieldPlace& m_fourthCorner = pastRunFieldPlace("tuka4");
 };
 
-// The rows of a run of records, handed from the decoding thread to the
-// connection's, with what the dialog shows for each record.
-struct RecordBatch {
-    struct Record {
-        qsizetype rowsEnd = 0;            // the end of the record's rows in `rows`
-        std::optional<QString> horseName; // when the record added its horse
-    };
-    RowTape rows;
-    std::vector<Record> records;
-};
-
-// Enough records for the decoding to run well ahead of the inserts, few
-// enough for the dialog to follow them.
-constexpr size_t kRecordsPerBatch = 64;
-constexpr size_t kBatchesAhead = 8;
-
-// Decodes the records of the file's bytes into batches, until the last whole
-// record or until the queue is closed.
-void decodeRecords(const QByteArray& bytes, const QDateTime& fileModified, common::HandoverQueue<RecordBatch>& batches)
-{
-    HorseRows horses(fileModified);
-    const QByteArrayView records(bytes);
-    RecordBatch batch;
-    // A short last record is the end of a truncated file.
-    for (qsizetype start = 0; start + kHorseRecordLength <= records.size(); start += kHorseRecordLength) {
-        const QByteArrayView record = records.sliced(start, kHorseRecordLength);
-        RecordBatch::Record read;
-        if (horses.add(record, batch.rows))
-            read.horseName = textAt(record, horseFieldPlace("KBAMEI"));
-        read.rowsEnd = batch.rows.rowCount();
-        batch.records.push_back(std::move(read));
-        if (batch.records.size() == kRecordsPerBatch) {
-            if (!batches.push(std::move(batch)))
-                return;
-            batch = RecordBatch{};
-        }
-    }
-    if (!batch.records.empty())
-        batches.push(std::move(batch));
-}
-
 } // namespace
 
 QString horseFileName(RecordFormat format)
@@ -246,49 +194,16 @@ ReadResult ReadHorseFile(db::Database& database, const QString& workFolder, Reco
     }
     result.fileFound = true;
 
-    const QByteArray bytes = file.readAll();
-    const int expectedRecords = static_cast<int>(std::lround(static_cast<double>(bytes.size()) / kHorseRecordLength));
-    const QDateTime fileModified = QFileInfo(file).lastModified();
-
-    // The records are decoded on a thread of their own while this one, the
-    // connection's, runs the inserts: a day has some 650 horses and 3,000
-    // past runs of about a hundred columns each.
-    common::HandoverQueue<RecordBatch> batches(kBatchesAhead);
-    std::exception_ptr decodingError;
-    std::jthread decoding([&] {
-        try {
-            decodeRecords(bytes, fileModified, batches);
-        } catch (...) {
-            decodingError = std::current_exception();
-        }
-        batches.close();
-    });
-    // However this function ends, the decoding thread is released before it
-    // is joined: an insert that throws leaves it waiting for room otherwise.
-    const auto release = qScopeGuard([&] { batches.close(); });
-
-    std::array<db::Statement*, kInsertCount> inserts{};
-    const auto insert = [&](int statement) -> db::Statement& {
-        db::Statement*& prepared = inserts[static_cast<size_t>(statement)];
-        if (!prepared)
-            prepared = &database.prepared(insertText(statement));
-        return *prepared;
+    const DecodedFile records = readRecordFile(file, kHorseRecordLength);
+    HorseRows horses(QFileInfo(file).lastModified());
+    const auto decode = [&](QByteArrayView record, RowTape& rows) -> std::optional<QString> {
+        if (!horses.add(record, rows))
+            return std::nullopt;
+        return textAt(record, horseFieldPlace("KBAMEI"));
     };
-    while (std::optional<RecordBatch> batch = batches.pop()) {
-        qsizetype row = 0;
-        for (const RecordBatch::Record& record : batch->records) {
-            ++result.records;
-            observer.setProgress(progressPercent(result.records, expectedRecords));
-            observer.processEvents();
-            for (; row < record.rowsEnd; ++row)
-                batch->rows.exec(row, insert(batch->rows.statementOf(row)));
-            if (record.horseName)
-                observer.setPanelText(*record.horseName);
-        }
-    }
-    decoding.join();
-    if (decodingError)
-        std::rethrow_exception(decodingError);
+    // A day has some 650 horses and 3,000 past runs of about a hundred
+    // columns each: their records are decoded beside the inserts.
+    result.records = insertDecodedRecords(database, records, decode, insertText, observer);
     transaction.commit();
     return result;
 }

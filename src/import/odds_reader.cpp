@@ -2,9 +2,10 @@
 
 #include "codes/code_tables.h"
 #include "db/database.h"
+#include "import/decoded_inserts.h"
 #include "import/odds_layout.h"
 #include "import/record_layout.h"
-#include "import/row_binder.h"
+#include "import/row_tape.h"
 
 #include <QFile>
 #include <QHash>
@@ -22,13 +23,6 @@ namespace {
 constexpr int kForecastWinKaisu = 0;
 constexpr int kForecastPairKaisu = 9;
 
-int progressPercent(int recordsRead, int expectedRecords)
-{
-    if (expectedRecords <= 0)
-        return 100;
-    return std::clamp(static_cast<int>(std::lround(100.0 * recordsRead / expectedRecords)), 0, 100);
-}
-
 QString textAt(QByteArrayView record, const FieldPlace& place)
 {
     return fieldText(record, place.start, place.length);
@@ -45,24 +39,32 @@ struct RaceKeys {
     std::bitset<(kWinOddsArea.slotCount + 1) * (kWinOddsArea.slotCount + 1)> pairs;
 };
 
-// Adds the odds of one race. A key already there keeps its row, so a second
-// record of a race adds nothing. The reader empties both tables before it
-// reads, so a key (ymd, basyo, rno, horse numbers, kaisu) is there exactly
-// when this file added it: the keys are kept here rather than looked up on
-// the PKey index row by row, and each row is one prepared insert.
-class OddsWriter {
+// The inserts of the odds file, by the number a row of the tape names.
+constexpr int kWinInsert = 0;
+constexpr int kPairInsert = 1;
+
+QString insertText(int statement)
+{
+    if (statement == kWinInsert)
+        return QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    return QStringLiteral("INSERT INTO K_oddsUmaYoso (RACECD, ymd, basyo, rno, umaban1, umaban2, kaisu, odds) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
+// Turns the records of the odds file into rows, the odds of one race each. A key already there keeps its row, so a
+// second record of a race adds nothing. The reader empties both tables before it reads, so a key (ymd, basyo, rno,
+// horse numbers, kaisu) is there exactly when this file added it: the keys are kept here rather than looked up on the
+// PKey index row by row, and each row is one prepared insert.
+class OddsRows {
 public:
-    explicit OddsWriter(db::Database& database)
-        : m_winInsert(database.prepared(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, "
-                                                       "odds) VALUES (?, ?, ?, ?, ?, ?, ?)"))),
-          m_pairInsert(database.prepared(QStringLiteral("INSERT INTO K_oddsUmaYoso (RACECD, ymd, basyo, rno, umaban1, "
-                                                        "umaban2, kaisu, odds) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
+    OddsRows()
     {
         for (int number = 0; number < static_cast<int>(m_twoDigits.size()); ++number)
             m_twoDigits[static_cast<size_t>(number)] = twoDigits(number);
     }
 
-    void add(QByteArrayView record)
+    void add(QByteArrayView record, RowTape& rows)
     {
         const QString raceCode = textAt(record, kOddsRaceCode);
         const QString date = textAt(record, kOddsDate);
@@ -72,11 +74,12 @@ public:
         // Null equals no other key, as on the index.
         RaceKeys* keys =
             venue.isNull() ? nullptr : &m_races[date + u'\x1f' + venue + u'\x1f' + QString::number(raceNumber)];
-        const auto bindRace = [&](RowBinder& row) {
-            row.text(raceCode);
-            row.text(date);
-            row.text(venue);
-            row.number(raceNumber);
+        const auto beginRow = [&](int statement) {
+            rows.beginRow(statement);
+            rows.text(raceCode);
+            rows.text(date);
+            rows.text(venue);
+            rows.number(raceNumber);
         };
 
         for (int number = 1; number <= kWinOddsArea.slotCount; ++number) {
@@ -84,12 +87,10 @@ public:
                 forecastWinOdds(fieldText(record, kWinOddsArea.slotStart(number), kWinOddsArea.fieldLength));
             if (!odds || !isNew(keys ? &keys->win : nullptr, static_cast<size_t>(number)))
                 continue;
-            RowBinder row(m_winInsert);
-            bindRace(row);
-            row.number(number);
-            row.number(kForecastWinKaisu);
-            row.real(*odds);
-            row.exec();
+            beginRow(kWinInsert);
+            rows.number(number);
+            rows.number(kForecastWinKaisu);
+            rows.real(*odds);
         }
 
         const PairArea area = pairAreaFor(toNumber(textAt(record, kOddsRunnerCount)));
@@ -104,13 +105,11 @@ public:
             const auto pairIndex = static_cast<size_t>(pair.first * (kWinOddsArea.slotCount + 1) + pair.second);
             if (!isNew(keys ? &keys->pairs : nullptr, pairIndex))
                 continue;
-            RowBinder row(m_pairInsert);
-            bindRace(row);
-            row.text(m_twoDigits[static_cast<size_t>(pair.first)]);
-            row.text(m_twoDigits[static_cast<size_t>(pair.second)]);
-            row.number(kForecastPairKaisu);
-            row.real(*odds);
-            row.exec();
+            beginRow(kPairInsert);
+            rows.text(m_twoDigits[static_cast<size_t>(pair.first)]);
+            rows.text(m_twoDigits[static_cast<size_t>(pair.second)]);
+            rows.number(kForecastPairKaisu);
+            rows.real(*odds);
         }
     }
 
@@ -126,8 +125,6 @@ private:
         return true;
     }
 
-    db::Statement& m_winInsert;
-    db::Statement& m_pairInsert;
     QHash<QString, RaceKeys> m_races; // by ymd, basyo and rno
     std::array<QString, kWinOddsArea.slotCount + 1> m_twoDigits;
 };
@@ -158,18 +155,13 @@ ReadResult ReadOddsFile(db::Database& database, const QString& workFolder, Recor
     }
     result.fileFound = true;
 
-    const int expectedRecords = static_cast<int>(std::lround(static_cast<double>(file.size()) / kOddsRecordLength));
-    OddsWriter writer(database);
-    for (;;) {
-        // A short last record is the end of a truncated file.
-        const QByteArray record = file.read(kOddsRecordLength);
-        if (record.size() < kOddsRecordLength)
-            break;
-        ++result.records;
-        observer.setProgress(progressPercent(result.records, expectedRecords));
-        observer.processEvents();
-        writer.add(record);
-    }
+    OddsRows odds;
+    const auto decode = [&](QByteArrayView record, RowTape& rows) -> std::optional<QString> {
+        odds.add(record, rows);
+        return std::nullopt;
+    };
+    result.records =
+        insertDecodedRecords(database, readRecordFile(file, kOddsRecordLength), decode, insertText, observer);
     transaction.commit();
     return result;
 }

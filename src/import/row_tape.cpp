@@ -19,7 +19,7 @@ void RowTape::field(QByteArrayView record, const FieldPlace& place)
         m_values.push_back(Value{});
         return;
     case Conversion::Number:
-        m_values.push_back(Value{Kind::Integer, fieldNumber(record, place.start, place.length), 0});
+        m_values.push_back(Value{Kind::Integer, fieldNumber(record, place.start, place.length), 0, 0});
         return;
     case Conversion::Text:
     case Conversion::Trimmed:
@@ -30,13 +30,17 @@ void RowTape::field(QByteArrayView record, const FieldPlace& place)
     m_text.resize(start + static_cast<size_t>(common::cp932Utf8Bound(bytes.size())));
     const char* const end = common::writeCp932AsUtf8(bytes, m_text.data() + start);
     m_text.resize(static_cast<size_t>(end - m_text.data()));
-    m_values.push_back(
-        Value{Kind::Text, static_cast<qint64>(start), static_cast<qsizetype>(m_text.size() - start)});
+    m_values.push_back(Value{Kind::Text, static_cast<qint64>(start), 0, static_cast<qsizetype>(m_text.size() - start)});
 }
 
 void RowTape::number(qint64 value)
 {
-    m_values.push_back(Value{Kind::Integer, value, 0});
+    m_values.push_back(Value{Kind::Integer, value, 0, 0});
+}
+
+void RowTape::real(double value)
+{
+    m_values.push_back(Value{Kind::Real, 0, value, 0});
 }
 
 void RowTape::text(const QString& text)
@@ -51,7 +55,7 @@ void RowTape::appendText(QByteArrayView utf8)
 {
     const size_t start = m_text.size();
     m_text.insert(m_text.end(), utf8.begin(), utf8.end());
-    m_values.push_back(Value{Kind::Text, static_cast<qint64>(start), utf8.size()});
+    m_values.push_back(Value{Kind::Text, static_cast<qint64>(start), 0, utf8.size()});
 }
 
 void RowTape::exec(qsizetype row, db::Statement& statement) const
@@ -75,6 +79,9 @@ void RowTape::exec(qsizetype row, db::Statement& statement) const
                 break;
             case Kind::Integer:
                 statement.bindInt64(place, value.integer);
+                break;
+            case Kind::Real:
+                statement.bindDouble(place, value.real);
                 break;
             case Kind::Text:
                 statement.bindUtf8InPlace(place, QByteArrayView(m_text.data() + value.integer, value.length));

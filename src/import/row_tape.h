@@ -22,6 +22,7 @@ public:
     void beginRow(int statement);
     void field(QByteArrayView record, const FieldPlace& place);
     void number(qint64 value);
+    void real(double value);
     // A null string is NULL, as Qt binds it; an empty one is empty text.
     void text(const QString& text);
 
@@ -34,10 +35,11 @@ public:
     void exec(qsizetype row, db::Statement& statement) const;
 
 private:
-    enum class Kind : quint8 { Null, Integer, Text };
+    enum class Kind : quint8 { Null, Integer, Real, Text };
     struct Value {
         Kind kind = Kind::Null;
-        qint64 integer = 0;    // the number, or where the text starts in m_text
+        qint64 integer = 0; // the number, or where the text starts in m_text
+        double real = 0;
         qsizetype length = 0; // of the text
     };
     struct Row {
