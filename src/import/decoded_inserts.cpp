@@ -26,10 +26,13 @@ struct RecordBatch {
     std::vector<Record> records;
 };
 
-// Enough records for the decoding to run well ahead of the inserts, few
-// enough for the dialog to follow them.
+// A batch is handed over once it holds this many rows or records: small
+// enough for the inserts to start early and for the dialog to follow the
+// records (a record of the odds file has some 170 rows, one of the horse
+// file six), large enough for the handover to cost nothing beside the rows.
+constexpr qsizetype kRowsPerBatch = 256;
 constexpr size_t kRecordsPerBatch = 64;
-constexpr size_t kBatchesAhead = 8;
+constexpr size_t kBatchesAhead = 16;
 
 int progressPercent(int recordsRead, int expectedRecords)
 {
@@ -50,7 +53,7 @@ void decodeRecords(const DecodedFile& file, const RecordDecoder& decode,
         read.panelText = decode(records.sliced(start, file.recordLength), batch.rows);
         read.rowsEnd = batch.rows.rowCount();
         batch.records.push_back(std::move(read));
-        if (batch.records.size() == kRecordsPerBatch) {
+        if (batch.rows.rowCount() >= kRowsPerBatch || batch.records.size() == kRecordsPerBatch) {
             if (!batches.push(std::move(batch)))
                 return;
             batch = RecordBatch{};
