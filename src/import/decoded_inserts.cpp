@@ -43,8 +43,7 @@ int progressPercent(int recordsRead, int expectedRecords)
 
 // Decodes the records into batches, until the last whole record or until the
 // queue is closed.
-void decodeRecords(const DecodedFile& file, const RecordDecoder& decode,
-                   common::HandoverQueue<RecordBatch>& batches)
+void decodeRecords(const DecodedFile& file, const RecordDecoder& decode, common::HandoverQueue<RecordBatch>& batches)
 {
     const QByteArrayView records(file.bytes);
     RecordBatch batch;

@@ -128,14 +128,19 @@ void RowBinder::value(const QVariant& value)
     m_statement.bind(nextIndex(), value);
 }
 
+void requireValueCount(const db::Statement& statement, int count)
+{
+    if (count != statement.parameterCount())
+        throw db::DbError(QStringLiteral("SQL の値の数が違います (%1): %2 個に %3 個")
+                              .arg(statement.sql())
+                              .arg(statement.parameterCount())
+                              .arg(count)
+                              .toStdString());
+}
+
 void RowBinder::exec()
 {
-    if (m_next != m_statement.parameterCount())
-        throw db::DbError(QStringLiteral("SQL の値の数が違います (%1): %2 個に %3 個")
-                              .arg(m_statement.sql())
-                              .arg(m_statement.parameterCount())
-                              .arg(m_next)
-                              .toStdString());
+    requireValueCount(m_statement, m_next);
     m_statement.exec();
     // No value is left bound to the blocks, which the next row overwrites.
     m_statement.finish();

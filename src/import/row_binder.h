@@ -21,6 +21,9 @@ namespace tarbek::import {
 // each, in their order; names are quoted.
 QString insertSql(const QString& table, const QStringList& columns);
 
+// Throws DbError unless the statement takes `count` values.
+void requireValueCount(const db::Statement& statement, int count);
+
 // The CP932 bytes a text field stores: those of its place, trimmed of
 // half-width blanks when the place says so.
 QByteArrayView storedTextBytes(QByteArrayView record, const FieldPlace& place);

@@ -64,12 +64,7 @@ void RowTape::exec(qsizetype row, db::Statement& statement) const
     const size_t first = m_rows[index].firstValue;
     const size_t end = index + 1 < m_rows.size() ? m_rows[index + 1].firstValue : m_values.size();
     const int count = static_cast<int>(end - first);
-    if (count != statement.parameterCount())
-        throw db::DbError(QStringLiteral("SQL の値の数が違います (%1): %2 個に %3 個")
-                              .arg(statement.sql())
-                              .arg(statement.parameterCount())
-                              .arg(count)
-                              .toStdString());
+    requireValueCount(statement, count);
     try {
         for (int place = 0; place < count; ++place) {
             const Value& value = m_values[first + static_cast<size_t>(place)];

@@ -1,11 +1,13 @@
-// Fields bound straight from a record's bytes store exactly what binding
-// their decoded values stores: the same type (text, integer or NULL) and the
-// same text, for clean, blank, damaged and cut-off fields alike.
+// Fields bound straight from a record's bytes, at once or kept on a tape to be
+// bound later, store exactly what binding their decoded values stores: the
+// same type (text, integer or NULL) and the same text, for clean, blank,
+// damaged and cut-off fields alike.
 
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "import/record_layout.h"
 #include "import/row_binder.h"
+#include "import/row_tape.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,7 +68,14 @@ TEST_P(BoundFields, StoreWhatTheirDecodedValueStores)
     row.field(field.record, field.place);
     row.exec();
 
+    import::RowTape tape;
+    tape.beginRow(0);
+    tape.text(QStringLiteral("tape"));
+    tape.field(field.record, field.place);
+    tape.exec(0, insert);
+
     EXPECT_EQ(stored(QStringLiteral("bytes")), stored(QStringLiteral("decoded")));
+    EXPECT_EQ(stored(QStringLiteral("tape")), stored(QStringLiteral("decoded")));
 }
 
 QByteArray bytes(const char* text)
@@ -112,6 +121,34 @@ TEST_F(BoundFields, NullAndEmptyStringsStoreAsQtBindsThem)
     EXPECT_EQ(stored(QStringLiteral("empty")), "text:");
 }
 
+TEST_F(BoundFields, ATapeKeepsEachRowsValuesApartAndStoresThemInTheirOrder)
+{
+    db::Statement& insert = m_database.prepared(QStringLiteral("INSERT INTO bound VALUES (?, ?)"));
+    import::RowTape tape;
+    tape.beginRow(7);
+    tape.text(QStringLiteral("null"));
+    tape.text(QString());
+    tape.beginRow(7);
+    tape.text(QStringLiteral("empty"));
+    tape.text(QStringLiteral(""));
+    tape.beginRow(7);
+    tape.text(QStringLiteral("real"));
+    tape.real(2.5);
+    tape.beginRow(7);
+    tape.text(QStringLiteral("kanji"));
+    tape.field(QByteArray("\x93\x8c\x8b\x9e"), FieldPlace{1, 4, Conversion::Text});
+    ASSERT_EQ(tape.rowCount(), 4);
+    for (qsizetype row = 0; row < tape.rowCount(); ++row) {
+        EXPECT_EQ(tape.statementOf(row), 7);
+        tape.exec(row, insert);
+    }
+    EXPECT_EQ(stored(QStringLiteral("null")), "null:");
+    EXPECT_EQ(stored(QStringLiteral("empty")), "text:");
+    EXPECT_TRUE(stored(QStringLiteral("real")).startsWith(QStringLiteral("real:")));
+    EXPECT_EQ(m_database.query(QStringLiteral("SELECT value FROM bound WHERE way = 'real'")).row(0).at(0), 2.5);
+    EXPECT_EQ(stored(QStringLiteral("kanji")), "text:E69DB1E4BAAC");
+}
+
 TEST_F(BoundFields, ARowWithTooFewOrTooManyValuesIsRefused)
 {
     db::Statement& insert = m_database.prepared(QStringLiteral("INSERT INTO bound VALUES (?, ?)"));
@@ -123,6 +160,16 @@ TEST_F(BoundFields, ARowWithTooFewOrTooManyValuesIsRefused)
     tooMany.text(QStringLiteral("many"));
     tooMany.number(1);
     EXPECT_THROW(tooMany.number(2), db::DbError);
+
+    import::RowTape tape;
+    tape.beginRow(0);
+    tape.text(QStringLiteral("few"));
+    tape.beginRow(0);
+    tape.text(QStringLiteral("many"));
+    tape.number(1);
+    tape.number(2);
+    EXPECT_THROW(tape.exec(0, insert), db::DbError);
+    EXPECT_THROW(tape.exec(1, insert), db::DbError);
     EXPECT_EQ(m_database.query(QStringLiteral("SELECT count(*) AS rows FROM bound")).value(QStringLiteral("rows")), 0);
 }
 
