@@ -13,6 +13,11 @@ namespace tarbek::db {
 
 namespace {
 
+// The largest rollback journal left beside the race database between writes.
+// A day's import journals somewhat less than the day's own pages; a
+// compaction journals the whole file and is cut back to this afterwards.
+constexpr qint64 kKeptJournalBytes = qint64(32) << 20;
+
 QString readResource(const QString& path)
 {
     QFile file(path);
@@ -91,12 +96,27 @@ void createRaceDatabase(const QString& path)
         QStringLiteral("データベースを作成できません"));
 }
 
+void keepJournalBetweenWrites(Database& database)
+{
+    // The rollback journal is kept between transactions, its header zeroed at
+    // each commit, instead of being deleted and created again: an import
+    // writes the previous day's pages into it, and writing them over the
+    // blocks of a file that is already there, without deleting it at the
+    // commit, is a visible part of an import's time. A zeroed header is never
+    // rolled back, so a commit stays a commit; a kill before it leaves a
+    // journal SQLite rolls back as always.
+    database.execute(QStringLiteral("PRAGMA journal_mode = PERSIST"));
+    // PRAGMA takes no bound value; the size is a number of our own.
+    database.execute(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kKeptJournalBytes));
+}
+
 void openRaceDatabase(Database& database, const QString& path)
 {
     if (!QFileInfo::exists(path))
         createRaceDatabase(path);
     database.open(path);
     try {
+        keepJournalBetweenWrites(database);
         upgradeSchema(database, raceSchemaHistory());
     } catch (...) {
         database.close();

@@ -12,6 +12,10 @@ class Database;
 // readable by its owner only. Throws DbError.
 void createRaceDatabase(const QString& path);
 
+// Keeps the connection's rollback journal file between its transactions
+// (journal_mode PERSIST), within a bound, instead of deleting it at each commit.
+void keepJournalBetweenWrites(Database& database);
+
 // Opens the race database at path, creating it first when the file is missing
 // and upgrading an older schema version; a newer file is refused (DbError).
 void openRaceDatabase(Database& database, const QString& path);

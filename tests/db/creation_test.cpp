@@ -58,6 +58,33 @@ TEST_F(Creation, ExistingDatabaseIsOpenedAsItIs)
     EXPECT_EQ(rowCount(database, QStringLiteral("MY_data")), 1);
 }
 
+// The race database's connection keeps its rollback journal between writes
+// (for speed); what it leaves must never undo a commit, and must be as
+// private as the database.
+TEST_F(Creation, TheJournalKeptBetweenWritesIsOwnerOnlyAndUndoesNoCommit)
+{
+    {
+        Database database;
+        tarbek::db::openRaceDatabase(database, dbPath());
+        database.execute(QStringLiteral("INSERT INTO MY_data VALUES(?, ?, ?, ?, ?)"),
+                         {2, QStringLiteral("01234"), QStringLiteral("騎手"), 1, 3});
+        Database::Transaction transaction(database);
+        database.execute(QStringLiteral("DELETE FROM T_指数"));
+        transaction.commit();
+    }
+    const QString journal = dbPath() + QStringLiteral("-journal");
+    ASSERT_TRUE(QFile::exists(journal));
+    EXPECT_EQ(fileMode(journal), 0600);
+
+    // A connection of the default journal mode, as any other program opens
+    // the file, finds both commits.
+    Database other;
+    other.open(dbPath());
+    EXPECT_EQ(rowCount(other, QStringLiteral("MY_data")), 1);
+    EXPECT_EQ(rowCount(other, QStringLiteral("T_指数")), 0);
+    EXPECT_EQ(other.query(QStringLiteral("PRAGMA integrity_check")).row(0).at(0).toString(), "ok");
+}
+
 // A partial file may be another process's creation at work: a creation
 // writes under a name of its own and leaves it alone (a start removes it
 // once it is old, AppFolders::removeLeftovers).
