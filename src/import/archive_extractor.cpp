@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -218,6 +217,78 @@ private:
     int m_fd;
 };
 
+// The archive file as liblhasa reads it: through a buffer of our own.
+// liblhasa asks for a few bytes at a time, and a locked stdio read for each
+// request was a tenth of an archive's unpacking.
+class ArchiveInput {
+public:
+    explicit ArchiveInput(int fd) : m_fd(fd), m_buffer(kReadChunk) {}
+
+    // Bytes read, 0 at the end of the file, -1 on an error.
+    int read(void* destination, size_t wanted)
+    {
+        auto* out = static_cast<char*>(destination);
+        size_t given = 0;
+        while (given < wanted) {
+            if (m_next == m_filled && !refill())
+                return m_failed ? -1 : static_cast<int>(given);
+            const size_t count = std::min(wanted - given, m_filled - m_next);
+            std::memcpy(out + given, m_buffer.data() + m_next, count);
+            m_next += count;
+            given += count;
+        }
+        return static_cast<int>(given);
+    }
+
+    // Moves on past bytes; beyond the end of the file, reading then ends.
+    bool skip(size_t bytes)
+    {
+        if (bytes <= m_filled - m_next) {
+            m_next += bytes;
+            return true;
+        }
+        m_bufferStart = position() + static_cast<qint64>(bytes);
+        m_next = m_filled = 0;
+        return true;
+    }
+
+    // Offset in the file of the next byte liblhasa reads.
+    qint64 position() const { return m_bufferStart + static_cast<qint64>(m_next); }
+
+private:
+    bool refill()
+    {
+        m_bufferStart += static_cast<qint64>(m_filled);
+        m_next = m_filled = 0;
+        for (;;) {
+            const ssize_t count = ::pread(m_fd, m_buffer.data(), m_buffer.size(), m_bufferStart);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                m_failed = true;
+            if (count <= 0)
+                return false;
+            m_filled = static_cast<size_t>(count);
+            return true;
+        }
+    }
+
+    int m_fd;
+    std::vector<char> m_buffer;
+    qint64 m_bufferStart = 0; // offset of the buffer's first byte
+    size_t m_next = 0;
+    size_t m_filled = 0;
+    bool m_failed = false;
+};
+
+const LHAInputStreamType kArchiveInputType = {
+    [](void* input, void* destination, size_t wanted) {
+        return static_cast<ArchiveInput*>(input)->read(destination, wanted);
+    },
+    [](void* input, size_t bytes) { return static_cast<ArchiveInput*>(input)->skip(bytes) ? 1 : 0; },
+    [](void*) {}, // the file is closed by its ArchiveFile
+};
+
 // liblhasa's reader over an archive file, freed in the right order.
 class ArchiveFile {
 public:
@@ -227,20 +298,19 @@ public:
             lha_reader_free(m_reader);
         if (m_stream != nullptr)
             lha_input_stream_free(m_stream);
-        if (m_file != nullptr)
-            std::fclose(m_file);
     }
 
     std::optional<ExtractResult> open(const QString& path)
     {
-        m_file = std::fopen(QFile::encodeName(path).constData(), "rbe");
-        if (m_file == nullptr)
+        m_file.emplace(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+        if (!m_file->valid())
             return failure(ExtractError::ArchiveNotFound, {}, systemError(errno));
         struct stat status {};
-        if (::fstat(::fileno(m_file), &status) != 0 || !S_ISREG(status.st_mode))
+        if (::fstat(m_file->get(), &status) != 0 || !S_ISREG(status.st_mode))
             return failure(ExtractError::ArchiveNotFound, {}, QStringLiteral("not a file"));
         m_size = status.st_size;
-        m_stream = lha_input_stream_from_FILE(m_file);
+        m_input.emplace(m_file->get());
+        m_stream = lha_input_stream_new(&kArchiveInputType, &*m_input);
         if (m_stream != nullptr)
             m_reader = lha_reader_new(m_stream);
         if (m_reader == nullptr)
@@ -253,7 +323,7 @@ public:
 
     // Offset in the archive file. Right after a header has been read this is
     // where the member's data starts (liblhasa reads no further).
-    qint64 position() const { return ::ftello(m_file); }
+    qint64 position() const { return m_input->position(); }
 
     // liblhasa reports the end of the archive and an unreadable header alike.
     // A clean end is the end of the file or the zero byte that ends an
@@ -262,13 +332,13 @@ public:
     {
         if (offset >= m_size)
             return offset == m_size;
-        if (::fseeko(m_file, offset, SEEK_SET) != 0)
-            return false;
-        return std::fgetc(m_file) == 0;
+        char byte = 1;
+        return ::pread(m_file->get(), &byte, 1, offset) == 1 && byte == 0;
     }
 
 private:
-    FILE* m_file = nullptr;
+    std::optional<FileDescriptor> m_file;
+    std::optional<ArchiveInput> m_input;
     LHAInputStream* m_stream = nullptr;
     LHAReader* m_reader = nullptr;
     qint64 m_size = 0;
