@@ -1,12 +1,14 @@
 #include "import/day_import.h"
 
 #include "app/app_folders.h"
+#include "common/deferred_observer.h"
 #include "db/compaction.h"
 #include "db/database.h"
 #include "import/archive_extractor.h"
 #include "import/archive_listing.h"
 #include "import/horse_reader.h"
 #include "import/odds_reader.h"
+#include "import/placed_members.h"
 #include "import/race_card_reader.h"
 #include "import/runner_reader.h"
 #include "import/work_folder.h"
@@ -75,9 +77,9 @@ private:
 // Unpacks the race-card archive, then its forecast-odds archive, into the
 // folder; the first failure ends it.
 ImportOutcome extractArchives(const app::AppFolders& folders, const QString& archive, RecordFormat format,
-                              const QString& workFolder)
+                              const QString& workFolder, const MemberPlaced& raceCardMemberPlaced = {})
 {
-    if (!ExtractArchive(folders.dataFolder() + archive, workFolder).ok())
+    if (!ExtractArchive(folders.dataFolder() + archive, workFolder, {}, raceCardMemberPlaced).ok())
         return ImportOutcome::RaceCardExtractionFailed;
     // The odds archive is found without regard to case, like the race cards.
     QString oddsArchive = archiveNameIgnoringCase(folders.dataFolder(), oddsArchiveName(archive, format));
@@ -187,14 +189,19 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
     ImportConnectionSettings bulkWrite(database);
     ImportOutcome extracted = ImportOutcome::Imported;
     std::exception_ptr extractionError;
+    PlacedMembers placed;
     std::jthread extraction; // joined however this function ends
-    if (!unpackedAhead) {
+    if (unpackedAhead) {
+        placed.finished();
+    } else {
         extraction = std::jthread([&] {
             try {
-                extracted = extractArchives(folders, request.archive, format, workFolder);
+                extracted = extractArchives(folders, request.archive, format, workFolder,
+                                            [&](const QString& name) { placed.placed(name); });
             } catch (...) {
                 extractionError = std::current_exception();
             }
+            placed.finished();
         });
     }
     if (request.compact && db::compactionWorthwhile(database))
@@ -207,11 +214,37 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
         std::optional<db::Database::Transaction> newDay(std::in_place, database);
         EmptyDayTables(database);
 
+        const auto readRaceCardsAndRunners = [&](common::ProgressObserver& reporting) {
+            reporting.processEvents();
+            reporting.setPanelText(QString::fromUtf16(u"出馬表　読込み中！！"));
+            reporting.processEvents();
+            placed.waitFor(raceCardFileName(format));
+            ReadRaceCardFile(database, workFolder, format, reporting);
+            placed.waitFor(runnerFileName(format));
+            ReadRunnerFile(database, workFolder, format, reporting);
+        };
+        // The race-card and runner files come first in the archive and are
+        // read while the horse file, most of it, still unpacks. That reading
+        // counts only once the archives proved whole: until then it is a
+        // savepoint of its own, and what it reports is held back.
+        common::DeferredObserver heldBack(observer);
+        std::optional<db::Database::Transaction> readEarly;
+        std::exception_ptr earlyError;
+        if (!unpackedAhead) {
+            readEarly.emplace(database);
+            try {
+                readRaceCardsAndRunners(heldBack);
+            } catch (...) {
+                earlyError = std::current_exception();
+            }
+        }
+
         if (extraction.joinable())
             extraction.join();
         if (extractionError)
             std::rethrow_exception(extractionError);
         if (extracted != ImportOutcome::Imported) {
+            readEarly.reset();
             newDay.reset(); // the previous day stays, before the message is shown
             if (extracted == ImportOutcome::RaceCardExtractionFailed) {
                 observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
@@ -222,12 +255,20 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
             }
             return extracted;
         }
-        observer.processEvents();
-
-        observer.setPanelText(QString::fromUtf16(u"出馬表　読込み中！！"));
-        observer.processEvents();
-        ReadRaceCardFile(database, workFolder, format, observer);
-        ReadRunnerFile(database, workFolder, format, observer);
+        if (earlyError)
+            std::rethrow_exception(earlyError);
+        // A second member of a name read early replaced the file read: the
+        // files are read again, as they now stand.
+        if (readEarly && (placed.placedTwice(raceCardFileName(format)) || placed.placedTwice(runnerFileName(format)))) {
+            readEarly.reset();
+            heldBack.discard();
+        }
+        if (readEarly) {
+            readEarly->commit();
+            heldBack.release();
+        } else {
+            readRaceCardsAndRunners(observer);
+        }
 
         observer.setPanelText(QString::fromUtf16(u"競走馬　読込み中！！"));
         observer.processEvents();

@@ -12,11 +12,6 @@ namespace tarbek::import {
 
 namespace {
 
-QString raceCardFileName(RecordFormat format)
-{
-    return QStringLiteral("kol_den1.") + formatExtension(format);
-}
-
 // Day 10 to 14 of a meeting are written as one letter so that the code keeps
 // one character per part.
 QString meetingDayKey(qint64 day)
@@ -27,6 +22,11 @@ QString meetingDayKey(qint64 day)
 }
 
 } // namespace
+
+QString raceCardFileName(RecordFormat format)
+{
+    return QStringLiteral("kol_den1.") + formatExtension(format);
+}
 
 QString meetingCode(const QString& venueName, const QString& yearDigits, const QString& meetingNumber,
                     const QString& meetingDay)

@@ -12,6 +12,9 @@ class Database;
 
 namespace tarbek::import {
 
+// "kol_den1.kd2" or "kol_den1.kd3".
+QString raceCardFileName(RecordFormat format);
+
 // Loads the race-card file of the day ("kol_den1.kd2" or "kol_den1.kd3" in
 // workFolder, which ends with "/") into W_DEN1, one row per race, the venues of
 // the day into T_kaisaiti in the order of their first race, and the meeting

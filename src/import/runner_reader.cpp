@@ -15,11 +15,6 @@ namespace tarbek::import {
 
 namespace {
 
-QString runnerFileName(RecordFormat format)
-{
-    return QStringLiteral("kol_den2.") + formatExtension(format);
-}
-
 struct TrainingColumn {
     QString column;
     FieldPlace place;
@@ -101,6 +96,11 @@ int progressPercent(qint64 done, qint64 expected)
 }
 
 } // namespace
+
+QString runnerFileName(RecordFormat format)
+{
+    return QStringLiteral("kol_den2.") + formatExtension(format);
+}
 
 ReadResult ReadRunnerFile(db::Database& database, const QString& workFolder, RecordFormat format,
                           common::ProgressObserver& observer)

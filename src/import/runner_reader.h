@@ -12,6 +12,9 @@ class Database;
 
 namespace tarbek::import {
 
+// "kol_den2.kd2" or "kol_den2.kd3".
+QString runnerFileName(RecordFormat format);
+
 // Loads the runner file of the day ("kol_den2.kd2" or "kol_den2.kd3" in
 // workFolder, which ends with "/") into W_DEN2, one row per runner, and the
 // runner's three latest workouts into W_SEI2調教. Both tables are emptied

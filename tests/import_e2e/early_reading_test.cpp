@@ -1,0 +1,158 @@
+// The import reads the race-card and runner files while the rest of the
+// archive still unpacks. Whatever the archive turns out to be, the import must
+// look as if it had read them after the whole archive: nothing of them shows
+// when a later member is damaged, and a member placed twice is read as the
+// folder finally holds it.
+
+#include "db/database.h"
+#include "demo/demo_day.h"
+#include "demo/lzh_writer.h"
+#include "import/day_import.h"
+#include "import/placed_members.h"
+#include "support/demo_days.h"
+#include "support/recording_observer.h"
+#include "support/temp_install.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace tarbek;
+using import::ImportOutcome;
+using import::RecordFormat;
+
+namespace {
+
+class EarlyReading : public ::testing::Test {
+protected:
+    // The members of the day's race-card archive (race cards, runners,
+    // horses) and its odds archive, written as the service packs them.
+    QList<demo::LzhMember> membersOf(const demo::DemoArchive& archive) const
+    {
+        QList<demo::LzhMember> members;
+        for (const demo::DemoFile& file : archive.members) {
+            demo::LzhMember member;
+            member.name = file.name.toLatin1();
+            member.data = file.bytes;
+            member.modified = m_day.madeAt;
+            members.append(member);
+        }
+        return members;
+    }
+
+    void writeArchive(const QString& name, const QList<demo::LzhMember>& members) const
+    {
+        demo::LzhWriter writer;
+        for (const demo::LzhMember& member : members)
+            writer.add(member);
+        ASSERT_TRUE(writer.writeTo(m_install.folders().dataFolder() + name).isEmpty());
+    }
+
+    ImportOutcome importDay(const QString& archive, common::ProgressObserver& observer)
+    {
+        return import::importRaceDay(m_install.database(), m_install.folders(), {archive, RecordFormat::KD3},
+                                     observer);
+    }
+
+    QString raceCodes()
+    {
+        QStringList codes;
+        const db::Snapshot rows = m_install.database().query(QStringLiteral("SELECT RACECD FROM W_DEN1 ORDER BY 1"));
+        for (qsizetype row = 0; row < rows.rowCount(); ++row)
+            codes.append(rows.row(row).at(0).toString());
+        return codes.join(u' ');
+    }
+
+    test::TempInstall m_install;
+    demo::DemoDay m_day = test::smallDemoDay({QDate(2024, 6, 2), 7, 2, 6});
+    QList<demo::DemoArchive> m_archives = demo::demoArchives(m_day, RecordFormat::KD3);
+};
+
+TEST_F(EarlyReading, ADamagedHorseFileShowsNothingOfTheFilesReadBeforeIt)
+{
+    const QString previous =
+        test::writeSmallDemoDay(m_install.folders().dataFolder(), {QDate(2024, 5, 26), 3, 2, 6});
+    common::SilentProgressObserver silent;
+    ASSERT_EQ(importDay(previous, silent), ImportOutcome::Imported);
+    const QString previousRaces = raceCodes();
+
+    QList<demo::LzhMember> members = membersOf(m_archives[0]);
+    ASSERT_EQ(members.size(), 3);
+    members.last().corruptCrc = true; // the horse file, after the race cards and runners
+    writeArchive(m_archives[0].name, members);
+    writeArchive(m_archives[1].name, membersOf(m_archives[1]));
+
+    test::RecordingObserver recorder;
+    EXPECT_EQ(importDay(m_archives[0].name, recorder), ImportOutcome::RaceCardExtractionFailed);
+
+    EXPECT_EQ(raceCodes(), previousRaces);
+    EXPECT_TRUE(recorder.panelTexts.isEmpty()) << recorder.panelTexts.join(u',').toStdString();
+    EXPECT_TRUE(recorder.progress.isEmpty());
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(recorder.messages[0].text, QString::fromUtf16(u"ファイルの解凍に失敗しました。"));
+}
+
+TEST_F(EarlyReading, AWholeArchiveShowsEveryFileInTheOrderItIsRead)
+{
+    writeArchive(m_archives[0].name, membersOf(m_archives[0]));
+    writeArchive(m_archives[1].name, membersOf(m_archives[1]));
+
+    test::RecordingObserver recorder;
+    ASSERT_EQ(importDay(m_archives[0].name, recorder), ImportOutcome::Imported);
+
+    // The panel names the steps in the order of reading, the race cards and
+    // runners first.
+    const qsizetype raceCards = recorder.panelTexts.indexOf(QString::fromUtf16(u"出馬表　読込み中！！"));
+    const qsizetype horses = recorder.panelTexts.indexOf(QString::fromUtf16(u"競走馬　読込み中！！"));
+    const qsizetype odds = recorder.panelTexts.indexOf(QString::fromUtf16(u"予想オッズ　読込み中！！"));
+    EXPECT_EQ(raceCards, 0);
+    EXPECT_LT(raceCards, horses);
+    EXPECT_LT(horses, odds);
+    EXPECT_EQ(recorder.progress.first(), 0);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_EQ(raceCodes().count(u' ') + 1, m_day.raceCount());
+}
+
+TEST_F(EarlyReading, ARaceCardFilePlacedTwiceIsReadAsTheFolderHoldsIt)
+{
+    // The archive holds another day's race cards under the name in capitals,
+    // then this day's under the exact name: the folder ends with both, and
+    // the reader takes the file of the exact name.
+    const demo::DemoDay otherDay = test::smallDemoDay({QDate(2024, 6, 1), 9, 2, 6});
+    QList<demo::LzhMember> members = membersOf(m_archives[0]);
+    demo::LzhMember other = members[0];
+    other.data = demo::demoArchives(otherDay, RecordFormat::KD3)[0].members[0].bytes;
+    other.name = "KOL_DEN1.KD3";
+    ASSERT_EQ(members[0].name, "kol_den1.kd3");
+    members.prepend(other);
+    writeArchive(m_archives[0].name, members);
+    writeArchive(m_archives[1].name, membersOf(m_archives[1]));
+
+    common::SilentProgressObserver silent;
+    ASSERT_EQ(importDay(m_archives[0].name, silent), ImportOutcome::Imported);
+
+    EXPECT_EQ(test::firstValue(m_install.database(), QStringLiteral("SELECT kaisaibi FROM T_kaisaibiM")).toString(),
+              QStringLiteral("20240602"));
+}
+
+TEST(PlacedMembers, AWaitEndsWithItsMemberInAnyCaseOrWithTheUnpacking)
+{
+    import::PlacedMembers placed;
+    std::thread unpacking([&] {
+        placed.placed(QStringLiteral("KOL_DEN1.KD3"));
+        placed.placed(QStringLiteral("kol_den1.kd3"));
+        placed.placed(QStringLiteral("kol_den2.kd3"));
+        placed.finished();
+    });
+    placed.waitFor(QStringLiteral("kol_den1.kd3"));
+    placed.waitFor(QStringLiteral("KOL_DEN2.kd3"));
+    placed.waitFor(QStringLiteral("kol_uma.kd3")); // never placed: the end of the unpacking
+    unpacking.join();
+    EXPECT_TRUE(placed.placedTwice(QStringLiteral("Kol_Den1.kd3")));
+    EXPECT_FALSE(placed.placedTwice(QStringLiteral("kol_den2.kd3")));
+    EXPECT_FALSE(placed.placedTwice(QStringLiteral("kol_uma.kd3")));
+}
+
+} // namespace
