@@ -74,12 +74,13 @@ private:
     db::Database& m_database;
 };
 
-// Unpacks the race-card archive, then its forecast-odds archive, into the
-// folder; the first failure ends it.
+// Unpacks the race-card archive and its forecast-odds archive into the
+// folder. A fault of the race-card archive counts first, as if it had been
+// unpacked first.
 ImportOutcome extractArchives(const app::AppFolders& folders, const QString& archive, RecordFormat format,
-                              const QString& workFolder, const MemberPlaced& raceCardMemberPlaced = {})
+                              const QString& workFolder)
 {
-    if (!ExtractArchive(folders.dataFolder() + archive, workFolder, {}, raceCardMemberPlaced).ok())
+    if (!ExtractArchive(folders.dataFolder() + archive, workFolder).ok())
         return ImportOutcome::RaceCardExtractionFailed;
     // The odds archive is found without regard to case, like the race cards.
     QString oddsArchive = archiveNameIgnoringCase(folders.dataFolder(), oddsArchiveName(archive, format));
@@ -88,6 +89,22 @@ ImportOutcome extractArchives(const app::AppFolders& folders, const QString& arc
     if (!ExtractArchive(folders.dataFolder() + oddsArchive, workFolder).ok())
         return ImportOutcome::OddsExtractionFailed;
     return ImportOutcome::Imported;
+}
+
+// The same, with each member placed as soon as it is whole and reported to
+// `placed`. The small odds archive goes first, so that its file is there
+// while the race-card archive's big horse file unpacks.
+ImportOutcome extractArchivesMemberByMember(const app::AppFolders& folders, const QString& archive, RecordFormat format,
+                                            const QString& workFolder, PlacedMembers& placed)
+{
+    const MemberPlaced report = [&](const QString& name) { placed.placed(name); };
+    QString oddsArchive = archiveNameIgnoringCase(folders.dataFolder(), oddsArchiveName(archive, format));
+    if (oddsArchive.isEmpty())
+        oddsArchive = oddsArchiveName(archive, format);
+    const bool oddsUnpacked = ExtractArchive(folders.dataFolder() + oddsArchive, workFolder, {}, report).ok();
+    if (!ExtractArchive(folders.dataFolder() + archive, workFolder, {}, report).ok())
+        return ImportOutcome::RaceCardExtractionFailed;
+    return oddsUnpacked ? ImportOutcome::Imported : ImportOutcome::OddsExtractionFailed;
 }
 
 // Moves the files unpacked ahead into the emptied work folder; false when one
@@ -196,8 +213,7 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
     } else {
         extraction = std::jthread([&] {
             try {
-                extracted = extractArchives(folders, request.archive, format, workFolder,
-                                            [&](const QString& name) { placed.placed(name); });
+                extracted = extractArchivesMemberByMember(folders, request.archive, format, workFolder, placed);
             } catch (...) {
                 extractionError = std::current_exception();
             }
@@ -223,17 +239,26 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
             placed.waitFor(runnerFileName(format));
             ReadRunnerFile(database, workFolder, format, reporting);
         };
-        // The race-card and runner files come first in the archive and are
-        // read while the horse file, most of it, still unpacks. That reading
-        // counts only once the archives proved whole: until then it is a
-        // savepoint of its own, and what it reports is held back.
-        common::DeferredObserver heldBack(observer);
+        const auto readOdds = [&](common::ProgressObserver& reporting) {
+            reporting.setPanelText(QString::fromUtf16(u"予想オッズ　読込み中！！"));
+            reporting.processEvents();
+            placed.waitFor(oddsFileName(format));
+            ReadOddsFile(database, workFolder, format, reporting);
+        };
+        // The race-card, runner and forecast-odds files are read while the
+        // horse file, most of the archives, still unpacks. That reading counts
+        // only once the archives proved whole: until then it is a savepoint of
+        // its own, and what it reports is held back, to be shown in the order
+        // of the steps, the odds after the horses.
+        common::DeferredObserver raceCardsReport(observer);
+        common::DeferredObserver oddsReport(observer);
         std::optional<db::Database::Transaction> readEarly;
         std::exception_ptr earlyError;
         if (!unpackedAhead) {
             readEarly.emplace(database);
             try {
-                readRaceCardsAndRunners(heldBack);
+                readRaceCardsAndRunners(raceCardsReport);
+                readOdds(oddsReport);
             } catch (...) {
                 earlyError = std::current_exception();
             }
@@ -259,13 +284,16 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
             std::rethrow_exception(earlyError);
         // A second member of a name read early replaced the file read: the
         // files are read again, as they now stand.
-        if (readEarly && (placed.placedTwice(raceCardFileName(format)) || placed.placedTwice(runnerFileName(format)))) {
+        if (readEarly && (placed.placedTwice(raceCardFileName(format)) || placed.placedTwice(runnerFileName(format)) ||
+                          placed.placedTwice(oddsFileName(format)))) {
             readEarly.reset();
-            heldBack.discard();
+            raceCardsReport.discard();
+            oddsReport.discard();
         }
-        if (readEarly) {
+        const bool readAhead = readEarly.has_value();
+        if (readAhead) {
             readEarly->commit();
-            heldBack.release();
+            raceCardsReport.release();
         } else {
             readRaceCardsAndRunners(observer);
         }
@@ -274,9 +302,10 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
         observer.processEvents();
         ReadHorseFile(database, workFolder, format, observer);
 
-        observer.setPanelText(QString::fromUtf16(u"予想オッズ　読込み中！！"));
-        observer.processEvents();
-        ReadOddsFile(database, workFolder, format, observer);
+        if (readAhead)
+            oddsReport.release();
+        else
+            readOdds(observer);
         rating::MakeRanking(database, rating::RankingMode::Import, request.applyAdditions, observer);
         if (withinDayTransaction)
             withinDayTransaction();

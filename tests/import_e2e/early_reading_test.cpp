@@ -1,5 +1,5 @@
-// The import reads the race-card and runner files while the rest of the
-// archive still unpacks. Whatever the archive turns out to be, the import must
+// The import reads the race-card, runner and forecast-odds files while the
+// horse file still unpacks. Whatever the archive turns out to be, the import must
 // look as if it had read them after the whole archive: nothing of them shows
 // when a later member is damaged, and a member placed twice is read as the
 // folder finally holds it.
@@ -52,8 +52,7 @@ protected:
 
     ImportOutcome importDay(const QString& archive, common::ProgressObserver& observer)
     {
-        return import::importRaceDay(m_install.database(), m_install.folders(), {archive, RecordFormat::KD3},
-                                     observer);
+        return import::importRaceDay(m_install.database(), m_install.folders(), {archive, RecordFormat::KD3}, observer);
     }
 
     QString raceCodes()
@@ -70,28 +69,44 @@ protected:
     QList<demo::DemoArchive> m_archives = demo::demoArchives(m_day, RecordFormat::KD3);
 };
 
-TEST_F(EarlyReading, ADamagedHorseFileShowsNothingOfTheFilesReadBeforeIt)
+TEST_F(EarlyReading, ADamagedArchiveShowsNothingOfTheFilesReadBeforeItsFaultWasFound)
 {
-    const QString previous =
-        test::writeSmallDemoDay(m_install.folders().dataFolder(), {QDate(2024, 5, 26), 3, 2, 6});
+    const QString previous = test::writeSmallDemoDay(m_install.folders().dataFolder(), {QDate(2024, 5, 26), 3, 2, 6});
     common::SilentProgressObserver silent;
     ASSERT_EQ(importDay(previous, silent), ImportOutcome::Imported);
     const QString previousRaces = raceCodes();
 
-    QList<demo::LzhMember> members = membersOf(m_archives[0]);
-    ASSERT_EQ(members.size(), 3);
-    members.last().corruptCrc = true; // the horse file, after the race cards and runners
-    writeArchive(m_archives[0].name, members);
-    writeArchive(m_archives[1].name, membersOf(m_archives[1]));
+    // The odds archive unpacks first, then the race-card archive: race
+    // cards, runners, horses. Each case damages one member.
+    const struct {
+        const char* what;
+        int archive;
+        int member;
+        ImportOutcome outcome;
+        const char16_t* message;
+    } cases[] = {
+        {"horse file", 0, 2, ImportOutcome::RaceCardExtractionFailed, u"ファイルの解凍に失敗しました。"},
+        {"runner file", 0, 1, ImportOutcome::RaceCardExtractionFailed, u"ファイルの解凍に失敗しました。"},
+        {"odds file", 1, 0, ImportOutcome::OddsExtractionFailed, u"オッズファイルの解凍に失敗しました。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int archive = 0; archive < 2; ++archive) {
+            QList<demo::LzhMember> members = membersOf(m_archives[archive]);
+            if (archive == c.archive)
+                members[c.member].corruptCrc = true;
+            writeArchive(m_archives[archive].name, members);
+        }
 
-    test::RecordingObserver recorder;
-    EXPECT_EQ(importDay(m_archives[0].name, recorder), ImportOutcome::RaceCardExtractionFailed);
+        test::RecordingObserver recorder;
+        EXPECT_EQ(importDay(m_archives[0].name, recorder), c.outcome);
 
-    EXPECT_EQ(raceCodes(), previousRaces);
-    EXPECT_TRUE(recorder.panelTexts.isEmpty()) << recorder.panelTexts.join(u',').toStdString();
-    EXPECT_TRUE(recorder.progress.isEmpty());
-    ASSERT_EQ(recorder.messages.size(), 1);
-    EXPECT_EQ(recorder.messages[0].text, QString::fromUtf16(u"ファイルの解凍に失敗しました。"));
+        EXPECT_EQ(raceCodes(), previousRaces);
+        EXPECT_TRUE(recorder.panelTexts.isEmpty()) << recorder.panelTexts.join(u',').toStdString();
+        EXPECT_TRUE(recorder.progress.isEmpty());
+        ASSERT_EQ(recorder.messages.size(), 1);
+        EXPECT_EQ(recorder.messages[0].text, QString::fromUtf16(c.message));
+    }
 }
 
 TEST_F(EarlyReading, AWholeArchiveShowsEveryFileInTheOrderItIsRead)
