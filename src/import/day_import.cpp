@@ -75,34 +75,19 @@ private:
 };
 
 // Unpacks the race-card archive and its forecast-odds archive into the
-// folder. A fault of the race-card archive counts first, as if it had been
-// unpacked first.
+// folder, each member placed as soon as it is whole and reported to
+// memberPlaced when given. The small odds archive goes first, so that its file
+// is there while the race-card archive's big horse file unpacks; a fault of
+// the race-card archive still counts first.
 ImportOutcome extractArchives(const app::AppFolders& folders, const QString& archive, RecordFormat format,
-                              const QString& workFolder)
+                              const QString& workFolder, const MemberPlaced& memberPlaced = {})
 {
-    if (!ExtractArchive(folders.dataFolder() + archive, workFolder).ok())
-        return ImportOutcome::RaceCardExtractionFailed;
     // The odds archive is found without regard to case, like the race cards.
     QString oddsArchive = archiveNameIgnoringCase(folders.dataFolder(), oddsArchiveName(archive, format));
     if (oddsArchive.isEmpty())
         oddsArchive = oddsArchiveName(archive, format);
-    if (!ExtractArchive(folders.dataFolder() + oddsArchive, workFolder).ok())
-        return ImportOutcome::OddsExtractionFailed;
-    return ImportOutcome::Imported;
-}
-
-// The same, with each member placed as soon as it is whole and reported to
-// `placed`. The small odds archive goes first, so that its file is there
-// while the race-card archive's big horse file unpacks.
-ImportOutcome extractArchivesMemberByMember(const app::AppFolders& folders, const QString& archive, RecordFormat format,
-                                            const QString& workFolder, PlacedMembers& placed)
-{
-    const MemberPlaced report = [&](const QString& name) { placed.placed(name); };
-    QString oddsArchive = archiveNameIgnoringCase(folders.dataFolder(), oddsArchiveName(archive, format));
-    if (oddsArchive.isEmpty())
-        oddsArchive = oddsArchiveName(archive, format);
-    const bool oddsUnpacked = ExtractArchive(folders.dataFolder() + oddsArchive, workFolder, {}, report).ok();
-    if (!ExtractArchive(folders.dataFolder() + archive, workFolder, {}, report).ok())
+    const bool oddsUnpacked = ExtractArchive(folders.dataFolder() + oddsArchive, workFolder, {}, memberPlaced).ok();
+    if (!ExtractArchive(folders.dataFolder() + archive, workFolder, {}, memberPlaced).ok())
         return ImportOutcome::RaceCardExtractionFailed;
     return oddsUnpacked ? ImportOutcome::Imported : ImportOutcome::OddsExtractionFailed;
 }
@@ -213,7 +198,8 @@ ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folde
     } else {
         extraction = std::jthread([&] {
             try {
-                extracted = extractArchivesMemberByMember(folders, request.archive, format, workFolder, placed);
+                extracted = extractArchives(folders, request.archive, format, workFolder,
+                                            [&](const QString& name) { placed.placed(name); });
             } catch (...) {
                 extractionError = std::current_exception();
             }

@@ -12,9 +12,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 #include <vector>
 

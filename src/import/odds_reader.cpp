@@ -10,10 +10,8 @@
 #include <QFile>
 #include <QHash>
 
-#include <algorithm>
 #include <array>
 #include <bitset>
-#include <cmath>
 
 namespace tarbek::import {
 
