@@ -10,6 +10,7 @@
 #include "import/race_card_layout.h"
 #include "import/runner_layout.h"
 #include "support/cli_runner.h"
+#include "support/demo_days.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,6 @@ using namespace tarbek;
 using demo::DemoArchive;
 using demo::DemoDay;
 using demo::DemoDayOptions;
-using demo::DemoFile;
 using import::RecordFormat;
 using test::runCli;
 
@@ -91,19 +91,6 @@ protected:
         for (const demo::LzhMember& member : members)
             writer.add(member);
         ASSERT_TRUE(writer.writeTo(dataFolder() + name).isEmpty());
-    }
-
-    static QList<demo::LzhMember> membersOf(const DemoArchive& archive, const DemoDay& day)
-    {
-        QList<demo::LzhMember> members;
-        for (const DemoFile& file : archive.members) {
-            demo::LzhMember member;
-            member.name = file.name.toLatin1();
-            member.data = file.bytes;
-            member.modified = day.madeAt;
-            members.append(member);
-        }
-        return members;
     }
 
     // Writes a day's archives and imports it; the day every refusal below
@@ -281,7 +268,7 @@ TEST_F(CliImport, ExtractionFailuresKeepThePreviousDay)
         SCOPED_TRACE(c.what);
         for (const QString& name : QDir(dataFolder()).entryList(QDir::Files))
             QFile::remove(dataFolder() + name);
-        QList<demo::LzhMember> members = membersOf(archives[0], next);
+        QList<demo::LzhMember> members = test::lzhMembersOf(archives[0], next);
         switch (c.damage) {
         case Damage::Crc:
             members[1].corruptCrc = true;
@@ -300,7 +287,7 @@ TEST_F(CliImport, ExtractionFailuresKeepThePreviousDay)
         }
         writeArchive(archives[0].name, members);
         if (c.damage != Damage::NoOddsArchive)
-            writeArchive(archives[1].name, membersOf(archives[1], next));
+            writeArchive(archives[1].name, test::lzhMembersOf(archives[1], next));
 
         const test::CliRun run = cli({"import", archives[0].name});
         EXPECT_EQ(run.status, 1);
@@ -371,7 +358,7 @@ TEST_F(CliImport, TruncatedRecordFileUsesItsWholeRecords)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.member);
         for (const DemoArchive& archive : archives) {
-            QList<demo::LzhMember> members = membersOf(archive, day);
+            QList<demo::LzhMember> members = test::lzhMembersOf(archive, day);
             for (demo::LzhMember& member : members) {
                 if (member.name == c.member)
                     member.data.chop(c.recordLength / 2);
@@ -405,10 +392,10 @@ TEST_F(CliImport, MissingRecordFileIsReportedAndTheNextReadersRun)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.member);
         importDay(smallDay(QDate(2024, 5, 26)));
-        QList<demo::LzhMember> members = membersOf(archives[0], day);
+        QList<demo::LzhMember> members = test::lzhMembersOf(archives[0], day);
         members.removeIf([&](const demo::LzhMember& member) { return member.name == c.member; });
         writeArchive(archives[0].name, members);
-        writeArchive(archives[1].name, membersOf(archives[1], day));
+        writeArchive(archives[1].name, test::lzhMembersOf(archives[1], day));
 
         const test::CliRun run = cli({"import", archives[0].name});
         EXPECT_NE(run.status, 0);

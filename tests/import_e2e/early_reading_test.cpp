@@ -27,19 +27,9 @@ namespace {
 
 class EarlyReading : public ::testing::Test {
 protected:
-    // The members of the day's race-card archive (race cards, runners,
-    // horses) and its odds archive, written as the service packs them.
     QList<demo::LzhMember> membersOf(const demo::DemoArchive& archive) const
     {
-        QList<demo::LzhMember> members;
-        for (const demo::DemoFile& file : archive.members) {
-            demo::LzhMember member;
-            member.name = file.name.toLatin1();
-            member.data = file.bytes;
-            member.modified = m_day.madeAt;
-            members.append(member);
-        }
-        return members;
+        return test::lzhMembersOf(archive, m_day);
     }
 
     void writeArchive(const QString& name, const QList<demo::LzhMember>& members) const

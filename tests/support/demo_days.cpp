@@ -26,4 +26,17 @@ QString writeSmallDemoDay(const QString& dataFolder, const SmallDay& shape, bool
     return archives.first().name;
 }
 
+QList<demo::LzhMember> lzhMembersOf(const demo::DemoArchive& archive, const demo::DemoDay& day)
+{
+    QList<demo::LzhMember> members;
+    for (const demo::DemoFile& file : archive.members) {
+        demo::LzhMember member;
+        member.name = file.name.toLatin1();
+        member.data = file.bytes;
+        member.modified = day.madeAt;
+        members.append(member);
+    }
+    return members;
+}
+
 } // namespace tarbek::test
