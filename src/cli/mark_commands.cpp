@@ -1,10 +1,10 @@
 #include "cli/command.h"
 #include "cli/race_argument.h"
 
+#include "codes/user_marks.h"
 #include "common/clock.h"
 #include "common/trim.h"
 #include "db/snapshot.h"
-#include "history/user_marks.h"
 #include "workflow/user_marks.h"
 
 namespace tarbek::cli {
@@ -48,9 +48,9 @@ int runMark(CommandContext& context)
     const QStringList& arguments = context.arguments();
     const auto runner = arguments.size() == 3 || arguments.size() == 4 ? namedRunner(context, arguments) : std::nullopt;
     const QString mark = arguments.value(3);
-    if (!runner || (arguments.size() == 4 && mark != u"-" && !history::userMarks().contains(mark))) {
+    if (!runner || (arguments.size() == 4 && mark != u"-" && !codes::userMarks().contains(mark))) {
         context.err() << "usage: tarbek-cli [--folder DIR] mark VENUE RACE HORSE_NUMBER ["
-                      << history::userMarks().join(u'|')
+                      << codes::userMarks().join(u'|')
                       << "|-]\n  without a mark: shows the runner's mark; - clears it\n";
         return 2;
     }

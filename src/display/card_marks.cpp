@@ -1,7 +1,7 @@
 #include "display/card_marks.h"
 
+#include "codes/user_marks.h"
 #include "display/race_card.h"
-#include "history/user_marks.h"
 
 namespace tarbek::display {
 
@@ -39,7 +39,7 @@ void drawNameTip(GridData& card, int row)
 QList<UserMarkChoice> userMarkChoices()
 {
     QList<UserMarkChoice> choices;
-    const QStringList& marks = history::userMarks();
+    const QStringList& marks = codes::userMarks();
     for (qsizetype i = 0; i < marks.size(); ++i)
         choices.append({QStringLiteral("&%1　%2").arg(i + 1).arg(marks.at(i)), marks.at(i)});
     choices.append({QStringLiteral("&0　印を消す"), QString()});
@@ -50,7 +50,7 @@ std::optional<QString> userMarkForKey(int qtKey)
 {
     if (qtKey == Qt::Key_0 || qtKey == Qt::Key_Delete)
         return QString();
-    const QStringList& marks = history::userMarks();
+    const QStringList& marks = codes::userMarks();
     const int index = qtKey - Qt::Key_1;
     if (index >= 0 && index < marks.size())
         return marks.at(index);

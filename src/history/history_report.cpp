@@ -1,11 +1,11 @@
 #include "history/history_report.h"
 
+#include "codes/user_marks.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "display/bet_suggestions.h"
 #include "history/history_store.h"
 #include "history/race_results.h"
-#include "history/user_marks.h"
 
 #include <QHash>
 
@@ -295,7 +295,7 @@ int rankOf(const RunnerFigures& runner, Grouping grouping)
     return 0;
 }
 
-// The user's 印 of the runners, as ranks in the order of userMarks().
+// The user's 印 of the runners, as ranks in the order of codes::userMarks().
 void applyUserMarks(db::Database& history, const ReportFilter& filter, std::vector<RaceFigures>& races,
                     const QHash<qint64, size_t>& raceIndex)
 {
@@ -306,7 +306,7 @@ void applyUserMarks(db::Database& history, const ReportFilter& filter, std::vect
                                filter);
     while (marks.next()) {
         const auto found = raceIndex.constFind(marks.int64(0));
-        const int rank = static_cast<int>(userMarks().indexOf(marks.text(2))) + 1;
+        const int rank = static_cast<int>(codes::userMarks().indexOf(marks.text(2))) + 1;
         if (found == raceIndex.constEnd() || rank <= 0)
             continue;
         for (RunnerFigures& runner : races[*found].runners) {

@@ -1,7 +1,7 @@
 #include "history/report_captions.h"
 
 #include "codes/code_tables.h"
-#include "history/user_marks.h"
+#include "codes/user_marks.h"
 
 #include <algorithm>
 
@@ -66,7 +66,8 @@ QString rankCaption(Grouping grouping, int rank)
 {
     if (grouping != Grouping::Mark)
         return QString::number(rank);
-    return rank >= 1 && rank <= userMarks().size() ? userMarks().at(rank - 1) : QString::fromUtf16(u"印なし");
+    return rank >= 1 && rank <= codes::userMarks().size() ? codes::userMarks().at(rank - 1)
+                                                          : QString::fromUtf16(u"印なし");
 }
 
 const GroupingInfo& groupingInfo(Grouping grouping)

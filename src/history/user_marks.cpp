@@ -1,18 +1,12 @@
 #include "history/user_marks.h"
 
+#include "codes/user_marks.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 
 #include <stdexcept>
 
 namespace tarbek::history {
-
-const QStringList& userMarks()
-{
-    static const QStringList marks{QStringLiteral("◎"), QStringLiteral("○"), QStringLiteral("▲"),
-                                   QStringLiteral("△"), QStringLiteral("☆"), QStringLiteral("×")};
-    return marks;
-}
 
 void setUserMark(db::Database& history, const QString& raceCode, int horseNumber, const QString& mark,
                  const QDateTime& at)
@@ -22,9 +16,9 @@ void setUserMark(db::Database& history, const QString& raceCode, int horseNumber
                         {raceCode, horseNumber});
         return;
     }
-    if (!userMarks().contains(mark))
+    if (!codes::userMarks().contains(mark))
         throw std::invalid_argument(
-            QStringLiteral("印は %1 のどれかです: %2").arg(userMarks().join(u' '), mark).toStdString());
+            QStringLiteral("印は %1 のどれかです: %2").arg(codes::userMarks().join(u' '), mark).toStdString());
     history.execute(QStringLiteral("INSERT OR REPLACE INTO hist_marks (racecd, umaban, mark, marked_at)"
                                    " VALUES (?, ?, ?, ?)"),
                     {raceCode, horseNumber, mark, at.toString(Qt::ISODate)});

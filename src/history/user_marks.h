@@ -15,11 +15,8 @@ namespace tarbek::history {
 // mark by race code and horse number, so that a day imported again shows it
 // again; a note by horse code, across days.
 
-// The marks in the order of the keys 1 to 6: ◎ ○ ▲ △ ☆ ×.
-const QStringList& userMarks();
-
 // Sets the mark of a runner, or clears it with an empty mark. Throws
-// std::invalid_argument for a text that is not one of userMarks(), and
+// std::invalid_argument for a text that is not one of codes::userMarks(), and
 // db::DbError.
 void setUserMark(db::Database& history, const QString& raceCode, int horseNumber, const QString& mark,
                  const QDateTime& at);

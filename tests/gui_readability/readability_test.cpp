@@ -10,6 +10,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/show_form.h"
 #include "app/ui/window_placement.h"
+#include "codes/user_marks.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "demo/demo_day.h"
@@ -146,7 +147,7 @@ protected:
             const int number = runners.value(row, QStringLiteral("umaban")).toInt();
             if (number % 5 != 0)
                 history::setUserMark(history, runners.value(row, QStringLiteral("RACECD")).toString(), number,
-                                     history::userMarks().at(number % history::userMarks().size()), at);
+                                     codes::userMarks().at(number % codes::userMarks().size()), at);
             if (number % 4 != 3)
                 history::setHorseNote(history, runners.value(row, QStringLiteral("UMACD")).toString().trimmed(),
                                       QStringLiteral("次走も狙う。重馬場で見直し"), at);
