@@ -6,33 +6,17 @@
 #include "db/snapshot.h"
 #include "history/history_store.h"
 #include "history/user_marks.h"
-
-#include <QFileInfo>
+#include "workflow/history_reading.h"
 
 #include <stdexcept>
 
 namespace tarbek::workflow {
 
-namespace {
-
-// The history for reading: none when the file is not there yet.
-bool openExistingHistory(app::AppState& installation, db::Database& history)
-{
-    if (!QFileInfo::exists(installation.folders.historyPath()))
-        return false;
-    history::openHistory(history, installation.folders.historyPath());
-    return true;
-}
-
-} // namespace
-
 QHash<int, QString> userMarksOfRace(app::AppState& installation, const QString& raceCode)
 {
     try {
-        db::Database history;
-        if (!openExistingHistory(installation, history))
-            return {};
-        return history::userMarksOfRace(history, raceCode);
+        db::Database* history = historyForReading(installation);
+        return history ? history::userMarksOfRace(*history, raceCode) : QHash<int, QString>();
     } catch (const std::exception& error) {
         qWarning("tarbek: the user's marks are not shown: %s", error.what());
         return {};
@@ -61,12 +45,15 @@ void noteHorse(app::AppState& installation, const QString& horseCode, const QStr
     history::setHorseNote(history, horseCode, note, at);
 }
 
+QHash<QString, QString> notesOfHorses(app::AppState& installation, const QStringList& horseCodes)
+{
+    db::Database* history = historyForReading(installation);
+    return history ? history::horseNotes(*history, horseCodes) : QHash<QString, QString>();
+}
+
 QString noteOfHorse(app::AppState& installation, const QString& horseCode)
 {
-    db::Database history;
-    if (!openExistingHistory(installation, history))
-        return {};
-    return history::horseNotes(history, {horseCode}).value(horseCode);
+    return notesOfHorses(installation, {horseCode}).value(horseCode);
 }
 
 QList<WatchedRunner> watchList(app::AppState& installation)
@@ -74,13 +61,12 @@ QList<WatchedRunner> watchList(app::AppState& installation)
     const db::Snapshot runners = installation.database.query(
         QStringLiteral("SELECT d1.basyo, d2.RACECD, d2.umaban, d2.UMACD, d2.KBAMEI FROM W_DEN2 AS d2"
                        " JOIN W_DEN1 AS d1 ON d1.RACECD = d2.RACECD ORDER BY d2.RACECD, d2.umaban"));
-    db::Database history;
-    if (runners.isEmpty() || !openExistingHistory(installation, history))
+    if (runners.isEmpty())
         return {};
     QStringList codes;
     for (qsizetype row = 0; row < runners.rowCount(); ++row)
         codes << common::trimHalfWidth(runners.value(row, QStringLiteral("UMACD")).toString());
-    const QHash<QString, QString> notes = history::horseNotes(history, codes);
+    const QHash<QString, QString> notes = notesOfHorses(installation, codes);
     QList<WatchedRunner> watched;
     for (qsizetype row = 0; row < runners.rowCount(); ++row) {
         const auto note = notes.constFind(codes.at(row));

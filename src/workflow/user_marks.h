@@ -13,8 +13,10 @@ struct AppState;
 namespace tarbek::workflow {
 
 // The user's 印 and horse notes, as the race card, the runner panel and
-// tarbek-cli (mark, watch, card) use them. They live in the history, which
-// is opened for each operation.
+// tarbek-cli (mark, watch, card) use them. They live in the history: they
+// are read on the installation's one history connection for reading
+// (historyForReading), and each change is written on a connection of its
+// own.
 
 // The marks of a race by horse number; none while there is no history yet
 // (nothing is created for reading) or when it cannot be read (a warning on
@@ -29,6 +31,11 @@ void markRunner(app::AppState& installation, const QString& raceCode, int horseN
 
 // Sets (or, with an empty text, removes) the note of a horse.
 void noteHorse(app::AppState& installation, const QString& horseCode, const QString& note, const QDateTime& at);
+
+// The notes of the given horses by horse code (those without a note are left
+// out); none while there is no history yet. Throws db::DbError when the
+// history cannot be read.
+QHash<QString, QString> notesOfHorses(app::AppState& installation, const QStringList& horseCodes);
 
 // The note of one horse, empty without one.
 QString noteOfHorse(app::AppState& installation, const QString& horseCode);

@@ -7,31 +7,26 @@
 #include "app/settings.h"
 #include "app/ui/help_window.h"
 #include "app/ui/messenger.h"
-#include "app/ui/picture.h"
 #include "app/ui/show_form.h"
 #include "app/ui/user_actions.h"
 #include "db/schema.h"
 #include "db/snapshot.h"
+#include "display/day_on_screen.h"
 #include "display/grid_layout.h"
-#include "display/ui/grid_fonts.h"
 #include "display/ui/grid_painter.h"
 #include "display/ui/race_display.h"
+#include "workflow/history_reading.h"
 #include "workflow/history_sync.h"
 #include "workflow/outcome.h"
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
 
@@ -40,31 +35,6 @@ namespace tarbek::app::ui {
 namespace {
 
 constexpr auto kCaption = u"タルベク　Professional KD3 Ver 1.2";
-
-// A grid in the fixed-pitch face; the load handler's placement sets the point
-// size of the grids the design sizes.
-QTableWidget* makeGrid(QWidget* parent, const QString& name, int columns, int rows, int pointSize)
-{
-    auto* grid = new QTableWidget(rows, columns, parent);
-    grid->setObjectName(name);
-    grid->setFont(display::ui::gridFont(pointSize));
-    display::ui::prepareGrid(*grid);
-    return grid;
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 } // namespace
 
@@ -88,7 +58,7 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     setCentralWidget(m_client);
 
     createMenu();
-    createControls();
+    m_form = createMainForm(*m_client);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         m_desktop.TwipsPerPixel = twipsPerPixelForDpi(screen->logicalDotsPerInchX());
@@ -100,10 +70,12 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     placeControls();
     applyGridLayouts();
     lockGrids();
-    m_display = new display::ui::RaceDisplay(*m_client, m_state, m_messenger, *m_actions);
+    m_historyReader = workflow::historyReader(m_state);
+    m_day = std::make_unique<display::DayOnScreen>(m_state.database, *m_historyReader);
+    m_display = new display::ui::RaceDisplay(*m_client, m_form.race, *m_day, m_state, m_messenger, *m_actions);
     m_actions->busyChanged = [this](bool busy) { greyOutWhileBusy(busy); };
-    findChild<QLineEdit*>(QStringLiteral("TextID"))->setText(m_settings.inetId());
-    findChild<QLineEdit*>(QStringLiteral("TextZID"))->setText(m_settings.loginToken());
+    m_form.online.inetId->setText(m_settings.inetId());
+    m_form.online.token->setText(m_settings.loginToken());
     m_desktop.RefreshPending = true;
     // What an earlier run could not write into the history is written now;
     // the status bar says so, or why it still cannot be.
@@ -114,7 +86,12 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     setProperty("menuBarHeight", menuBar()->sizeHint().height());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The race display goes first: it draws the day on screen, a member that
+    // goes before the window's child objects would.
+    delete m_display;
+}
 
 void MainWindow::createMenu()
 {
@@ -231,127 +208,14 @@ void MainWindow::chooseDisplayScale(std::optional<int> percent)
                        QString::fromUtf16(u"表示倍率"), common::MessageIcon::Information);
 }
 
-void MainWindow::createControls()
-{
-    QWidget* client = m_client;
-
-    auto* picture = makeLabel(client, QStringLiteral("Picture1"));
-    picture->setPixmap(titlePicture(QSize(230, 92)));
-
-    auto* venues = new QGroupBox(client);
-    venues->setObjectName(QStringLiteral("Frame1"));
-    const char16_t* venueCaptions[] = {u"関西", u"関東", u"裏催"};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QRadioButton(QString::fromUtf16(venueCaptions[i]), venues);
-        button->setObjectName(QStringLiteral("OptKaisai_%1").arg(i));
-        QFont font = button->font();
-        font.setBold(true);
-        button->setFont(font);
-        button->hide();
-    }
-
-    auto* races = new QGroupBox(client);
-    races->setObjectName(QStringLiteral("Frame3"));
-    for (int n = 0; n < 12; ++n) {
-        auto* button = makeButton(races, QStringLiteral("OptRace_%1").arg(n), raceButtonCaption(n));
-        button->setCheckable(true);
-        button->setAutoExclusive(true);
-        button->setEnabled(false);
-    }
-
-    auto* blindfold = new QCheckBox(QString::fromUtf16(u"目隠し"), client);
-    blindfold->setObjectName(QStringLiteral("SSCheck1"));
-
-    auto* meetingDate = makeLabel(client, QStringLiteral("Lblkaisaibi"));
-    QFont bold = meetingDate->font();
-    bold.setBold(true);
-    meetingDate->setFont(bold);
-    meetingDate->setStyleSheet(QStringLiteral("color: #0000C0;"));
-    for (int i = 0; i < 4; ++i)
-        makeLabel(client, QStringLiteral("Label1_%1").arg(i));
-    client->findChild<QLabel*>(QStringLiteral("Label1_2"))->setText(QString::fromUtf16(u"予想ペース："));
-
-    makeButton(client, QStringLiteral("SSCommand2"), QString::fromUtf16(u"配当表示"));
-    auto* startTime = makeLabel(client, QStringLiteral("Label4"));
-    startTime->setAlignment(Qt::AlignCenter);
-    startTime->setStyleSheet(QStringLiteral("color: #FFFFFF; background: #FF0000;"));
-
-    makeGrid(client, QStringLiteral("vaSpread7"), 10, 10, 9);
-    makeGrid(client, QStringLiteral("Spread1V2"), 50, 19, 10);
-    makeGrid(client, QStringLiteral("vaSpread1"), 1, 16, 11);
-    makeGrid(client, QStringLiteral("Spread3V2"), 16, 8, 10);
-    makeGrid(client, QStringLiteral("vaSpread2"), 30, 10, 10)->hide();
-    makeGrid(client, QStringLiteral("Spread2"), 50, 19, 10)->hide();
-
-    // Names the horse of the lower grid's past runs or training.
-    auto* runnerView = makeLabel(client, QStringLiteral("runnerViewCaption"));
-    runnerView->setStyleSheet(QStringLiteral("color: #004080; font-weight: bold;"));
-    runnerView->hide();
-
-    auto* detail = new QGroupBox(client);
-    detail->setObjectName(QStringLiteral("SSFrame1"));
-    // A floating panel over the race card: opaque, and framed so that it
-    // stands out from the card behind it. Its caption, the horse name, sits
-    // inside the frame above the grids.
-    detail->setAutoFillBackground(true);
-    detail->setStyleSheet(QStringLiteral("QGroupBox#SSFrame1 { background-color: palette(window);"
-                                         " border: 2px solid #004080; margin-top: 0px; }"
-                                         " QGroupBox#SSFrame1::title { subcontrol-origin: margin;"
-                                         " subcontrol-position: top left; left: 6px; top: 3px; color: #004080; }"));
-    // The profile on the left and the record totals beside it, each showing
-    // all its rows.
-    makeGrid(detail, QStringLiteral("Spread1"), 50, 20, 9)->setGeometry(4, 20, 212, 158);
-    makeGrid(detail, QStringLiteral("Spread1S"), 50, 20, 9)->setGeometry(218, 20, 271, 262);
-    // Grids that show all their rows, or all of themselves, at once.
-    for (const char* name :
-         {"Spread1V2", "Spread3V2", "vaSpread2", "Spread2", "Spread1", "Spread1S", "vaSpread7", "vaSpread1"})
-        client->findChild<QTableWidget*>(QString::fromLatin1(name))->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (const char* name : {"vaSpread7", "vaSpread1"})
-        client->findChild<QTableWidget*>(QString::fromLatin1(name))
-            ->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    makeButton(detail, QStringLiteral("SSCommand1"), QString::fromUtf16(u"閉じる"))->setGeometry(407, 306, 80, 25);
-    detail->hide();
-
-    makeLabel(client, QStringLiteral("Label1_6"), QStringLiteral("INET-ID"));
-    auto* inetId = new QLineEdit(client);
-    inetId->setObjectName(QStringLiteral("TextID"));
-    makeButton(client, QStringLiteral("Command5"), QString::fromUtf16(u"ログイン"));
-    makeButton(client, QStringLiteral("Command6"), QString::fromUtf16(u"単勝"));
-    makeButton(client, QStringLiteral("Cmdmodoshi"), QString::fromUtf16(u"払戻"));
-    auto* cancel = makeButton(client, QStringLiteral("CmdCancel"), QString::fromUtf16(u"キャンセル"));
-    cancel->setStyleSheet(QStringLiteral("background: #FF0000;"));
-    cancel->hide();
-    auto* token = new QLineEdit(client);
-    token->setObjectName(QStringLiteral("TextZID"));
-    token->hide();
-
-    auto* recompute = new QGroupBox(QString::fromUtf16(u"指数の再計算"), client);
-    recompute->setObjectName(QStringLiteral("Frame2"));
-    makeButton(recompute, QStringLiteral("Command7"), QString::fromUtf16(u"実行"))->setGeometry(8, 20, 56, 26);
-    auto* additions = new QCheckBox(QString::fromUtf16(u"加算処理をする"), recompute);
-    additions->setObjectName(QStringLiteral("SSCheck2"));
-    additions->setGeometry(70, 22, 112, 22);
-
-    auto* status = makeLabel(client, QStringLiteral("lblStatus"));
-    status->setFrameShape(QFrame::Panel);
-    status->setFrameShadow(QFrame::Sunken);
-
-    // Controls the window carries without offering anything.
-    for (int i = 1; i <= 4; ++i)
-        makeButton(client, QStringLiteral("Command%1").arg(i), QString())->hide();
-    auto* combo = new QComboBox(client);
-    combo->setObjectName(QStringLiteral("Combo1"));
-    combo->hide();
-}
-
 void MainWindow::placeControls()
 {
     for (const PixelPlacement& placement : mainFormPixelPlacements()) {
-        if (auto* widget = m_client->findChild<QWidget*>(placement.name))
+        if (QWidget* widget = m_form.named(placement.name))
             widget->setGeometry(placement.geometry);
     }
     for (const DesignPlacement& design : mainFormDesignPlacements()) {
-        auto* widget = m_client->findChild<QWidget*>(design.name);
+        QWidget* widget = m_form.named(design.name);
         if (!widget)
             continue;
         const Placement placement = design.insideFrame
@@ -371,16 +235,15 @@ void MainWindow::placeControls()
     }
     // The payout grid shows all eight rows of its layout together with the
     // scroll bar its payouts need: it reaches down to the status bar.
-    auto* payouts = m_client->findChild<QWidget*>(QStringLiteral("Spread3V2"));
-    auto* status = m_client->findChild<QWidget*>(QStringLiteral("lblStatus"));
-    payouts->resize(payouts->width(), status->y() - payouts->y());
+    QTableWidget* payouts = m_form.race.payouts;
+    payouts->resize(payouts->width(), m_form.status->y() - payouts->y());
 }
 
 void MainWindow::applyGridLayouts()
 {
     // The payout grid takes its row heights and column widths from the layout
     // table, so they can change without a new program.
-    auto* payouts = m_client->findChild<QTableWidget*>(QStringLiteral("Spread3V2"));
+    QTableWidget* payouts = m_form.race.payouts;
     const auto layout =
         display::SetGridLayout(m_state.database, objectName(), payouts->objectName(), true, m_desktop.TwipsPerPixel);
     if (layout)
@@ -389,7 +252,7 @@ void MainWindow::applyGridLayouts()
 
 void MainWindow::lockGrids()
 {
-    for (QTableWidget* grid : m_client->findChildren<QTableWidget*>())
+    for (QTableWidget* grid : m_form.grids())
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
@@ -400,9 +263,9 @@ void MainWindow::refreshOnActivation()
         return;
     m_display->refresh();
     m_desktop.RefreshPending = false;
-    showNoDayHint(m_display->CurKaisaibi().isEmpty());
+    showNoDayHint(m_day->CurKaisaibi().isEmpty());
     emit refreshed();
-    if (m_display->CurKaisaibi().isEmpty())
+    if (m_day->CurKaisaibi().isEmpty())
         m_messenger.inform(this, QString::fromUtf16(u"出馬表読込を行ってください。"), QString::fromUtf16(u"注意"),
                            common::MessageIcon::Information);
 }
@@ -416,7 +279,7 @@ void MainWindow::applyOutcome(const workflow::Outcome& outcome)
         QString text = lines.mid(0, 2).join(QString::fromUtf16(u"　"));
         if (lines.size() > 2)
             text += QString::fromUtf16(u"　…ほか %1 件").arg(lines.size() - 2);
-        findChild<QLabel*>(QStringLiteral("lblStatus"))->setText(text);
+        m_form.status->setText(text);
     }
     if (outcome.redrawDay)
         m_desktop.RefreshPending = true;
@@ -428,8 +291,8 @@ void MainWindow::greyOutWhileBusy(bool busy)
 {
     // Input is already kept away by the job; greying out shows why.
     menuBar()->setEnabled(!busy);
-    for (const char* name : {"Command5", "Command6", "Cmdmodoshi", "Command7"})
-        m_client->findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(!busy);
+    for (QWidget* button : {m_form.online.login, m_form.online.winOdds, m_form.online.payouts, m_form.recompute.run})
+        button->setEnabled(!busy);
     // A reload asked for while the job ran (an activation) runs now.
     if (!busy && m_desktop.RefreshPending && isActiveWindow())
         QMetaObject::invokeMethod(this, &MainWindow::refreshOnActivation, Qt::QueuedConnection);
@@ -437,7 +300,7 @@ void MainWindow::greyOutWhileBusy(bool busy)
 
 void MainWindow::showNoDayHint(bool noDay)
 {
-    auto* status = findChild<QLabel*>(QStringLiteral("lblStatus"));
+    QLabel* status = m_form.status;
     const QString hint = QString::fromUtf16(
         u"開催日のデータがありません。メニューの「出馬表読込」で競馬道データの出馬表を読み込んでください。");
     if (noDay)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/desktop_state.h"
+#include "app/ui/main_form.h"
 
 #include <QMainWindow>
 
@@ -8,20 +9,15 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
-
 namespace tarbek::app {
 struct AppState;
 class UserSettings;
 } // namespace tarbek::app
 
+namespace tarbek::display {
+class DayOnScreen;
+class HistoryReader;
+} // namespace tarbek::display
 namespace tarbek::display::ui {
 class RaceDisplay;
 }
@@ -70,8 +66,12 @@ public:
     // shown as messages.
     UserActions& actions() { return *m_actions; }
     display::ui::RaceDisplay& display() { return *m_display; }
+    // The meeting, venue, race and runner on screen.
+    display::DayOnScreen& day() { return *m_day; }
     // The area that stands for the window's client area (960 × 600).
     QWidget* clientArea() const { return m_client; }
+    // The controls of the client area.
+    const MainForm& form() const { return m_form; }
 
 signals:
     // Emitted after the activation reload has run.
@@ -91,7 +91,6 @@ private:
     void runMenuDialog(const QString& caption, bool writes, const std::function<void()>& open);
     void chooseDisplayScale(std::optional<int> percent);
     void showNoDayHint(bool noDay);
-    void createControls();
     void placeControls();
     void applyGridLayouts();
     void lockGrids();
@@ -105,6 +104,11 @@ private:
     Messenger& m_messenger;
     std::unique_ptr<UserActions> m_actions;
     QWidget* m_client = nullptr;
+    MainForm m_form;
+    // The day on screen reads the user's marks and the odds movement through
+    // this reader of the installation's history.
+    std::unique_ptr<display::HistoryReader> m_historyReader;
+    std::unique_ptr<display::DayOnScreen> m_day;
     display::ui::RaceDisplay* m_display = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/show_form.h"
 #include "app/ui/window_placement.h"
-#include "display/ui/race_display.h"
+#include "display/day_on_screen.h"
 #include "history/ui/import_all_job.h"
 #include "history/ui/report_window.h"
 #include "import/ui/import_dialog.h"
@@ -44,7 +44,7 @@ void connectMenuDialogs(MainWindow& window, UserSettings& settings)
     };
     window.showExportDialog = [&settings](MainWindow& owner) {
         output::ui::ExportDialog dialog(owner.state().database, owner.state().folders.appFolder(),
-                                        owner.display().CurKaisaibi(), owner.messenger(), &owner);
+                                        owner.day().CurKaisaibi(), owner.messenger(), &owner);
         ShowForm(dialog, settings, owner.desktop().TwipsPerPixel);
     };
     window.showReportWindow = [&settings](MainWindow& owner) {

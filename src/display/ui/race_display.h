@@ -1,21 +1,15 @@
 #pragma once
 
-#include "db/database.h"
-#include "display/grid_data.h"
-#include "display/odds_movement.h"
-#include "online/online_store.h"
+#include "display/day_on_screen.h"
+#include "display/ui/race_controls.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
-class QCheckBox;
 class QDialog;
-class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
 class QWidget;
 
 namespace tarbek::app {
@@ -25,7 +19,6 @@ namespace tarbek::app::ui {
 class Messenger;
 class UserActions;
 } // namespace tarbek::app::ui
-
 namespace tarbek::display::ui {
 
 class CardKeyboard;
@@ -33,14 +26,17 @@ class OddsChartView;
 
 // The main window's race display: meeting date, venue and race buttons, the
 // race card with its header labels and race development, the runner panel,
-// the bet suggestions and the payouts. It computes nothing itself: the core
-// gives every grid as data and this class paints it and routes the clicks.
+// the bet suggestions and the payouts. It computes and keeps nothing itself:
+// the day on screen (DayOnScreen) chooses and reads, and this class paints
+// what it gives and routes the clicks to it.
 class RaceDisplay : public QObject {
     Q_OBJECT
 
 public:
-    // Finds the controls of the main window's client area by object name.
-    RaceDisplay(QWidget& client, app::AppState& state, app::ui::Messenger& messenger, app::ui::UserActions& actions);
+    // Fills and wires the controls of the main window's client area (its
+    // child `client`), showing `day`.
+    RaceDisplay(QWidget& client, const RaceControls& controls, DayOnScreen& day, app::AppState& state,
+                app::ui::Messenger& messenger, app::ui::UserActions& actions);
 
     // The reload of the activation handler: meeting date, venues, first venue.
     void refresh();
@@ -60,15 +56,15 @@ public:
     // venue when no race is chosen: where the user left off before a dialog.
     void focusSelectedRace();
 
-    const QString& CurKaisaibi() const { return m_CurKaisaibi; }
-    const QString& CurBasyo() const { return m_CurBasyo; }
-    const QString& CurRacecd() const { return m_CurRacecd; }
-    int CurRno() const { return m_CurRno; }
-    int LateRaceFrom() const { return m_LateRaceFrom; }
-    const QString& CurJyoken1() const { return m_CurJyoken1; }
-    const QString& CurUmacd() const { return m_CurUmacd; }
-    // The meetings of the day as the online downloads request them.
-    const QList<online::IpatMeeting>& IpatKaisaichi() const { return m_IpatKaisaichi; }
+    // The day it shows; its figures, as the day on screen holds them.
+    DayOnScreen& day() { return m_day; }
+    const QString& CurKaisaibi() const { return m_day.CurKaisaibi(); }
+    const QString& CurBasyo() const { return m_day.CurBasyo(); }
+    const QString& CurRacecd() const { return m_day.CurRacecd(); }
+    int CurRno() const { return m_day.CurRno(); }
+    int LateRaceFrom() const { return m_day.LateRaceFrom(); }
+    const QString& CurJyoken1() const { return m_day.CurJyoken1(); }
+    const QString& CurUmacd() const { return m_day.CurUmacd(); }
 
 signals:
     // After the meeting date, venues and races have been reloaded.
@@ -84,23 +80,21 @@ private:
     void showPayoutGrid();
     void showRunnerViewCaption(const QString& caption);
     void closeRunnerPanel();
-    void drawHeader();
-    void drawPanels();
+    void drawRaceOdds();
     void openRunnerDetail(int row);
-    void loadOddsSeries(const QString& raceCode);
-    void loadUserMarks(const QString& raceCode);
     void showRaceOdds();
     void openTraining(int row);
     void askRank(int column, int row);
     void openMarkMenu(int row);
-    void loadHorseNote();
-    QString currentRaceCode() const;
 
     QWidget& m_client;
+    RaceControls m_controls;
+    DayOnScreen& m_day;
     app::AppState& m_state;
     app::ui::Messenger& m_messenger;
     app::ui::UserActions& m_actions;
 
+    // The grids of m_controls, by what they show.
     QTableWidget* m_card;
     QTableWidget* m_development;
     QTableWidget* m_suggestions;
@@ -109,36 +103,17 @@ private:
     QTableWidget* m_pastRuns;
     QTableWidget* m_profile;
     QTableWidget* m_totals;
-    QWidget* m_runnerPanel;
-    // Names the horse whose past runs or training the lower grid shows.
-    QLabel* m_runnerViewCaption;
-    QCheckBox* m_blindfold;
     CardKeyboard* m_keyboard;
-    // The note of the runner panel's horse, and the note as stored.
+    // The note of the runner panel's horse.
     QLineEdit* m_horseNote;
-    QString m_horseNoteCode;
-    QString m_storedHorseNote;
     // The menu of the user's marks for the clicked 印 cell of m_markRow.
     QMenu* m_markMenu;
     int m_markRow = 0;
     // The odds movement: the runner's chart in the runner panel and the
-    // whole race's in a window of its own, from the race history.
+    // whole race's in a window of its own.
     OddsChartView* m_runnerOdds;
     QDialog* m_raceOddsWindow = nullptr;
     OddsChartView* m_raceOdds = nullptr;
-    QList<RunnerOdds> m_raceOddsSeries;
-    db::Database m_history;
-
-    GridData m_cardData;
-    QStringList m_venuePrefixes;
-    QString m_CurKaisaibi;
-    QString m_CurBasyo;
-    QString m_CurRacecd;
-    int m_CurRno = 0;
-    int m_LateRaceFrom = 0;
-    QString m_CurJyoken1;
-    QString m_CurUmacd;
-    QList<online::IpatMeeting> m_IpatKaisaichi;
 };
 
 } // namespace tarbek::display::ui

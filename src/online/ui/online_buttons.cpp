@@ -5,7 +5,6 @@
 #include "app/ui/main_window.h"
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
-#include "display/ui/race_display.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/ipat_login.h"
@@ -21,26 +20,15 @@ namespace {
 
 using common::MessageIcon;
 
-template <typename Widget> Widget* control(app::ui::MainWindow& window, const char* name)
-{
-    auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
-    Q_ASSERT(widget);
-    return widget;
-}
-
 } // namespace
 
-OnlineButtons::OnlineButtons(app::ui::MainWindow& window, app::UserSettings& settings)
+OnlineButtons::OnlineButtons(app::ui::MainWindow& window, const OnlineControls& controls, app::UserSettings& settings)
     : QObject(&window), m_window(window), m_settings(settings), m_client(std::make_unique<IpatClient>()),
-      m_inetId(control<QLineEdit>(window, "TextID")), m_token(control<QLineEdit>(window, "TextZID")),
-      m_status(control<QLabel>(window, "lblStatus")), m_cancel(control<QPushButton>(window, "CmdCancel"))
+      m_inetId(controls.inetId), m_token(controls.token), m_status(controls.status), m_cancel(controls.cancel)
 {
-    auto* loginButton = control<QPushButton>(window, "Command5");
-    auto* oddsButton = control<QPushButton>(window, "Command6");
-    auto* payoutButton = control<QPushButton>(window, "Cmdmodoshi");
-    connect(loginButton, &QPushButton::clicked, this, &OnlineButtons::login);
-    connect(oddsButton, &QPushButton::clicked, this, &OnlineButtons::downloadWinOdds);
-    connect(payoutButton, &QPushButton::clicked, this, &OnlineButtons::downloadPayouts);
+    connect(controls.login, &QPushButton::clicked, this, &OnlineButtons::login);
+    connect(controls.winOdds, &QPushButton::clicked, this, &OnlineButtons::downloadWinOdds);
+    connect(controls.payouts, &QPushButton::clicked, this, &OnlineButtons::downloadPayouts);
     connect(m_cancel, &QPushButton::clicked, this, &OnlineButtons::cancel);
     connect(&window, &app::ui::MainWindow::unloading, this, &OnlineButtons::unload);
 }
@@ -141,7 +129,7 @@ void OnlineButtons::unload()
 
 OnlineButtons& connectOnlineButtons(app::ui::MainWindow& window, app::UserSettings& settings)
 {
-    return *new OnlineButtons(window, settings);
+    return *new OnlineButtons(window, window.form().online, settings);
 }
 
 } // namespace tarbek::online::ui

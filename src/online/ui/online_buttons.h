@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/ui/online_controls.h"
+
 #include <QObject>
 
 #include <memory>
@@ -35,7 +37,7 @@ class OnlineButtons : public QObject {
     Q_OBJECT
 
 public:
-    OnlineButtons(app::ui::MainWindow& window, app::UserSettings& settings);
+    OnlineButtons(app::ui::MainWindow& window, const OnlineControls& controls, app::UserSettings& settings);
     ~OnlineButtons() override;
 
     void login();
@@ -68,7 +70,8 @@ private:
     bool m_unloading = false;
 };
 
-// Creates the online controls' handler as a child of the window.
+// Creates the handler of the window's online controls as a child of the
+// window.
 OnlineButtons& connectOnlineButtons(app::ui::MainWindow& window, app::UserSettings& settings);
 
 } // namespace tarbek::online::ui

@@ -41,12 +41,10 @@ private:
 
 void connectRecompute(app::ui::MainWindow& window)
 {
-    auto* run = window.findChild<QPushButton*>(QStringLiteral("Command7"));
-    auto* additions = window.findChild<QCheckBox*>(QStringLiteral("SSCheck2"));
-    auto* status = window.findChild<QLabel*>(QStringLiteral("lblStatus"));
-    if (!run || !additions || !status)
-        return;
-    QObject::connect(run, &QPushButton::clicked, &window, [&window, additions, status] {
+    const RecomputeControls& controls = window.form().recompute;
+    QCheckBox* additions = controls.additions;
+    QLabel* status = controls.status;
+    QObject::connect(controls.run, &QPushButton::clicked, &window, [&window, additions, status] {
         window.actions().job(QString::fromUtf16(u"指数の再計算"), [&window, additions, status] {
             StatusBarProgress progress(*status, window.messenger(), window);
             std::optional<workflow::Outcome> outcome =

@@ -1,0 +1,21 @@
+#pragma once
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tarbek::online::ui {
+
+// The online controls of the main window, which the window builds (with
+// their object names) and OnlineButtons wires.
+struct OnlineControls {
+    QLineEdit* inetId = nullptr;    // TextID
+    QLineEdit* token = nullptr;     // TextZID, hidden
+    QPushButton* login = nullptr;   // Command5 "ログイン"
+    QPushButton* winOdds = nullptr; // Command6 "単勝"
+    QPushButton* payouts = nullptr; // Cmdmodoshi "払戻"
+    QPushButton* cancel = nullptr;  // CmdCancel "キャンセル", shown while a download runs
+    QLabel* status = nullptr;       // lblStatus, the window's status bar
+};
+
+} // namespace tarbek::online::ui
