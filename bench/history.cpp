@@ -11,6 +11,7 @@
 // figure is printed beside its goal.
 
 #include "app/app_state.h"
+#include "common/clock.h"
 #include "common/progress_observer.h"
 #include "db/database.h"
 #include "db/schema.h"
@@ -77,9 +78,12 @@ void benchWrite()
     std::vector<double> imports;
     std::vector<double> writes;
     for (int run = 0; run < 5; ++run) {
-        imports.push_back(milliseconds([&] { workflow::importDay(state, {archive, kFormat}, silent); }));
+        imports.push_back(milliseconds([&] {
+            workflow::DayRun day{.clock = common::systemClock()};
+            workflow::importDay(state, {.archive = archive, .format = kFormat}, silent, day);
+        }));
         writes.push_back(milliseconds([&] {
-            if (!history::recordDay(state.folders, state.database).isEmpty())
+            if (!history::recordDay(state.folders, state.database, common::systemClock()).isEmpty())
                 std::fprintf(stderr, "history write failed\n");
         }));
     }
@@ -237,7 +241,8 @@ void benchImportAll(int dayCount)
     });
     const double before = peakMegabytes();
     workflow::ImportAllSummary summary;
-    const double elapsed = milliseconds([&] { summary = workflow::importAllArchives(state, {}); });
+    const double elapsed =
+        milliseconds([&] { summary = workflow::importAllArchives(state, {}, common::systemClock()); });
     const double perDay = elapsed / std::max(1, summary.imported);
     const double peak = peakMegabytes();
     std::printf("import-all: %d demo days (%d imported, %d results; archives made in %.1f s) in %.1f s:"

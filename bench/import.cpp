@@ -291,8 +291,9 @@ int main(int argc, char** argv)
 
         common::SilentProgressObserver silent;
         const auto importDay = [&] {
-            if (import::importRaceDay(state.database, state.folders, {archive, import::RecordFormat::KD3}, silent) !=
-                import::ImportOutcome::Imported)
+            if (!import::importRaceDay(state.database, state.folders,
+                                       {.archive = archive, .format = import::RecordFormat::KD3}, silent)
+                     .imported())
                 throw std::runtime_error("the import failed");
         };
         // A first import, not counted, gives the rows of the day for the floor

@@ -65,10 +65,12 @@ int main(int argc, char** argv)
     demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3), session->state.folders.dataFolder(),
                             day.madeAt);
     common::SilentProgressObserver silent;
-    if (workflow::importDay(session->state,
-                            {demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3},
-                            silent)
-            .imported != import::ImportOutcome::Imported)
+    workflow::DayRun run{.clock = common::systemClock()};
+    if (!workflow::importDay(session->state,
+                             {.archive = demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
+                              .format = import::RecordFormat::KD3},
+                             silent, run)
+             .outcome.done())
         return 1;
     session->window->desktop().RefreshPending = true;
     session->window->refreshOnActivation();

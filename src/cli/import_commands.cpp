@@ -59,12 +59,14 @@ int runImport(CommandContext& context)
         return 1;
     }
     context.err() << archive << " (" << import::formatName(format) << ")\n";
-    const workflow::DayImport imported = workflow::importDay(state, {archive, format, applyAdditions}, observer);
+    workflow::DayRun run{.clock = context.clock()};
+    const workflow::DayImport imported = workflow::importDay(
+        state, {.archive = archive, .format = format, .applyAdditions = applyAdditions}, observer, run);
     printNotes(context, imported.outcome.notes);
-    if (imported.imported != import::ImportOutcome::Imported)
-        return 1;
-    // A reader that missed its record file has said so; the day is incomplete.
-    return observer.messagesShown() == 0 ? 0 : 1;
+    // A reader that missed its record file or a history not written: the
+    // day is incomplete, as the messages said.
+    const workflow::Outcome& outcome = imported.outcome;
+    return outcome.done() && outcome.problems.isEmpty() && outcome.warnings.isEmpty() ? 0 : 1;
 }
 
 int runImportAll(CommandContext& context)
@@ -108,7 +110,7 @@ int runImportAll(CommandContext& context)
     };
     QElapsedTimer timer;
     timer.start();
-    const workflow::ImportAllSummary summary = workflow::importAllArchives(state, hooks);
+    const workflow::ImportAllSummary summary = workflow::importAllArchives(state, hooks, context.clock());
     if (barShown)
         err << "\n";
     context.out() << workflow::importAllSummaryLine(summary)

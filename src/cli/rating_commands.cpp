@@ -104,7 +104,8 @@ int runRank(CommandContext& context)
         return 2;
     }
     RankProgressPrinter printer(context.out(), context.err());
-    const std::optional<workflow::Outcome> outcome = workflow::recompute(context.openState(), applyAdditions, printer);
+    const std::optional<workflow::Outcome> outcome =
+        workflow::recompute(context.openState(), applyAdditions, printer, context.clock());
     if (!outcome)
         return 1;
     printNotes(context, outcome->notes);

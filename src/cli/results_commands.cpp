@@ -31,7 +31,8 @@ int runResults(CommandContext& context)
     const import::RecordFormat format = listed->format;
     TextObserver observer(context.err());
     context.err() << archive << " (" << import::formatName(format) << ")\n";
-    const workflow::ResultsRegistration registration = workflow::registerResults(state, archive, format, observer);
+    const workflow::ResultsRegistration registration =
+        workflow::registerResults(state, archive, format, observer, context.clock());
     printNotes(context, registration.outcome.notes);
     if (registration.registered != results::RegistrationOutcome::Registered)
         return 1;

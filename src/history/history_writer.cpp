@@ -2,6 +2,7 @@
 
 #include "app/app_folders.h"
 #include "codes/code_tables.h"
+#include "common/clock.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "history/history_store.h"
@@ -217,22 +218,22 @@ QString failureText(const char* what)
 
 } // namespace
 
-void writeDay(db::Database& history, db::Database& raceDb)
+void writeDay(db::Database& history, db::Database& raceDb, const QDateTime& writtenAt)
 {
     const QStringList dates = raceDbDays(raceDb);
     db::Database::Transaction transaction(history);
     const QHash<QString, QVariant> keptLive = keptLiveOdds(history, dates);
     deleteDays(history, dates);
     writeRaces(history, raceDb, keptLive);
-    const QString writtenAt = QDateTime::currentDateTime().toString(Qt::ISODate);
+    const QString stamp = writtenAt.toString(Qt::ISODate);
     for (const QString& date : dates) {
-        history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES (?, ?)"), {date, writtenAt});
+        history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES (?, ?)"), {date, stamp});
         writeResultsOfDate(history, raceDb, date);
     }
     transaction.commit();
 }
 
-void writeResults(db::Database& history, db::Database& raceDb, const QStringList& dates)
+void writeResults(db::Database& history, db::Database& raceDb, const QDateTime& writtenAt, const QStringList& dates)
 {
     QStringList wanted = dates;
     if (wanted.isEmpty()) {
@@ -245,7 +246,7 @@ void writeResults(db::Database& history, db::Database& raceDb, const QStringList
         std::any_of(current.begin(), current.end(), [&wanted](const QString& day) { return wanted.contains(day); });
     db::Database::Transaction transaction(history);
     if (includesCurrentDay)
-        writeDay(history, raceDb);
+        writeDay(history, raceDb, writtenAt);
     for (const QString& date : wanted) {
         if (!current.contains(date))
             writeResultsOfDate(history, raceDb, date);
@@ -253,8 +254,8 @@ void writeResults(db::Database& history, db::Database& raceDb, const QStringList
     transaction.commit();
 }
 
-QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const QDateTime& forecastAt,
-                  db::Database* heldHistory)
+QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const common::Clock& clock,
+                  const QDateTime& forecastAt, db::Database* heldHistory)
 {
     try {
         db::Database ownHistory;
@@ -263,7 +264,7 @@ QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const QD
             openHistory(ownHistory, folders.historyPath());
             history = &ownHistory;
         }
-        writeDay(*history, raceDb);
+        writeDay(*history, raceDb, clock.now());
         if (forecastAt.isValid())
             writeForecastPoints(*history, raceDb, forecastAt);
         return {};
@@ -272,12 +273,13 @@ QString recordDay(const app::AppFolders& folders, db::Database& raceDb, const QD
     }
 }
 
-QString recordResults(const app::AppFolders& folders, db::Database& raceDb, const QStringList& dates)
+QString recordResults(const app::AppFolders& folders, db::Database& raceDb, const common::Clock& clock,
+                      const QStringList& dates)
 {
     try {
         db::Database history;
         openHistory(history, folders.historyPath());
-        writeResults(history, raceDb, dates);
+        writeResults(history, raceDb, clock.now(), dates);
         return {};
     } catch (const std::exception& error) {
         return failureText(error.what());

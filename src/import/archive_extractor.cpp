@@ -508,8 +508,7 @@ QString ExtractResult::description() const
     return text;
 }
 
-ExtractResult ExtractArchive(const QString& archivePath, const QString& destinationFolder, const ExtractLimits& limits,
-                             const MemberPlaced& memberPlaced)
+ExtractResult ExtractArchive(const QString& archivePath, const QString& destinationFolder, const ExtractLimits& limits)
 {
     const FileDescriptor folder(
         ::open(QFile::encodeName(destinationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -535,11 +534,6 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& destinat
         if (std::optional<ExtractResult> error = stageMember(archive.reader(), header, name, bound, staged))
             return *error;
         total += header->length;
-        if (memberPlaced) {
-            if (std::optional<ExtractResult> error = staged.commit())
-                return *error;
-            memberPlaced(name);
-        }
     }
     if (members == 0)
         return failure(ExtractError::NotAnArchive);

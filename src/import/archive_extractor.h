@@ -3,8 +3,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
-
 namespace tarbek::import {
 
 enum class ExtractError : quint16 {
@@ -49,13 +47,7 @@ struct ExtractLimits {
 // archive has been read without fault are they renamed into place. A refused
 // or damaged archive leaves the folder as it was. Nothing is ever written
 // outside the destination folder.
-//
-// With memberPlaced, each member is renamed into place as soon as it is whole
-// and checked, and memberPlaced is called with its name, on the extracting
-// thread: a reader can start on it while later members unpack. The folder is
-// then no longer all or nothing: the members before a fault stay.
-using MemberPlaced = std::function<void(const QString& name)>;
 ExtractResult ExtractArchive(const QString& archivePath, const QString& destinationFolder,
-                             const ExtractLimits& limits = {}, const MemberPlaced& memberPlaced = {});
+                             const ExtractLimits& limits = {});
 
 } // namespace tarbek::import

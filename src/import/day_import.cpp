@@ -1,14 +1,12 @@
 #include "import/day_import.h"
 
 #include "app/app_folders.h"
-#include "common/deferred_observer.h"
 #include "db/compaction.h"
 #include "db/database.h"
 #include "import/archive_extractor.h"
 #include "import/archive_listing.h"
 #include "import/horse_reader.h"
 #include "import/odds_reader.h"
-#include "import/placed_members.h"
 #include "import/race_card_reader.h"
 #include "import/runner_reader.h"
 #include "import/work_folder.h"
@@ -17,9 +15,9 @@
 #include <QDir>
 #include <QFile>
 
-#include <exception>
+#include <chrono>
+#include <future>
 #include <optional>
-#include <thread>
 
 namespace tarbek::import {
 
@@ -74,22 +72,20 @@ private:
     db::Database& m_database;
 };
 
-// Unpacks the race-card archive and its forecast-odds archive into the
-// folder, each member placed as soon as it is whole and reported to
-// memberPlaced when given. The small odds archive goes first, so that its file
-// is there while the race-card archive's big horse file unpacks; a fault of
-// the race-card archive still counts first.
+// Unpacks the race-card archive, then its forecast-odds archive, into the
+// folder; the first failure ends it. Each archive is all or nothing.
 ImportOutcome extractArchives(const app::AppFolders& folders, const QString& archive, RecordFormat format,
-                              const QString& workFolder, const MemberPlaced& memberPlaced = {})
+                              const QString& workFolder)
 {
+    if (!ExtractArchive(folders.dataFolder() + archive, workFolder).ok())
+        return ImportOutcome::RaceCardExtractionFailed;
     // The odds archive is found without regard to case, like the race cards.
     QString oddsArchive = archiveNameIgnoringCase(folders.dataFolder(), oddsArchiveName(archive, format));
     if (oddsArchive.isEmpty())
         oddsArchive = oddsArchiveName(archive, format);
-    const bool oddsUnpacked = ExtractArchive(folders.dataFolder() + oddsArchive, workFolder, {}, memberPlaced).ok();
-    if (!ExtractArchive(folders.dataFolder() + archive, workFolder, {}, memberPlaced).ok())
-        return ImportOutcome::RaceCardExtractionFailed;
-    return oddsUnpacked ? ImportOutcome::Imported : ImportOutcome::OddsExtractionFailed;
+    if (!ExtractArchive(folders.dataFolder() + oddsArchive, workFolder).ok())
+        return ImportOutcome::OddsExtractionFailed;
+    return ImportOutcome::Imported;
 }
 
 // Moves the files unpacked ahead into the emptied work folder; false when one
@@ -107,6 +103,78 @@ bool takeUnpackedFiles(const QString& unpackedFolder, const QString& workFolder)
             return false;
     }
     return true;
+}
+
+// Brings the day's archives into the emptied work folder: the files unpacked
+// ahead are moved there, or else both archives unpack on a thread of their
+// own, while the caller goes on. The future is ready at once for files moved,
+// and waits for the unpacking when it is dropped.
+std::future<ImportOutcome> startUnpacking(const app::AppFolders& folders, const DayImportRequest& request)
+{
+    const QString workFolder = folders.workFolder();
+    if (!request.unpackedFolder.isEmpty()) {
+        if (takeUnpackedFiles(request.unpackedFolder, workFolder)) {
+            std::promise<ImportOutcome> moved;
+            moved.set_value(ImportOutcome::Imported);
+            return moved.get_future();
+        }
+        ClearWorkFolder(workFolder);
+    }
+    return std::async(std::launch::async, [&folders, archive = request.archive, format = request.format, workFolder] {
+        return extractArchives(folders, archive, format, workFolder);
+    });
+}
+
+// Waits for the unpacking, the observer's events processed meanwhile so that
+// the window repaints and stays responsive. An error of the unpacking thread
+// is thrown here.
+ImportOutcome waitForUnpacking(std::future<ImportOutcome>& unpacking, common::ProgressObserver& observer)
+{
+    constexpr std::chrono::milliseconds kEventRound(50);
+    while (unpacking.wait_for(kEventRound) != std::future_status::ready)
+        observer.processEvents();
+    return unpacking.get();
+}
+
+// Says that an archive did not unpack; the previous day is already back.
+DayImportResult unpackingFailed(ImportOutcome outcome, common::ProgressObserver& observer)
+{
+    DayImportResult result{outcome, {}, {}};
+    if (outcome == ImportOutcome::RaceCardExtractionFailed) {
+        result.reason = QString::fromUtf16(u"ファイルの解凍に失敗しました。");
+        observer.showMessage(result.reason, QString::fromUtf16(u"確認"), common::MessageIcon::Information);
+    } else {
+        result.reason = QString::fromUtf16(u"オッズファイルの解凍に失敗しました。");
+        observer.showMessage(result.reason, QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information);
+    }
+    return result;
+}
+
+// Reads the day's four record files in their order, each step named on the
+// panel. A reader that misses its file says so and the next ones still run;
+// what they said is returned.
+QStringList readDayFiles(db::Database& database, const QString& workFolder, RecordFormat format,
+                         common::ProgressObserver& observer)
+{
+    QStringList problems;
+    const auto keep = [&problems](const ReadResult& read) {
+        if (!read.problem.isEmpty())
+            problems.append(read.problem);
+    };
+    observer.processEvents();
+    observer.setPanelText(QString::fromUtf16(u"出馬表　読込み中！！"));
+    observer.processEvents();
+    keep(ReadRaceCardFile(database, workFolder, format, observer));
+    keep(ReadRunnerFile(database, workFolder, format, observer));
+
+    observer.setPanelText(QString::fromUtf16(u"競走馬　読込み中！！"));
+    observer.processEvents();
+    keep(ReadHorseFile(database, workFolder, format, observer));
+
+    observer.setPanelText(QString::fromUtf16(u"予想オッズ　読込み中！！"));
+    observer.processEvents();
+    keep(ReadOddsFile(database, workFolder, format, observer));
+    return problems;
 }
 
 } // namespace
@@ -165,140 +233,45 @@ ImportMessage confirmationQuestion(const QString& archive)
                          QString::fromUtf16(u"データ表示確認"), common::MessageIcon::Question};
 }
 
-ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folders, const DayImportRequest& request,
-                            common::ProgressObserver& observer, const std::function<void()>& withinDayTransaction)
+DayImportResult importRaceDay(db::Database& database, const app::AppFolders& folders, const DayImportRequest& request,
+                              common::ProgressObserver& observer, const std::function<void()>& withinDayTransaction)
 {
     if (g_importRunning)
-        return ImportOutcome::AlreadyRunning;
+        return {ImportOutcome::AlreadyRunning, QString::fromUtf16(u"別の読込みが実行中です。"), {}};
     RunningGuard running;
-    const QString workFolder = folders.workFolder();
-    const RecordFormat format = request.format;
-
-    ClearWorkFolder(workFolder);
+    ClearWorkFolder(folders.workFolder());
     observer.processEvents();
-    const bool unpackedAhead =
-        !request.unpackedFolder.isEmpty() && takeUnpackedFiles(request.unpackedFolder, workFolder);
-    if (!request.unpackedFolder.isEmpty() && !unpackedAhead)
-        ClearWorkFolder(workFolder);
 
-    // The archives are unpacked into the work folder on a thread of their
-    // own while this connection compacts the database in place, when that is
+    // The archives unpack into the work folder on a thread of their own
+    // while this connection compacts the database in place, when that is
     // worth it, and empties the previous day: two files, two threads. The
     // compaction is all or nothing and keeps the previous day whole, and the
     // emptying is part of the new day's transaction, so a kill at any moment
     // leaves the previous day as it was.
     // From the compaction to the commit: see ImportConnectionSettings.
     ImportConnectionSettings bulkWrite(database);
-    ImportOutcome extracted = ImportOutcome::Imported;
-    std::exception_ptr extractionError;
-    PlacedMembers placed;
-    std::jthread extraction; // joined however this function ends
-    if (unpackedAhead) {
-        placed.finished();
-    } else {
-        extraction = std::jthread([&] {
-            try {
-                extracted = extractArchives(folders, request.archive, format, workFolder,
-                                            [&](const QString& name) { placed.placed(name); });
-            } catch (...) {
-                extractionError = std::current_exception();
-            }
-            placed.finished();
-        });
-    }
+    std::future<ImportOutcome> unpacking = startUnpacking(folders, request);
     if (request.compact && db::compactionWorthwhile(database))
         db::CompactRaceDatabase(database);
 
-    {
-        // From emptying the previous day to the last index figure, the new day
-        // is one transaction: a failure or a kill anywhere in it leaves the
-        // previous day as it was, and the new day appears only whole.
-        std::optional<db::Database::Transaction> newDay(std::in_place, database);
-        EmptyDayTables(database);
-
-        const auto readRaceCardsAndRunners = [&](common::ProgressObserver& reporting) {
-            reporting.processEvents();
-            reporting.setPanelText(QString::fromUtf16(u"出馬表　読込み中！！"));
-            reporting.processEvents();
-            placed.waitFor(raceCardFileName(format));
-            ReadRaceCardFile(database, workFolder, format, reporting);
-            placed.waitFor(runnerFileName(format));
-            ReadRunnerFile(database, workFolder, format, reporting);
-        };
-        const auto readOdds = [&](common::ProgressObserver& reporting) {
-            reporting.setPanelText(QString::fromUtf16(u"予想オッズ　読込み中！！"));
-            reporting.processEvents();
-            placed.waitFor(oddsFileName(format));
-            ReadOddsFile(database, workFolder, format, reporting);
-        };
-        // The race-card, runner and forecast-odds files are read while the
-        // horse file, most of the archives, still unpacks. That reading counts
-        // only once the archives proved whole: until then it is a savepoint of
-        // its own, and what it reports is held back, to be shown in the order
-        // of the steps, the odds after the horses.
-        common::DeferredObserver raceCardsReport(observer);
-        common::DeferredObserver oddsReport(observer);
-        std::optional<db::Database::Transaction> readEarly;
-        std::exception_ptr earlyError;
-        if (!unpackedAhead) {
-            readEarly.emplace(database);
-            try {
-                readRaceCardsAndRunners(raceCardsReport);
-                readOdds(oddsReport);
-            } catch (...) {
-                earlyError = std::current_exception();
-            }
-        }
-
-        if (extraction.joinable())
-            extraction.join();
-        if (extractionError)
-            std::rethrow_exception(extractionError);
-        if (extracted != ImportOutcome::Imported) {
-            readEarly.reset();
-            newDay.reset(); // the previous day stays, before the message is shown
-            if (extracted == ImportOutcome::RaceCardExtractionFailed) {
-                observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
-                                     common::MessageIcon::Information);
-            } else {
-                observer.showMessage(QString::fromUtf16(u"オッズファイルの解凍に失敗しました。"),
-                                     QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information);
-            }
-            return extracted;
-        }
-        if (earlyError)
-            std::rethrow_exception(earlyError);
-        // A second member of a name read early replaced the file read: the
-        // files are read again, as they now stand.
-        if (readEarly && (placed.placedTwice(raceCardFileName(format)) || placed.placedTwice(runnerFileName(format)) ||
-                          placed.placedTwice(oddsFileName(format)))) {
-            readEarly.reset();
-            raceCardsReport.discard();
-            oddsReport.discard();
-        }
-        const bool readAhead = readEarly.has_value();
-        if (readAhead) {
-            readEarly->commit();
-            raceCardsReport.release();
-        } else {
-            readRaceCardsAndRunners(observer);
-        }
-
-        observer.setPanelText(QString::fromUtf16(u"競走馬　読込み中！！"));
-        observer.processEvents();
-        ReadHorseFile(database, workFolder, format, observer);
-
-        if (readAhead)
-            oddsReport.release();
-        else
-            readOdds(observer);
-        rating::MakeRanking(database, rating::RankingMode::Import, request.applyAdditions, observer);
-        if (withinDayTransaction)
-            withinDayTransaction();
-        newDay->commit();
+    // From emptying the previous day to the last index figure, the new day is
+    // one transaction: a failure or a kill anywhere in it leaves the previous
+    // day as it was, and the new day appears only whole.
+    std::optional<db::Database::Transaction> newDay(std::in_place, database);
+    EmptyDayTables(database);
+    const ImportOutcome unpacked = waitForUnpacking(unpacking, observer);
+    if (unpacked != ImportOutcome::Imported) {
+        newDay.reset(); // the previous day stays, before the message is shown
+        return unpackingFailed(unpacked, observer);
     }
+    DayImportResult result;
+    result.problems = readDayFiles(database, folders.workFolder(), request.format, observer);
+    rating::MakeRanking(database, rating::RankingMode::Import, request.applyAdditions, observer);
+    if (withinDayTransaction)
+        withinDayTransaction();
+    newDay->commit();
     observer.processEvents();
-    return ImportOutcome::Imported;
+    return result;
 }
 
 } // namespace tarbek::import

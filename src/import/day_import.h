@@ -4,6 +4,7 @@
 #include "import/record_format.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -54,6 +55,18 @@ struct DayImportRequest {
     QString unpackedFolder{};
 };
 
+// What the import of a day did: how it ended, why no day was read (as the
+// message shown said it; nothing is shown when another import runs), and
+// what went wrong without stopping it (a record file missing), as each
+// message said it.
+struct DayImportResult {
+    ImportOutcome outcome = ImportOutcome::Imported;
+    QString reason;
+    QStringList problems;
+
+    bool imported() const { return outcome == ImportOutcome::Imported; }
+};
+
 // Unpacks a day's race-card archive and its forecast-odds archive into a
 // folder of their own, ahead of its import (import-all unpacks the next day
 // on a second thread while the current one is written). The folder is
@@ -68,12 +81,15 @@ ImportOutcome unpackDayArchives(const app::AppFolders& folders, const QString& a
 // the odds and day tables are emptied; then, in that same transaction, the
 // four readers run in their order, the index is computed and
 // `withinDayTransaction` runs (work that must be stored with the day or not
-// at all). Until that transaction commits the previous day stays
+// at all). Each archive unpacks whole or not at all, and the readers start
+// only once both have. Until that transaction commits the previous day stays
 // whole: a failed extraction, an error (thrown as db::DbError) or a kill
 // leaves it as it was. A missing record file is reported by its reader and
-// the import goes on. Only one import runs at a time in a process.
-ImportOutcome importRaceDay(db::Database& database, const app::AppFolders& folders, const DayImportRequest& request,
-                            common::ProgressObserver& observer, const std::function<void()>& withinDayTransaction = {});
+// the import goes on. While the archives unpack, the observer's events keep
+// being processed. Only one import runs at a time in a process.
+DayImportResult importRaceDay(db::Database& database, const app::AppFolders& folders, const DayImportRequest& request,
+                              common::ProgressObserver& observer,
+                              const std::function<void()>& withinDayTransaction = {});
 
 // True while an import runs.
 bool importRunning();

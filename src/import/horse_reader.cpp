@@ -186,8 +186,8 @@ ReadResult ReadHorseFile(db::Database& database, const QString& workFolder, Reco
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         transaction.commit();
-        observer.showMessage(QStringLiteral("出馬表（%1）が見つかりません。").arg(name),
-                             QStringLiteral("確認メッセージ"), common::MessageIcon::Information);
+        result.problem = QStringLiteral("出馬表（%1）が見つかりません。").arg(name);
+        observer.showMessage(result.problem, QStringLiteral("確認メッセージ"), common::MessageIcon::Information);
         return result;
     }
     result.fileFound = true;

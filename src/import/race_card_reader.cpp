@@ -48,8 +48,8 @@ ReadResult ReadRaceCardFile(db::Database& database, const QString& workFolder, R
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         transaction.commit();
-        observer.showMessage(QStringLiteral("出馬表（%1）が見つかりません。").arg(raceCardFileName(format)),
-                             QStringLiteral("確認メッセージ"), common::MessageIcon::Information);
+        result.problem = QStringLiteral("出馬表（%1）が見つかりません。").arg(raceCardFileName(format));
+        observer.showMessage(result.problem, QStringLiteral("確認メッセージ"), common::MessageIcon::Information);
         return result;
     }
     result.fileFound = true;

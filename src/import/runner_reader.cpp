@@ -115,8 +115,8 @@ ReadResult ReadRunnerFile(db::Database& database, const QString& workFolder, Rec
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         transaction.commit();
-        observer.showMessage(QStringLiteral("出馬表（%1）が見つかりません。").arg(runnerFileName(format)),
-                             QStringLiteral("確認メッセージ"), common::MessageIcon::Information);
+        result.problem = QStringLiteral("出馬表（%1）が見つかりません。").arg(runnerFileName(format));
+        observer.showMessage(result.problem, QStringLiteral("確認メッセージ"), common::MessageIcon::Information);
         return result;
     }
     result.fileFound = true;

@@ -65,8 +65,8 @@ ReadResult readResultsFile(db::Database& database, const QString& workFolder, Re
     const QString path = import::findFileIgnoringCase(workFolder, fileName);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        observer.showMessage(QString::fromUtf16(u"成績（") + fileName + QString::fromUtf16(u"）が見つかりません。"),
-                             QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information);
+        result.problem = QString::fromUtf16(u"成績（") + fileName + QString::fromUtf16(u"）が見つかりません。");
+        observer.showMessage(result.problem, QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information);
         return result;
     }
     result.fileFound = true;

@@ -38,25 +38,38 @@ ImportMessage registrationQuestion(const QString& archive)
                          QString::fromUtf16(u"データ登録確認"), common::MessageIcon::Question};
 }
 
-RegistrationOutcome registerResults(db::Database& database, const app::AppFolders& folders, const QString& archive,
-                                    import::RecordFormat format, common::ProgressObserver& observer)
+RegistrationResult registerResultsOfRun(db::Database& database, const app::AppFolders& folders, const QString& archive,
+                                        import::RecordFormat format, common::ProgressObserver& observer)
 {
+    RegistrationResult result;
     const QString workFolder = folders.workFolder();
     ClearWorkFolder(workFolder);
     observer.processEvents();
     if (!import::ExtractArchive(folders.dataFolder() + archive, workFolder).ok()) {
         observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
                              common::MessageIcon::Information);
-        return RegistrationOutcome::ExtractionFailed;
+        return result;
     }
 
     observer.setPanelText(QString::fromUtf16(u"成績　読込み中！！"));
     observer.processEvents();
-    readResultsFile(database, workFolder, format, observer);
+    const import::ReadResult read = readResultsFile(database, workFolder, format, observer);
+    if (!read.problem.isEmpty())
+        result.problems.append(read.problem);
     observer.setPanelText(QString());
-    observer.showMessage(QString::fromUtf16(u"データ登録が完了しました。") + u'\n', QString::fromUtf16(u"終了確認"),
-                         common::MessageIcon::Information);
-    return RegistrationOutcome::Registered;
+    result.outcome = RegistrationOutcome::Registered;
+    return result;
+}
+
+RegistrationOutcome registerResults(db::Database& database, const app::AppFolders& folders, const QString& archive,
+                                    import::RecordFormat format, common::ProgressObserver& observer)
+{
+    const RegistrationResult result = registerResultsOfRun(database, folders, archive, format, observer);
+    if (result.outcome == RegistrationOutcome::Registered) {
+        observer.showMessage(QString::fromUtf16(u"データ登録が完了しました。") + u'\n', QString::fromUtf16(u"終了確認"),
+                             common::MessageIcon::Information);
+    }
+    return result.outcome;
 }
 
 } // namespace tarbek::results

@@ -40,4 +40,16 @@ enum class RegistrationOutcome {
 RegistrationOutcome registerResults(db::Database& database, const app::AppFolders& folders, const QString& archive,
                                     import::RecordFormat format, common::ProgressObserver& observer);
 
+// What a registration did: how it ended and what went wrong without stopping
+// it (a missing results file), as its messages said it.
+struct RegistrationResult {
+    RegistrationOutcome outcome = RegistrationOutcome::ExtractionFailed;
+    QStringList problems;
+};
+
+// The same registration without its completion message, for a run of many
+// days that sums up its work at its end.
+RegistrationResult registerResultsOfRun(db::Database& database, const app::AppFolders& folders, const QString& archive,
+                                        import::RecordFormat format, common::ProgressObserver& observer);
+
 } // namespace tarbek::results

@@ -108,10 +108,10 @@ namespace {
 
 // Every round first catches the history up (its warnings shown through the
 // hooks), then finds the day's meeting date: none, and nothing is fetched.
-DownloadRound startRound(app::AppState& installation, const online::DownloadHooks& hooks)
+DownloadRound startRound(app::AppState& installation, const DownloadSetup& setup, const online::DownloadHooks& hooks)
 {
     DownloadRound round;
-    round.outcome = catchUpHistory(installation, [&hooks](const QString& text, const QString& title) {
+    round.outcome = catchUpHistory(installation, *setup.clock, [&hooks](const QString& text, const QString& title) {
         if (hooks.showMessage)
             hooks.showMessage(text, title, common::MessageIcon::Warning);
     });
@@ -124,7 +124,7 @@ DownloadRound startRound(app::AppState& installation, const online::DownloadHook
 DownloadRound downloadWinOdds(app::AppState& installation, const DownloadSetup& setup,
                               const online::DownloadHooks& hooks)
 {
-    DownloadRound round = startRound(installation, hooks);
+    DownloadRound round = startRound(installation, setup, hooks);
     if (round.date.isEmpty())
         return round;
     {
@@ -139,7 +139,7 @@ DownloadRound downloadWinOdds(app::AppState& installation, const DownloadSetup& 
 DownloadRound downloadPayouts(app::AppState& installation, const DownloadSetup& setup,
                               const online::DownloadHooks& hooks)
 {
-    DownloadRound round = startRound(installation, hooks);
+    DownloadRound round = startRound(installation, setup, hooks);
     if (round.date.isEmpty())
         return round;
     // Each meeting is stored in a transaction of its own; the mark before
@@ -147,7 +147,7 @@ DownloadRound downloadPayouts(app::AppState& installation, const DownloadSetup& 
     markResultsPending(installation.database, {round.date});
     round.end = online::downloadPayouts(contextOf(installation, setup, round.date), hooks);
     round.outcome.redrawRace = true;
-    const QString failure = writeResultsToHistory(installation, {round.date});
+    const QString failure = writeResultsToHistory(installation, *setup.clock, {round.date});
     if (!failure.isEmpty()) {
         round.outcome.warnings.append(failure);
         if (hooks.showMessage)

@@ -72,11 +72,12 @@ void markResultsPending(db::Database& raceDb, const QStringList& dates)
     transaction.commit();
 }
 
-QString writeDayToHistory(app::AppState& installation, const QDateTime& forecastAt, DayRun* run)
+QString writeDayToHistory(app::AppState& installation, const common::Clock& clock, const QDateTime& forecastAt,
+                          DayRun* run)
 {
     const QStringList days = history::raceDbDays(installation.database);
-    const QString failure =
-        history::recordDay(installation.folders, installation.database, forecastAt, run ? run->history : nullptr);
+    const QString failure = history::recordDay(installation.folders, installation.database, clock, forecastAt,
+                                               run ? run->history : nullptr);
     if (!failure.isEmpty())
         return failure;
     // The day's write holds the results of its dates too.
@@ -87,9 +88,9 @@ QString writeDayToHistory(app::AppState& installation, const QDateTime& forecast
     return {};
 }
 
-QString writeResultsToHistory(app::AppState& installation, const QStringList& dates)
+QString writeResultsToHistory(app::AppState& installation, const common::Clock& clock, const QStringList& dates)
 {
-    const QString failure = history::recordResults(installation.folders, installation.database, dates);
+    const QString failure = history::recordResults(installation.folders, installation.database, clock, dates);
     if (!failure.isEmpty())
         return failure;
     if (dates.isEmpty()) {
@@ -101,7 +102,7 @@ QString writeResultsToHistory(app::AppState& installation, const QStringList& da
     return {};
 }
 
-Outcome catchUpHistory(app::AppState& installation)
+Outcome catchUpHistory(app::AppState& installation, const common::Clock& clock)
 {
     Outcome outcome;
     db::Database& raceDb = installation.database;
@@ -137,7 +138,7 @@ Outcome catchUpHistory(app::AppState& installation)
                 .arg(shownDates(goneDates)));
     }
     if (!dayDates.isEmpty()) {
-        const QString failure = writeDayToHistory(installation, forecastAt);
+        const QString failure = writeDayToHistory(installation, clock, forecastAt);
         if (!failure.isEmpty()) {
             outcome.warnings.append(failure);
             return outcome;
@@ -150,7 +151,7 @@ Outcome catchUpHistory(app::AppState& installation)
     resultDates.removeIf([&dayDates](const QString& date) { return dayDates.contains(date); });
     if (!resultDates.isEmpty()) {
         const QStringList dates = resultDates.contains(kAllDates) ? QStringList() : resultDates;
-        const QString failure = writeResultsToHistory(installation, dates);
+        const QString failure = writeResultsToHistory(installation, clock, dates);
         if (!failure.isEmpty()) {
             outcome.warnings.append(failure);
             return outcome;
@@ -162,10 +163,10 @@ Outcome catchUpHistory(app::AppState& installation)
     return outcome;
 }
 
-Outcome catchUpHistory(app::AppState& installation,
+Outcome catchUpHistory(app::AppState& installation, const common::Clock& clock,
                        const std::function<void(const QString& text, const QString& title)>& showWarning)
 {
-    Outcome outcome = catchUpHistory(installation);
+    Outcome outcome = catchUpHistory(installation, clock);
     if (showWarning) {
         for (const QString& warning : outcome.warnings)
             showWarning(warning, history::historyFailureTitle());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clock.h"
 #include "common/progress_observer.h"
 #include "workflow/outcome.h"
 
@@ -40,36 +41,48 @@ void markResultsPending(db::Database& raceDb, const QStringList& dates);
 // caller's transaction when one is open.
 void removeHistoryMarks(db::Database& raceDb, const QStringList& dates);
 
-// What a run of many days (import-all) carries from one day to the next.
+// What the import of a day runs with besides its request: the clock that
+// stamps what it stores and, in a run of many days (import-all), what the run
+// carries from one day to the next.
 struct DayRun {
+    // Stamps the day's forecast odds and its history write.
+    const common::Clock& clock;
+    // The day is one of a run of many: the run caught the history up before
+    // its first day, and each day's marks go with the next day's write
+    // (writtenMarks). A day imported on its own catches the history up
+    // first and removes its marks once its history is written.
+    bool manyDays = false;
     // Dates whose history is written while their marks are still in the race
     // database: the run removes them with its next write to the race database
     // instead of in a transaction of their own. A kill before that only makes
     // the next start write their history again.
-    QStringList writtenMarks;
+    QStringList writtenMarks{};
     // The history, held open for the whole run; null when it could not be
-    // opened, and each day then opens it itself.
+    // opened (or for a day on its own), and each day then opens it itself.
     db::Database* history = nullptr;
 };
 
 // Writes the race database's day into the history (with its first forecast
-// points when forecastAt is valid) and removes the marks its write covers.
-// Within a run of many days, the run's history is written and the marks'
-// dates are left to it. Returns an empty text, or the warning to show.
-QString writeDayToHistory(app::AppState& installation, const QDateTime& forecastAt = {}, DayRun* run = nullptr);
-// Writes the results of the given dates into the history and removes their
-// marks. Returns an empty text, or the warning to show.
-QString writeResultsToHistory(app::AppState& installation, const QStringList& dates);
+// points when forecastAt is valid), stamped by the clock, and removes the
+// marks its write covers. Within a run of many days, the run's history is
+// written and the marks' dates are left to it. Returns an empty text, or the
+// warning to show.
+QString writeDayToHistory(app::AppState& installation, const common::Clock& clock, const QDateTime& forecastAt = {},
+                          DayRun* run = nullptr);
+// Writes the results of the given dates into the history, stamped by the
+// clock, and removes their marks. Returns an empty text, or the warning to
+// show.
+QString writeResultsToHistory(app::AppState& installation, const common::Clock& clock, const QStringList& dates);
 
-// Writes into the history whatever the marks say it lacks; a line of
-// Outcome::notes for each, or a warning when it still cannot be written
-// (the marks then stay for the next try), which the caller shows. Nothing
-// when nothing is marked.
-Outcome catchUpHistory(app::AppState& installation);
+// Writes into the history whatever the marks say it lacks, stamped by the
+// clock; a line of Outcome::notes for each, or a warning when it still cannot
+// be written (the marks then stay for the next try), which the caller shows.
+// Nothing when nothing is marked.
+Outcome catchUpHistory(app::AppState& installation, const common::Clock& clock);
 
 // The same at the start of an operation: its warnings are shown through
 // `showWarning` (text, title).
-Outcome catchUpHistory(app::AppState& installation,
+Outcome catchUpHistory(app::AppState& installation, const common::Clock& clock,
                        const std::function<void(const QString& text, const QString& title)>& showWarning);
 
 // Shows a warning through an observer's message.

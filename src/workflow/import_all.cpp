@@ -24,19 +24,16 @@ namespace {
 
 using import::RecordFormat;
 
-// Passes the messages of one day's import on as problems, leaving out the
-// registration's completion message; events go to the hooks.
+// Passes the messages of one day's registration and import on as problems;
+// events go to the hooks.
 class DayObserver : public common::ProgressObserver {
 public:
     DayObserver(const ImportAllHooks& hooks, const QString& archive) : m_hooks(hooks), m_archive(archive) {}
 
     void setPanelText(const QString&) override {}
     void setProgress(int) override {}
-    void showMessage(const QString& text, const QString& title, common::MessageIcon icon) override
+    void showMessage(const QString& text, const QString& title, common::MessageIcon) override
     {
-        if (icon == common::MessageIcon::Information && title == QString::fromUtf16(u"終了確認"))
-            return;
-        ++m_messages;
         if (m_hooks.problem)
             m_hooks.problem(m_archive, (title + QStringLiteral(": ") + text).trimmed());
     }
@@ -46,12 +43,9 @@ public:
             m_hooks.processEvents();
     }
 
-    int messages() const { return m_messages; }
-
 private:
     const ImportAllHooks& m_hooks;
     QString m_archive;
-    int m_messages = 0;
 };
 
 // Unpacks the archives of the day after the current one on a second thread,
@@ -151,7 +145,7 @@ QList<ArchiveDay> archiveDays(const QString& dataFolder)
     return days.values();
 }
 
-ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllHooks& hooks)
+ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllHooks& hooks, const common::Clock& clock)
 {
     ImportAllSummary summary;
     const QString dataFolder = installation.folders.dataFolder();
@@ -159,7 +153,7 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
     summary.days = static_cast<int>(days.size());
     // What an earlier run left out of the history goes in first; the days of
     // this run each mark and write their own.
-    const Outcome caughtUp = catchUpHistory(installation);
+    const Outcome caughtUp = catchUpHistory(installation, clock);
     for (const QString& note : caughtUp.notes) {
         if (hooks.note)
             hooks.note(note);
@@ -175,7 +169,7 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
     // Without it, each day opens the history itself and reports its own
     // failure.
     db::Database runHistory;
-    DayRun run;
+    DayRun run{.clock = clock, .manyDays = true};
     if (!days.isEmpty()) {
         try {
             history::openHistory(runHistory, installation.folders.historyPath());
@@ -219,25 +213,31 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
                     removeHistoryMarks(installation.database, run.writtenMarks);
                 markResultsPending(installation.database, {day.date});
                 DayObserver observer(hooks, day.resultsArchive);
-                const bool registered =
-                    results::registerResults(installation.database, installation.folders, day.resultsArchive,
-                                             day.resultsFormat, observer) == results::RegistrationOutcome::Registered;
+                const results::RegistrationResult registration = results::registerResultsOfRun(
+                    installation.database, installation.folders, day.resultsArchive, day.resultsFormat, observer);
                 resultsWrite.commit();
                 run.writtenMarks.clear();
-                if (registered)
+                // A results archive that did not unpack is a warning of the
+                // day, as are its problems; the observer has shown them.
+                if (registration.outcome == results::RegistrationOutcome::Registered)
                     ++summary.results;
-                summary.warnings += observer.messages();
+                else
+                    ++summary.warnings;
+                summary.warnings += static_cast<int>(registration.problems.size());
             }
             DayObserver observer(hooks, day.raceCardArchive);
-            import::DayImportRequest request{day.raceCardArchive, day.format, false, false, unpacked};
-            const DayImport imported =
-                importDay(installation, request, observer, QDateTime::currentDateTime(), CatchUp::AlreadyDone, &run);
-            if (imported.imported == import::ImportOutcome::Imported) {
+            const import::DayImportRequest request{
+                .archive = day.raceCardArchive, .format = day.format, .compact = false, .unpackedFolder = unpacked};
+            const DayImport imported = importDay(installation, request, observer, run);
+            if (imported.outcome.done()) {
                 ++summary.imported;
-                summary.warnings += observer.messages();
+                summary.warnings +=
+                    static_cast<int>(imported.outcome.problems.size() + imported.outcome.warnings.size());
             } else {
+                // An archive that did not unpack has said so; another import
+                // running shows nothing of its own.
                 if (imported.imported == import::ImportOutcome::AlreadyRunning)
-                    report(hooks, day.raceCardArchive, QString::fromUtf16(u"別の読込みが実行中です。"));
+                    report(hooks, day.raceCardArchive, imported.outcome.reason);
                 ++summary.skipped;
             }
         } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clock.h"
 #include "import/record_format.h"
 #include "workflow/outcome.h"
 
@@ -59,8 +60,10 @@ struct ImportAllSummary {
 // there is one, so that the day enters the history with its payouts in one
 // write. A damaged archive is reported and skipped; the rest go on. The race
 // database ends holding the newest day imported, compacted once after the
-// last day rather than before each. The user's points are not added.
-ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllHooks& hooks);
+// last day rather than before each. The user's points are not added. The
+// clock stamps every day's forecast odds and history writes.
+ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllHooks& hooks,
+                                   const common::Clock& clock);
 
 // The summary sentence of a run, as both front ends show it.
 QString importAllSummaryLine(const ImportAllSummary& summary);

@@ -7,22 +7,28 @@
 namespace tarbek::workflow {
 
 DayImport importDay(app::AppState& installation, const import::DayImportRequest& request,
-                    common::ProgressObserver& observer, const QDateTime& forecastAt, CatchUp catchUp, DayRun* run)
+                    common::ProgressObserver& observer, DayRun& run)
 {
     DayImport result;
-    if (catchUp == CatchUp::First)
-        result.outcome = catchUpHistory(installation, warningsTo(observer));
-    result.imported = import::importRaceDay(installation.database, installation.folders, request, observer, [&] {
-        if (run && !run->writtenMarks.isEmpty())
-            removeHistoryMarks(installation.database, run->writtenMarks);
-        markDayPending(installation.database, forecastAt);
-    });
-    if (result.imported != import::ImportOutcome::Imported)
+    if (!run.manyDays)
+        result.outcome = catchUpHistory(installation, run.clock, warningsTo(observer));
+    const QDateTime forecastAt = run.clock.now();
+    const import::DayImportResult imported =
+        import::importRaceDay(installation.database, installation.folders, request, observer, [&] {
+            if (!run.writtenMarks.isEmpty())
+                removeHistoryMarks(installation.database, run.writtenMarks);
+            markDayPending(installation.database, forecastAt);
+        });
+    result.imported = imported.outcome;
+    result.outcome.problems += imported.problems;
+    if (!imported.imported()) {
+        result.outcome.status = Outcome::Status::Refused;
+        result.outcome.reason = imported.reason;
         return result;
-    if (run)
-        run->writtenMarks.clear(); // removed with the day
+    }
+    run.writtenMarks.clear(); // removed with the day
     result.outcome.redrawDay = true;
-    const QString failure = writeDayToHistory(installation, forecastAt, run);
+    const QString failure = writeDayToHistory(installation, run.clock, forecastAt, run.manyDays ? &run : nullptr);
     if (!failure.isEmpty()) {
         result.outcome.warnings.append(failure);
         observer.showMessage(failure, history::historyFailureTitle(), common::MessageIcon::Warning);

@@ -5,8 +5,6 @@
 #include "workflow/history_sync.h"
 #include "workflow/outcome.h"
 
-#include <QDateTime>
-
 namespace tarbek::app {
 struct AppState;
 }
@@ -18,19 +16,19 @@ struct DayImport {
     Outcome outcome;
 };
 
-// 出馬表読込 of one race day, as the import dialog and `tarbek-cli import`
-// run it: the history catches up first; the day is imported whole (the
-// import marks it as missing from the history in its own transaction), then
-// written into the history with its forecast odds stamped at `forecastAt` as
-// the first point of every runner's odds series. A history that cannot be
-// written is a warning (also shown through the observer); the day stands.
-// A run of many days (import-all) catches the history up once, before its
-// first day, and leaves it out here; it also passes itself (see DayRun): the
-// day's import transaction removes the marks of the days written before, and
+// 出馬表読込 of one race day, as the import dialog, `tarbek-cli import` and
+// each day of import-all run it: the history catches up first (a run of many
+// days did so before its first day); the day is imported whole (the import
+// marks it as missing from the history in its own transaction), then written
+// into the history with its forecast odds stamped by the run's clock as the
+// first point of every runner's odds series. In a run of many days the day's
+// import transaction also removes the marks of the days written before, and
 // the day is written into the run's history.
-enum class CatchUp { First, AlreadyDone };
+// The outcome is done, or refused with the reason the import gave (an archive
+// that did not unpack, another import running); its problems are the record
+// files missing, its warnings a history that could not be written (also shown
+// through the observer): the day stands.
 DayImport importDay(app::AppState& installation, const import::DayImportRequest& request,
-                    common::ProgressObserver& observer, const QDateTime& forecastAt = QDateTime::currentDateTime(),
-                    CatchUp catchUp = CatchUp::First, DayRun* run = nullptr);
+                    common::ProgressObserver& observer, DayRun& run);
 
 } // namespace tarbek::workflow

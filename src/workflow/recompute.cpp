@@ -7,16 +7,17 @@
 
 namespace tarbek::workflow {
 
-std::optional<Outcome> recompute(app::AppState& installation, bool applyAdditions, common::ProgressObserver& observer)
+std::optional<Outcome> recompute(app::AppState& installation, bool applyAdditions, common::ProgressObserver& observer,
+                                 const common::Clock& clock)
 {
     if (rating::rankingRunning())
         return std::nullopt;
-    Outcome outcome = catchUpHistory(installation, warningsTo(observer));
+    Outcome outcome = catchUpHistory(installation, clock, warningsTo(observer));
     // Marked before: the computation commits in a transaction of its own.
     markDayPending(installation.database);
     rating::MakeRanking(installation.database, rating::RankingMode::Recompute, applyAdditions, observer);
     outcome.redrawDay = true;
-    const QString failure = writeDayToHistory(installation);
+    const QString failure = writeDayToHistory(installation, clock);
     if (!failure.isEmpty()) {
         outcome.warnings.append(failure);
         observer.showMessage(failure, history::historyFailureTitle(), common::MessageIcon::Warning);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clock.h"
 #include "common/progress_observer.h"
 #include "workflow/outcome.h"
 
@@ -16,7 +17,8 @@ namespace tarbek::workflow {
 // computed again (with the user's points when applyAdditions), then the day
 // is written into the history. Nothing, when a computation is running
 // already. A history that cannot be written is a warning (also shown through
-// the observer); the figures stand.
-std::optional<Outcome> recompute(app::AppState& installation, bool applyAdditions, common::ProgressObserver& observer);
+// the observer); the figures stand. The clock stamps the history's writes.
+std::optional<Outcome> recompute(app::AppState& installation, bool applyAdditions, common::ProgressObserver& observer,
+                                 const common::Clock& clock);
 
 } // namespace tarbek::workflow

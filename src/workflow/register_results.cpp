@@ -13,10 +13,10 @@ QStringList datesOfArchive(const QString& archive)
 }
 
 ResultsRegistration registerResults(app::AppState& installation, const QString& archive, import::RecordFormat format,
-                                    common::ProgressObserver& observer)
+                                    common::ProgressObserver& observer, const common::Clock& clock)
 {
     ResultsRegistration result;
-    result.outcome = catchUpHistory(installation, warningsTo(observer));
+    result.outcome = catchUpHistory(installation, clock, warningsTo(observer));
     const QStringList dates = datesOfArchive(archive);
     // Marked before: the registration's own transaction is the reader's.
     // Should it fail, the mark only makes the next operation write the
@@ -27,7 +27,7 @@ ResultsRegistration registerResults(app::AppState& installation, const QString& 
     if (result.registered != results::RegistrationOutcome::Registered)
         return result;
     result.outcome.redrawRace = true;
-    const QString failure = writeResultsToHistory(installation, dates);
+    const QString failure = writeResultsToHistory(installation, clock, dates);
     if (!failure.isEmpty()) {
         result.outcome.warnings.append(failure);
         observer.showMessage(failure, history::historyFailureTitle(), common::MessageIcon::Warning);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clock.h"
 #include "common/progress_observer.h"
 #include "import/record_format.h"
 #include "results/results_registration.h"
@@ -21,9 +22,9 @@ struct ResultsRegistration {
 // registered into K_seiseki, then written into the history for the race date
 // the archive's name carries (every date of K_seiseki when it carries none).
 // A history that cannot be written is a warning (also shown through the
-// observer); the payouts stand.
+// observer); the payouts stand. The clock stamps the history's writes.
 ResultsRegistration registerResults(app::AppState& installation, const QString& archive, import::RecordFormat format,
-                                    common::ProgressObserver& observer);
+                                    common::ProgressObserver& observer, const common::Clock& clock);
 
 // The race date a results or race-card archive's name carries, as a list of
 // one date, or no date when the name carries none.

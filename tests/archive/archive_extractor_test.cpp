@@ -293,33 +293,6 @@ TEST_F(ExtractionFolder, TruncatedOrDamagedArchivesFailWithoutLeavingFiles)
     }
 }
 
-// Placed one by one, each member is in its place, whole, when its name is
-// reported; a later fault leaves the members before it.
-TEST_F(ExtractionFolder, MembersPlacedOneByOneAreWholeWhenReported)
-{
-    const TwoMemberArchive archive = twoMemberArchive();
-    QStringList placed;
-    QStringList foundInPlace;
-    const auto report = [&](const QString& name) {
-        placed.append(name);
-        const QStringList staged = destinationEntries().filter(QStringLiteral(".part"));
-        if (QFileInfo(destination() + name).size() > 0 && staged.isEmpty())
-            foundInPlace.append(name);
-    };
-
-    writeFile(archivePath(), archive.bytes);
-    EXPECT_TRUE(ExtractArchive(archivePath(), destination(), {}, report).ok());
-    EXPECT_EQ(placed, QStringList({QStringLiteral("kol_den1.kd2"), QStringLiteral("kol_uma.kd2")}));
-    EXPECT_EQ(foundInPlace, placed);
-
-    clearDestination();
-    placed.clear();
-    writeFile(archivePath(), archive.bytes.left(archive.bytes.size() - 100));
-    EXPECT_EQ(ExtractArchive(archivePath(), destination(), {}, report).error, ExtractError::Damaged);
-    EXPECT_EQ(placed, QStringList{QStringLiteral("kol_den1.kd2")});
-    EXPECT_EQ(destinationEntries(), QStringList{QStringLiteral("kol_den1.kd2")});
-}
-
 TEST_F(ExtractionFolder, ArchiveWithoutEndMarkIsWhole)
 {
     const TwoMemberArchive archive = twoMemberArchive();

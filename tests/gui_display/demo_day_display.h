@@ -66,7 +66,7 @@ protected:
         common::SilentProgressObserver silent;
         ASSERT_EQ(workflow::registerResults(m_session->state,
                                             demo::resultsArchiveName(day.date, import::RecordFormat::KD3),
-                                            import::RecordFormat::KD3, silent)
+                                            import::RecordFormat::KD3, silent, common::systemClock())
                       .registered,
                   results::RegistrationOutcome::Registered);
     }

@@ -53,7 +53,7 @@ protected:
         quint32 seed = 51;
         for (const QDate& date : {QDate(2024, 6, 1), QDate(2024, 6, 2), QDate(2024, 6, 8)})
             test::writeSmallDemoDay(m_session->state.folders.dataFolder(), {date, seed++, 3, 12}, true);
-        ASSERT_EQ(workflow::importAllArchives(m_session->state, {}).imported, 3);
+        ASSERT_EQ(workflow::importAllArchives(m_session->state, {}, common::systemClock()).imported, 3);
         m_messenger.messages.clear();
     }
 

@@ -135,7 +135,8 @@ protected:
         for (const QDate& date : kDays) {
             test::writeSmallDemoDay(m_install.folders().dataFolder(), {date, seed++, racesPerVenue, 10}, true);
         }
-        const workflow::ImportAllSummary summary = workflow::importAllArchives(m_install.state(), {});
+        const workflow::ImportAllSummary summary =
+            workflow::importAllArchives(m_install.state(), {}, common::systemClock());
         ASSERT_EQ(summary.imported, 3);
         history::openHistory(m_history, m_install.folders().historyPath());
         // A live download of every race at noon, its odds moved from the

@@ -67,7 +67,9 @@ protected:
         writeDay(data, QDate(2024, 6, 8));
         const QString first = writeDay(data, QDate(2024, 6, 1));
         common::SilentProgressObserver quiet;
-        ASSERT_EQ(workflow::importDay(m_install.state(), {first, RecordFormat::KD3}, quiet).imported,
+        workflow::DayRun run{.clock = common::systemClock()};
+        ASSERT_EQ(workflow::importDay(m_install.state(), {.archive = first, .format = RecordFormat::KD3}, quiet, run)
+                      .imported,
                   import::ImportOutcome::Imported);
         m_dialog = std::make_unique<ImportDialog>(m_install.state(), m_messenger, m_actions, &m_owner);
         m_owner.show();

@@ -75,7 +75,7 @@ protected:
                              {"fukhaito2", 150},
                              {"fukno3", 3},
                              {"fukhaito3", 180}});
-        history::writeDay(m_history, m_install.database());
+        history::writeDay(m_history, m_install.database(), QDateTime(QDate(2026, 1, 12), QTime(9, 0)));
 
         liveDownload(kR1, {{1, 2.0}, {2, 6.0}, {3, 5.0}, {4, 8.0}, {5, 10}, {6, 12}, {7, 20}, {8, 30}}, 9);
         liveDownload(kR1, {{1, 3.0}, {2, 0.0}, {3, 2.5}, {4, 8.0}, {5, 10}, {6, 12}, {7, 20}, {8, 30}}, 11);
@@ -96,7 +96,7 @@ protected:
                                  {"uthaito1", 4000},
                                  {"t31", "050102"},
                                  {"t3haito1", 9900}});
-        history::writeDay(m_history, m_install.database());
+        history::writeDay(m_history, m_install.database(), QDateTime(QDate(2026, 1, 12), QTime(9, 0)));
     }
 
     static void addPlain(HandMadeDay& day, const QString& raceCode, int count)

@@ -9,6 +9,8 @@
 #include "history/report_table.h"
 #include "support/recording_observer.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 using namespace tarbek;
@@ -37,9 +39,9 @@ protected:
     {
         history::openHistory(m_history, m_install.folders().historyPath());
         writeFirstDay();
-        history::writeDay(m_history, m_install.database());
+        history::writeDay(m_history, m_install.database(), QDateTime(QDate(2026, 1, 12), QTime(9, 0)));
         writeSecondDay();
-        history::writeDay(m_history, m_install.database());
+        history::writeDay(m_history, m_install.database(), QDateTime(QDate(2026, 1, 12), QTime(9, 0)));
     }
 
     static QList<HandMadeDay::Runner> plainRunners(int count)
@@ -399,7 +401,7 @@ TEST_F(HistoryReport, WritingADayAgainReplacesItAndKeepsTheOthers)
     writeFirstDay();
     m_install.database().execute(QStringLiteral("DELETE FROM W_DEN1 WHERE RACECD = '052026010104'"));
     m_install.database().execute(QStringLiteral("DELETE FROM W_DEN2 WHERE RACECD = '052026010104'"));
-    history::writeDay(m_history, m_install.database());
+    history::writeDay(m_history, m_install.database(), QDateTime(QDate(2026, 1, 12), QTime(9, 0)));
     EXPECT_EQ(count("SELECT count(*) FROM hist_races WHERE ymd = '20260110'"), 3);
     EXPECT_EQ(count("SELECT count(*) FROM hist_races WHERE ymd = '20260111'"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM hist_runners"), 3 * 8 + 5);
@@ -414,11 +416,13 @@ TEST_F(HistoryReport, ResultsArriveAfterTheDay)
 {
     // Day 2 is in the race database; its payouts change after it was written.
     m_install.database().execute(QStringLiteral("UPDATE K_seiseki SET tanhaito1 = 260 WHERE ymd = '20260111'"));
-    history::writeResults(m_history, m_install.database(), {QStringLiteral("20260111")});
+    history::writeResults(m_history, m_install.database(), QDateTime(QDate(2026, 1, 12), QTime(9, 0)),
+                          {QStringLiteral("20260111")});
     // Day 1's results come from K_seiseki even though its race cards are gone.
     m_install.database().execute(
         QStringLiteral("UPDATE K_seiseki SET tanhaito1 = 950 WHERE ymd = '20260110' AND rno = 1"));
-    history::writeResults(m_history, m_install.database(), {QStringLiteral("20260110")});
+    history::writeResults(m_history, m_install.database(), QDateTime(QDate(2026, 1, 12), QTime(9, 0)),
+                          {QStringLiteral("20260110")});
     const history::Report report = history::runReport(m_history, {}, Grouping::TotalRateRank);
     EXPECT_EQ(line(report, 1).winReturn, 260);
     EXPECT_EQ(line(report, 6).winReturn, 950);

@@ -27,9 +27,10 @@ TEST(DatabaseSize, ASmallDayAfterABigOneLeavesFreePagesThatTheNextImportGivesBac
     const QString smallDay = test::writeSmallDemoDay(data, {QDate(2024, 6, 2), 2, 1, 5});
     common::SilentProgressObserver silent;
     const auto importDay = [&](const QString& archive) {
-        ASSERT_EQ(
-            import::importRaceDay(install.database(), install.folders(), {archive, import::RecordFormat::KD3}, silent),
-            import::ImportOutcome::Imported);
+        ASSERT_EQ(import::importRaceDay(install.database(), install.folders(),
+                                        {.archive = archive, .format = import::RecordFormat::KD3}, silent)
+                      .outcome,
+                  import::ImportOutcome::Imported);
     };
     const auto fileSize = [&] { return QFileInfo(install.folders().dbPath()).size(); };
 

@@ -71,7 +71,9 @@ TEST(SharedRaceDatabase, AConnectionOpenBeforeAnImportWritesDuringAndAfterItInto
 
     common::SilentProgressObserver silent;
     const import::ImportOutcome imported =
-        import::importRaceDay(install.database(), install.folders(), {archive, import::RecordFormat::KD3}, silent);
+        import::importRaceDay(install.database(), install.folders(),
+                              {.archive = archive, .format = import::RecordFormat::KD3}, silent)
+            .outcome;
     importDone = true;
     writer.join();
 

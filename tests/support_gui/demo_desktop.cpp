@@ -30,9 +30,12 @@ bool importDemoDayIntoDesktop(app::ui::DesktopSession& session, const demo::Demo
     demo::writeDemoArchives(demo::demoArchives(day, import::RecordFormat::KD3), session.state.folders.dataFolder(),
                             day.madeAt);
     common::SilentProgressObserver silent;
-    const workflow::DayImport imported = workflow::importDay(
-        session.state, {demo::raceCardArchiveName(day.date, import::RecordFormat::KD3), import::RecordFormat::KD3},
-        silent);
+    workflow::DayRun run{.clock = common::systemClock()};
+    const workflow::DayImport imported =
+        workflow::importDay(session.state,
+                            {.archive = demo::raceCardArchiveName(day.date, import::RecordFormat::KD3),
+                             .format = import::RecordFormat::KD3},
+                            silent, run);
     if (imported.imported != import::ImportOutcome::Imported) {
         ADD_FAILURE() << "the demo day was not imported";
         return false;

@@ -14,6 +14,7 @@
 #include "import/day_import.h"
 #include "support/cli_runner.h"
 #include "support/demo_days.h"
+#include "support/manual_clock.h"
 #include "support/recording_observer.h"
 #include "support/temp_install.h"
 #include "workflow/history_sync.h"
@@ -26,6 +27,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tarbek;
 using import::RecordFormat;
@@ -52,8 +55,10 @@ protected:
     void importDay(const demo::DemoDay& day)
     {
         test::RecordingObserver observer;
-        const workflow::DayImport imported =
-            workflow::importDay(m_install.state(), {demo::raceCardArchiveName(day.date, kFormat), kFormat}, observer);
+        workflow::DayRun run{.clock = common::systemClock()};
+        const workflow::DayImport imported = workflow::importDay(
+            m_install.state(), {.archive = demo::raceCardArchiveName(day.date, kFormat), .format = kFormat}, observer,
+            run);
         ASSERT_EQ(imported.imported, import::ImportOutcome::Imported);
         ASSERT_TRUE(observer.messages.isEmpty()) << observer.messages.first().text.toStdString();
         ASSERT_TRUE(imported.outcome.notes.isEmpty()) << imported.outcome.notes.first().toStdString();
@@ -105,10 +110,10 @@ TEST_F(HistoryImport, ResultsRegistrationWritesTheResults)
     EXPECT_EQ(historyCount(QStringLiteral("SELECT count(*) FROM hist_results")), 0);
 
     test::RecordingObserver observer;
-    ASSERT_EQ(
-        workflow::registerResults(m_install.state(), demo::resultsArchiveName(day.date, kFormat), kFormat, observer)
-            .registered,
-        results::RegistrationOutcome::Registered);
+    ASSERT_EQ(workflow::registerResults(m_install.state(), demo::resultsArchiveName(day.date, kFormat), kFormat,
+                                        observer, common::systemClock())
+                  .registered,
+              results::RegistrationOutcome::Registered);
     ASSERT_EQ(observer.messages.size(), 1) << observer.messages.last().text.toStdString();
     // Every race the results file paid.
     const int paid =
@@ -137,7 +142,8 @@ TEST_F(HistoryImport, RecomputeWithUserPointsWritesTheNewCardOrder)
     const int number = last.value(QStringLiteral("umaban")).toInt();
     raceDb.execute(QStringLiteral("INSERT INTO MY_data VALUES (1, ?, 'x', 1, 500)"), {horse});
     common::SilentProgressObserver silent;
-    const std::optional<workflow::Outcome> recomputed = workflow::recompute(m_install.state(), true, silent);
+    const std::optional<workflow::Outcome> recomputed =
+        workflow::recompute(m_install.state(), true, silent, common::systemClock());
     ASSERT_TRUE(recomputed);
     EXPECT_TRUE(recomputed->warnings.isEmpty());
 
@@ -176,7 +182,10 @@ TEST_F(HistoryImport, AFailedHistoryWriteIsReportedAndTheImportStands)
     // A folder where the history file should be: it cannot be opened.
     ASSERT_TRUE(QDir().mkpath(m_install.folders().historyPath()));
     test::RecordingObserver observer;
-    ASSERT_EQ(workflow::importDay(m_install.state(), {demo::raceCardArchiveName(day.date, kFormat), kFormat}, observer)
+    workflow::DayRun run{.clock = common::systemClock()};
+    ASSERT_EQ(workflow::importDay(m_install.state(),
+                                  {.archive = demo::raceCardArchiveName(day.date, kFormat), .format = kFormat},
+                                  observer, run)
                   .imported,
               import::ImportOutcome::Imported);
     ASSERT_EQ(observer.messages.size(), 1);
@@ -193,20 +202,26 @@ TEST_F(HistoryImport, AHistoryThatMissedADayCatchesUpAtTheNextOperation)
     placeDay(day);
     ASSERT_TRUE(QDir().mkpath(m_install.folders().historyPath()));
     test::RecordingObserver observer;
-    ASSERT_EQ(workflow::importDay(m_install.state(), {demo::raceCardArchiveName(day.date, kFormat), kFormat}, observer)
+    workflow::DayRun run{.clock = common::systemClock()};
+    ASSERT_EQ(workflow::importDay(m_install.state(),
+                                  {.archive = demo::raceCardArchiveName(day.date, kFormat), .format = kFormat},
+                                  observer, run)
                   .imported,
               import::ImportOutcome::Imported);
     EXPECT_EQ(test::countRows(m_install.database(), QStringLiteral("tarbek_history_pending")), 1);
 
     // The results cannot be written either: they are marked too.
     const QString results = demo::resultsArchiveName(day.date, kFormat);
-    EXPECT_EQ(workflow::registerResults(m_install.state(), results, kFormat, observer).outcome.warnings.size(), 2)
+    EXPECT_EQ(workflow::registerResults(m_install.state(), results, kFormat, observer, common::systemClock())
+                  .outcome.warnings.size(),
+              2)
         << "the catch-up and the registration's own write both failed";
     EXPECT_EQ(test::countRows(m_install.database(), QStringLiteral("tarbek_history_pending")), 2);
 
     ASSERT_TRUE(QDir(m_install.folders().historyPath()).removeRecursively());
     common::SilentProgressObserver silent;
-    const std::optional<workflow::Outcome> recomputed = workflow::recompute(m_install.state(), false, silent);
+    const std::optional<workflow::Outcome> recomputed =
+        workflow::recompute(m_install.state(), false, silent, common::systemClock());
     ASSERT_TRUE(recomputed);
     EXPECT_TRUE(recomputed->warnings.isEmpty()) << recomputed->warnings.join(u'\n').toStdString();
     ASSERT_EQ(recomputed->notes.size(), 1) << recomputed->notes.join(u'\n').toStdString();
@@ -227,7 +242,10 @@ TEST_F(HistoryImport, ADayImportedAgainKeepsItsForecastPointAndLastLiveOdds)
     const QString archive = demo::raceCardArchiveName(day.date, kFormat);
     test::RecordingObserver observer;
     const QDateTime morning(QDate(2024, 6, 1), QTime(8, 0));
-    ASSERT_EQ(workflow::importDay(m_install.state(), {archive, kFormat}, observer, morning).imported,
+    test::ManualClock morningClock(morning);
+    workflow::DayRun inTheMorning{.clock = morningClock};
+    ASSERT_EQ(workflow::importDay(m_install.state(), {.archive = archive, .format = kFormat}, observer, inTheMorning)
+                  .imported,
               import::ImportOutcome::Imported);
 
     // A live download at ten: the first race's odds, kept as a snapshot.
@@ -242,15 +260,18 @@ TEST_F(HistoryImport, ADayImportedAgainKeepsItsForecastPointAndLastLiveOdds)
         history::openHistory(history, m_install.folders().historyPath());
         history::appendOddsSnapshot(history, raceDb, raceCode, ten);
     }
-    ASSERT_TRUE(workflow::writeDayToHistory(m_install.state()).isEmpty());
+    ASSERT_TRUE(workflow::writeDayToHistory(m_install.state(), common::systemClock()).isEmpty());
     ASSERT_EQ(historyCount(QStringLiteral("SELECT count(*) FROM hist_runners WHERE live_odds = 7.5")),
               historyCount(QStringLiteral("SELECT count(*) FROM hist_runners AS r JOIN hist_races AS h"
                                           " ON h.race_id = r.race_id WHERE h.racecd = ?"),
                            {raceCode}));
 
     const QDateTime monday(QDate(2024, 6, 3), QTime(9, 0));
-    ASSERT_EQ(workflow::importDay(m_install.state(), {archive, kFormat}, observer, monday).imported,
-              import::ImportOutcome::Imported);
+    test::ManualClock mondayClock(monday);
+    workflow::DayRun onMonday{.clock = mondayClock};
+    ASSERT_EQ(
+        workflow::importDay(m_install.state(), {.archive = archive, .format = kFormat}, observer, onMonday).imported,
+        import::ImportOutcome::Imported);
 
     db::Database history;
     history::openHistory(history, m_install.folders().historyPath());
@@ -292,7 +313,8 @@ TEST_F(HistoryImport, ImportAllTakesEveryDayOldestFirstAndSkipsADamagedOne)
             started.append(archive);
     };
     hooks.problem = [&](const QString& archive, const QString&) { problems.append(archive); };
-    const workflow::ImportAllSummary summary = workflow::importAllArchives(m_install.state(), hooks);
+    const workflow::ImportAllSummary summary =
+        workflow::importAllArchives(m_install.state(), hooks, common::systemClock());
 
     EXPECT_EQ(started, (QStringList{demo::raceCardArchiveName(first.date, kFormat),
                                     demo::raceCardArchiveName(second.date, kFormat),
@@ -324,18 +346,21 @@ TEST_F(HistoryImport, ADayWithinImportAllIsStoredAsTheSameDayImportedAlone)
                                     smallDay(QDate(2024, 6, 8), 5)};
     for (const demo::DemoDay& day : days)
         placeDay(day);
-    ASSERT_EQ(workflow::importAllArchives(m_install.state(), {}).imported, 3);
+    ASSERT_EQ(workflow::importAllArchives(m_install.state(), {}, common::systemClock()).imported, 3);
 
     test::TempInstall alone;
     const demo::DemoDay& newest = days.last();
     demo::writeDemoArchives(demo::demoArchives(newest, kFormat) + QList{demo::resultsArchive(newest, kFormat)},
                             alone.folders().dataFolder(), newest.madeAt);
     test::RecordingObserver observer;
-    ASSERT_EQ(
-        workflow::registerResults(alone.state(), demo::resultsArchiveName(newest.date, kFormat), kFormat, observer)
-            .registered,
-        results::RegistrationOutcome::Registered);
-    ASSERT_EQ(workflow::importDay(alone.state(), {demo::raceCardArchiveName(newest.date, kFormat), kFormat}, observer)
+    ASSERT_EQ(workflow::registerResults(alone.state(), demo::resultsArchiveName(newest.date, kFormat), kFormat,
+                                        observer, common::systemClock())
+                  .registered,
+              results::RegistrationOutcome::Registered);
+    workflow::DayRun run{.clock = common::systemClock()};
+    ASSERT_EQ(workflow::importDay(alone.state(),
+                                  {.archive = demo::raceCardArchiveName(newest.date, kFormat), .format = kFormat},
+                                  observer, run)
                   .imported,
               import::ImportOutcome::Imported);
 
@@ -371,6 +396,89 @@ TEST_F(HistoryImport, ADayWithinImportAllIsStoredAsTheSameDayImportedAlone)
               QStringList());
 }
 
+// What did not stop a day (a record file or a results file missing) is a
+// warning of the run, reported as its message said it; the registration's
+// completion message is not among them.
+TEST_F(HistoryImport, ImportAllCountsTheProblemsOfADayAsWarnings)
+{
+    const demo::DemoDay first = smallDay(QDate(2024, 6, 1), 31);
+    const demo::DemoDay second = smallDay(QDate(2024, 6, 2), 32);
+    placeDay(second);
+    QList<demo::DemoArchive> archives = demo::demoArchives(first, kFormat);
+    archives.append(demo::resultsArchive(first, kFormat));
+    for (demo::DemoArchive& archive : archives) {
+        // The horse file left out, the results file under another name.
+        archive.members.removeIf([](const demo::DemoFile& member) { return member.name == u"kol_uma.kd3"; });
+        if (archive.name == demo::resultsArchiveName(first.date, kFormat))
+            archive.members.first().name = QStringLiteral("readme.txt");
+    }
+    demo::writeDemoArchives(archives, m_install.folders().dataFolder(), first.madeAt);
+
+    QStringList problems;
+    workflow::ImportAllHooks hooks;
+    hooks.problem = [&](const QString& archive, const QString& problem) {
+        problems.append(archive + QStringLiteral(" | ") + problem);
+    };
+    const workflow::ImportAllSummary summary =
+        workflow::importAllArchives(m_install.state(), hooks, common::systemClock());
+
+    EXPECT_EQ(summary.imported, 2);
+    EXPECT_EQ(summary.results, 2);
+    EXPECT_EQ(summary.skipped, 0);
+    EXPECT_EQ(summary.warnings, 2);
+    EXPECT_EQ(problems,
+              (QStringList{demo::resultsArchiveName(first.date, kFormat) +
+                               QString::fromUtf16(u" | 確認メッセージ: 成績（kol_sei1.kd3）が見つかりません。"),
+                           demo::raceCardArchiveName(first.date, kFormat) +
+                               QString::fromUtf16(u" | 確認メッセージ: 出馬表（kol_uma.kd3）が見つかりません。")}));
+}
+
+// Every moment an import stores comes from the clock it was given: the
+// forecast odds' first point and the day's write into the history, for a day
+// imported on its own and within import-all.
+TEST(ImportClock, AnImportStampsWhatItStoresWithItsClock)
+{
+    const demo::DemoDay day = smallDay(QDate(2024, 6, 1), 41);
+    const QDateTime fixed(QDate(2030, 1, 2), QTime(3, 4, 5));
+    test::ManualClock clock(fixed);
+    const struct {
+        const char* road;
+        std::function<bool(app::AppState&)> import;
+    } roads[] = {
+        {"a day on its own",
+         [&](app::AppState& installation) {
+             test::RecordingObserver observer;
+             workflow::DayRun run{.clock = clock};
+             return workflow::importDay(installation,
+                                        {.archive = demo::raceCardArchiveName(day.date, kFormat), .format = kFormat},
+                                        observer, run)
+                 .outcome.done();
+         }},
+        {"import-all",
+         [&](app::AppState& installation) {
+             return workflow::importAllArchives(installation, {}, clock).imported == 1;
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        test::TempInstall install;
+        demo::writeDemoArchives(demo::demoArchives(day, kFormat), install.folders().dataFolder(), day.madeAt);
+        ASSERT_TRUE(road.import(install.state()));
+        db::Database history;
+        history::openHistory(history, install.folders().historyPath());
+        EXPECT_EQ(test::firstValue(history, QStringLiteral("SELECT written_at FROM hist_days")).toString(),
+                  fixed.toString(Qt::ISODate));
+        const QMap<int, QList<display::OddsPoint>> series =
+            history::oddsSeries(history, day.venues[0].races[0].raceCode);
+        ASSERT_FALSE(series.isEmpty());
+        for (const QList<display::OddsPoint>& points : series) {
+            ASSERT_EQ(points.size(), 1);
+            EXPECT_TRUE(points[0].forecast);
+            EXPECT_EQ(points[0].at, fixed);
+        }
+    }
+}
+
 TEST_F(HistoryImport, ImportAllStopsWhenCancelled)
 {
     placeDay(smallDay(QDate(2024, 6, 1)));
@@ -378,7 +486,8 @@ TEST_F(HistoryImport, ImportAllStopsWhenCancelled)
     int asked = 0;
     workflow::ImportAllHooks hooks;
     hooks.cancelled = [&asked] { return ++asked > 1; };
-    const workflow::ImportAllSummary summary = workflow::importAllArchives(m_install.state(), hooks);
+    const workflow::ImportAllSummary summary =
+        workflow::importAllArchives(m_install.state(), hooks, common::systemClock());
     EXPECT_TRUE(summary.cancelled);
     EXPECT_EQ(summary.imported, 1);
     EXPECT_EQ(historyCount(QStringLiteral("SELECT count(*) FROM hist_days")), 1);

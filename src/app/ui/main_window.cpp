@@ -9,6 +9,7 @@
 #include "app/ui/messenger.h"
 #include "app/ui/show_form.h"
 #include "app/ui/user_actions.h"
+#include "common/clock.h"
 #include "db/schema.h"
 #include "db/snapshot.h"
 #include "display/day_on_screen.h"
@@ -79,7 +80,7 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     m_desktop.RefreshPending = true;
     // What an earlier run could not write into the history is written now;
     // the status bar says so, or why it still cannot be.
-    workflow::Outcome caughtUp = workflow::catchUpHistory(m_state);
+    workflow::Outcome caughtUp = workflow::catchUpHistory(m_state, common::systemClock());
     caughtUp.notes += caughtUp.warnings;
     applyOutcome(caughtUp);
 

@@ -5,6 +5,7 @@
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
 #include "app/ui/window_placement.h"
+#include "common/clock.h"
 #include "display/ui/grid_fonts.h"
 #include "workflow/import_all.h"
 
@@ -136,7 +137,7 @@ void runImportAll(app::ui::MainWindow& window)
                              hooks.note = [&problems](const QString& note) { problems.append(note); };
                              hooks.cancelled = [&progress] { return progress.cancelled(); };
                              hooks.processEvents = [] { app::ui::UserActions::processPendingEvents(); };
-                             summary = workflow::importAllArchives(state, hooks);
+                             summary = workflow::importAllArchives(state, hooks, common::systemClock());
                              finished = true;
                          },
                          {progress.cancelButton()});

@@ -2,12 +2,15 @@
 
 #include "app/app_state.h"
 #include "app/ui/messenger.h"
+#include "common/clock.h"
 #include "import/archive_listing.h"
 #include "import/day_import.h"
 #include "workflow/import_day.h"
 
 #include <QCheckBox>
 #include <QLabel>
+
+#include <optional>
 
 namespace tarbek::import::ui {
 
@@ -62,11 +65,15 @@ void ImportDialog::archiveClicked(RecordFormat format, const QString& archive)
     const ImportMessage question = confirmationQuestion(archive);
     if (!messenger().ask(this, question.text, question.title, question.icon))
         return;
-    workflow::DayImport result;
-    const DayImportRequest request{archive, format, m_additions->isChecked()};
-    runJob(QString::fromUtf16(u"出馬表読込"), [&] { result = workflow::importDay(m_state, request, *this); });
-    m_outcome.add(result.outcome);
-    if (result.imported == ImportOutcome::Imported)
+    // No result when the job ended in an error, which it has shown.
+    std::optional<workflow::DayImport> result;
+    const DayImportRequest request{.archive = archive, .format = format, .applyAdditions = m_additions->isChecked()};
+    workflow::DayRun run{.clock = common::systemClock()};
+    runJob(QString::fromUtf16(u"出馬表読込"), [&] { result = workflow::importDay(m_state, request, *this, run); });
+    if (!result)
+        return;
+    m_outcome.add(result->outcome);
+    if (result->outcome.done())
         accept();
 }
 

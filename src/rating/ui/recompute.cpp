@@ -4,6 +4,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
+#include "common/clock.h"
 #include "workflow/recompute.h"
 
 #include <QCheckBox>
@@ -48,7 +49,7 @@ void connectRecompute(app::ui::MainWindow& window)
         window.actions().job(QString::fromUtf16(u"指数の再計算"), [&window, additions, status] {
             StatusBarProgress progress(*status, window.messenger(), window);
             std::optional<workflow::Outcome> outcome =
-                workflow::recompute(window.state(), additions->isChecked(), progress);
+                workflow::recompute(window.state(), additions->isChecked(), progress, common::systemClock());
             if (!outcome)
                 return;
             // The race on screen keeps its figures until it is drawn again.

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/ui/messenger.h"
+#include "common/clock.h"
 #include "results/results_registration.h"
 #include "workflow/register_results.h"
 
@@ -42,7 +43,7 @@ void ResultsDialog::archiveClicked(import::RecordFormat format, const QString& a
         return;
     workflow::ResultsRegistration result;
     runJob(QString::fromUtf16(u"成績取込"),
-           [&] { result = workflow::registerResults(m_state, archive, format, *this); });
+           [&] { result = workflow::registerResults(m_state, archive, format, *this, common::systemClock()); });
     m_outcome.add(result.outcome);
     if (result.registered == RegistrationOutcome::Registered)
         accept();

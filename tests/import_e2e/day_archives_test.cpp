@@ -1,14 +1,12 @@
-// The import reads the race-card, runner and forecast-odds files while the
-// horse file still unpacks. Whatever the archive turns out to be, the import must
-// look as if it had read them after the whole archive: nothing of them shows
-// when a later member is damaged, and a member placed twice is read as the
-// folder finally holds it.
+// The import reads a day's files only once both of its archives unpacked
+// whole: nothing of them shows when any member is damaged, the steps show in
+// the order of reading, and a member of a name that comes twice is read as
+// the folder finally holds it.
 
 #include "db/database.h"
 #include "demo/demo_day.h"
 #include "demo/lzh_writer.h"
 #include "import/day_import.h"
-#include "import/placed_members.h"
 #include "support/demo_days.h"
 #include "support/recording_observer.h"
 #include "support/temp_install.h"
@@ -17,15 +15,14 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 using namespace tarbek;
+using import::DayImportResult;
 using import::ImportOutcome;
 using import::RecordFormat;
 
 namespace {
 
-class EarlyReading : public ::testing::Test {
+class DayArchives : public ::testing::Test {
 protected:
     QList<demo::LzhMember> membersOf(const demo::DemoArchive& archive) const
     {
@@ -40,9 +37,10 @@ protected:
         ASSERT_TRUE(writer.writeTo(m_install.folders().dataFolder() + name).isEmpty());
     }
 
-    ImportOutcome importDay(const QString& archive, common::ProgressObserver& observer)
+    DayImportResult importDay(const QString& archive, common::ProgressObserver& observer)
     {
-        return import::importRaceDay(m_install.database(), m_install.folders(), {archive, RecordFormat::KD3}, observer);
+        return import::importRaceDay(m_install.database(), m_install.folders(),
+                                     {.archive = archive, .format = RecordFormat::KD3}, observer);
     }
 
     QString raceCodes()
@@ -59,15 +57,15 @@ protected:
     QList<demo::DemoArchive> m_archives = demo::demoArchives(m_day, RecordFormat::KD3);
 };
 
-TEST_F(EarlyReading, ADamagedArchiveShowsNothingOfTheFilesReadBeforeItsFaultWasFound)
+TEST_F(DayArchives, ADamagedArchiveShowsNothingOfTheDayAndKeepsThePreviousOne)
 {
     const QString previous = test::writeSmallDemoDay(m_install.folders().dataFolder(), {QDate(2024, 5, 26), 3, 2, 6});
     common::SilentProgressObserver silent;
-    ASSERT_EQ(importDay(previous, silent), ImportOutcome::Imported);
+    ASSERT_EQ(importDay(previous, silent).outcome, ImportOutcome::Imported);
     const QString previousRaces = raceCodes();
 
-    // The odds archive unpacks first, then the race-card archive: race
-    // cards, runners, horses. Each case damages one member.
+    // The race-card archive holds race cards, runners and horses; the odds
+    // archive the forecast odds. Each case damages one member.
     const struct {
         const char* what;
         int archive;
@@ -89,7 +87,10 @@ TEST_F(EarlyReading, ADamagedArchiveShowsNothingOfTheFilesReadBeforeItsFaultWasF
         }
 
         test::RecordingObserver recorder;
-        EXPECT_EQ(importDay(m_archives[0].name, recorder), c.outcome);
+        const DayImportResult result = importDay(m_archives[0].name, recorder);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.reason, QString::fromUtf16(c.message));
+        EXPECT_TRUE(result.problems.isEmpty());
 
         EXPECT_EQ(raceCodes(), previousRaces);
         EXPECT_TRUE(recorder.panelTexts.isEmpty()) << recorder.panelTexts.join(u',').toStdString();
@@ -99,13 +100,16 @@ TEST_F(EarlyReading, ADamagedArchiveShowsNothingOfTheFilesReadBeforeItsFaultWasF
     }
 }
 
-TEST_F(EarlyReading, AWholeArchiveShowsEveryFileInTheOrderItIsRead)
+TEST_F(DayArchives, AWholeArchiveShowsEveryFileInTheOrderItIsRead)
 {
     writeArchive(m_archives[0].name, membersOf(m_archives[0]));
     writeArchive(m_archives[1].name, membersOf(m_archives[1]));
 
     test::RecordingObserver recorder;
-    ASSERT_EQ(importDay(m_archives[0].name, recorder), ImportOutcome::Imported);
+    const DayImportResult result = importDay(m_archives[0].name, recorder);
+    ASSERT_EQ(result.outcome, ImportOutcome::Imported);
+    EXPECT_TRUE(result.reason.isEmpty());
+    EXPECT_TRUE(result.problems.isEmpty());
 
     // The panel names the steps in the order of reading, the race cards and
     // runners first.
@@ -120,7 +124,30 @@ TEST_F(EarlyReading, AWholeArchiveShowsEveryFileInTheOrderItIsRead)
     EXPECT_EQ(raceCodes().count(u' ') + 1, m_day.raceCount());
 }
 
-TEST_F(EarlyReading, ARaceCardFilePlacedTwiceIsReadAsTheFolderHoldsIt)
+// A record file missing from the archive: its reader says so and the import
+// goes on; what the reader said is the day's problem.
+TEST_F(DayArchives, AMissingRecordFileIsAProblemOfTheDayImported)
+{
+    writeArchive(m_archives[1].name, membersOf(m_archives[1]));
+    for (const char* member : {"kol_den1.kd3", "kol_den2.kd3", "kol_uma.kd3"}) {
+        SCOPED_TRACE(member);
+        QList<demo::LzhMember> members = membersOf(m_archives[0]);
+        ASSERT_EQ(members.removeIf([&](const demo::LzhMember& m) { return m.name == member; }), 1);
+        writeArchive(m_archives[0].name, members);
+
+        test::RecordingObserver recorder;
+        const DayImportResult result = importDay(m_archives[0].name, recorder);
+        EXPECT_EQ(result.outcome, ImportOutcome::Imported);
+        EXPECT_TRUE(result.reason.isEmpty());
+        const QString said =
+            QString::fromUtf16(u"出馬表（") + QLatin1String(member) + QString::fromUtf16(u"）が見つかりません。");
+        EXPECT_EQ(result.problems, QStringList{said});
+        ASSERT_EQ(recorder.messages.size(), 1);
+        EXPECT_EQ(recorder.messages[0].text, said);
+    }
+}
+
+TEST_F(DayArchives, ARaceCardFilePlacedTwiceIsReadAsTheFolderHoldsIt)
 {
     // The archive holds another day's race cards under the name in capitals,
     // then this day's under the exact name: the folder ends with both, and
@@ -136,28 +163,10 @@ TEST_F(EarlyReading, ARaceCardFilePlacedTwiceIsReadAsTheFolderHoldsIt)
     writeArchive(m_archives[1].name, membersOf(m_archives[1]));
 
     common::SilentProgressObserver silent;
-    ASSERT_EQ(importDay(m_archives[0].name, silent), ImportOutcome::Imported);
+    ASSERT_EQ(importDay(m_archives[0].name, silent).outcome, ImportOutcome::Imported);
 
     EXPECT_EQ(test::firstValue(m_install.database(), QStringLiteral("SELECT kaisaibi FROM T_kaisaibiM")).toString(),
               QStringLiteral("20240602"));
-}
-
-TEST(PlacedMembers, AWaitEndsWithItsMemberInAnyCaseOrWithTheUnpacking)
-{
-    import::PlacedMembers placed;
-    std::thread unpacking([&] {
-        placed.placed(QStringLiteral("KOL_DEN1.KD3"));
-        placed.placed(QStringLiteral("kol_den1.kd3"));
-        placed.placed(QStringLiteral("kol_den2.kd3"));
-        placed.finished();
-    });
-    placed.waitFor(QStringLiteral("kol_den1.kd3"));
-    placed.waitFor(QStringLiteral("KOL_DEN2.kd3"));
-    placed.waitFor(QStringLiteral("kol_uma.kd3")); // never placed: the end of the unpacking
-    unpacking.join();
-    EXPECT_TRUE(placed.placedTwice(QStringLiteral("Kol_Den1.kd3")));
-    EXPECT_FALSE(placed.placedTwice(QStringLiteral("kol_den2.kd3")));
-    EXPECT_FALSE(placed.placedTwice(QStringLiteral("kol_uma.kd3")));
 }
 
 } // namespace
