@@ -23,7 +23,7 @@ namespace {
 constexpr qsizetype kLength = 8;
 
 // A file of numbered eight-byte records.
-import::DecodedFile numberedRecords(int count)
+tarbek::import::DecodedFile numberedRecords(int count)
 {
     import::DecodedFile file{{}, kLength, count};
     for (int i = 0; i < count; ++i)
@@ -35,8 +35,7 @@ TEST(DecodedInserts, AnErrorOnEitherSideReachesTheCallerAndThePreviousDayStays)
 {
     test::TempInstall install;
     db::Database& database = install.database();
-    const QString previous =
-        test::writeSmallDemoDay(install.folders().dataFolder(), {QDate(2024, 5, 26), 3, 2, 6});
+    const QString previous = test::writeSmallDemoDay(install.folders().dataFolder(), {QDate(2024, 5, 26), 3, 2, 6});
     common::SilentProgressObserver silent;
     ASSERT_TRUE(import::importRaceDay(database, install.folders(),
                                       {.archive = previous, .format = import::RecordFormat::KD3}, silent)
@@ -94,8 +93,8 @@ TEST(DecodedInserts, AnErrorOnEitherSideReachesTheCallerAndThePreviousDayStays)
 
     // The connection is fit for the next import.
     const QString next = test::writeSmallDemoDay(install.folders().dataFolder(), {QDate(2024, 6, 2), 4, 2, 6});
-    EXPECT_TRUE(import::importRaceDay(database, install.folders(), {.archive = next, .format = import::RecordFormat::KD3},
-                                      silent)
+    EXPECT_TRUE(import::importRaceDay(database, install.folders(),
+                                      {.archive = next, .format = import::RecordFormat::KD3}, silent)
                     .imported());
 }
 

@@ -73,8 +73,9 @@ protected:
         const QString archive =
             test::writeSmallDemoDay(m_install.folders().dataFolder(), {QDate(2024, 6, 1), 5, kRacesPerVenue, 10});
         test::RecordingObserver observer;
-        const workflow::DayImport imported =
-            workflow::importDay(m_install.state(), {.archive = archive, .format = import::RecordFormat::KD3}, observer);
+        workflow::DayRun run{.clock = common::systemClock()};
+        const workflow::DayImport imported = workflow::importDay(
+            m_install.state(), {.archive = archive, .format = import::RecordFormat::KD3}, observer, run);
         ASSERT_EQ(imported.imported, import::ImportOutcome::Imported);
     }
 

@@ -53,8 +53,9 @@ protected:
     {
         const QString archive = test::writeSmallDemoDay(m_install.folders().dataFolder(), {QDate(2024, 6, 1), 3, 2, 8});
         test::RecordingObserver observer;
+        workflow::DayRun run{.clock = common::systemClock()};
         const workflow::DayImport imported =
-            workflow::importDay(state(), {.archive = archive, .format = import::RecordFormat::KD3}, observer);
+            workflow::importDay(state(), {.archive = archive, .format = import::RecordFormat::KD3}, observer, run);
         ASSERT_EQ(imported.imported, import::ImportOutcome::Imported);
         ASSERT_TRUE(QFile::exists(m_install.folders().historyPath()));
         const db::Snapshot venues = state().database.query(QStringLiteral("SELECT RACECD FROM T_kaisaiti"));

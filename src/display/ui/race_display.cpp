@@ -4,6 +4,7 @@
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
 #include "app/ui/window_placement.h"
+#include "common/clock.h"
 #include "display/bet_suggestions.h"
 #include "display/card_clicks.h"
 #include "display/card_marks.h"
@@ -363,7 +364,7 @@ void RaceDisplay::markRunner(int row, const QString& mark)
         return;
     const QString raceCode = m_day.raceCode();
     m_actions.write(QString::fromUtf16(u"印"), [&] {
-        workflow::markRunner(m_state, raceCode, horseNumber, mark, QDateTime::currentDateTime());
+        workflow::markRunner(m_state, raceCode, horseNumber, mark, common::systemClock().now());
         m_day.markStored(row, mark);
         paintCell(*m_card, m_day.card(), card_column::UserMark, row);
     });
@@ -376,7 +377,7 @@ void RaceDisplay::saveHorseNote()
         return;
     const QString horseCode = m_day.notedHorse();
     m_actions.write(QString::fromUtf16(u"メモの保存"), [&] {
-        workflow::noteHorse(m_state, horseCode, note, QDateTime::currentDateTime());
+        workflow::noteHorse(m_state, horseCode, note, common::systemClock().now());
         for (int row : m_day.noteStored(horseCode, note)) {
             paintCell(*m_card, m_day.card(), card_column::Name, row);
             paintCell(*m_card, m_day.card(), card_column::UserMark, row);
