@@ -38,25 +38,28 @@ ImportMessage registrationQuestion(const QString& archive)
                          QString::fromUtf16(u"データ登録確認"), common::MessageIcon::Question};
 }
 
-RegistrationOutcome registerResults(db::Database& database, const app::AppFolders& folders, const QString& archive,
-                                    import::RecordFormat format, common::ProgressObserver& observer)
+Registration registerResults(db::Database& database, const app::AppFolders& folders, const QString& archive,
+                             import::RecordFormat format, common::ProgressObserver& observer)
 {
+    Registration registration;
     const QString workFolder = folders.workFolder();
     ClearWorkFolder(workFolder);
     observer.processEvents();
     if (!import::ExtractArchive(folders.dataFolder() + archive, workFolder).ok()) {
-        observer.showMessage(QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
-                             common::MessageIcon::Information);
-        return RegistrationOutcome::ExtractionFailed;
+        registration.reason = QString::fromUtf16(u"ファイルの解凍に失敗しました。");
+        observer.showMessage(registration.reason, QString::fromUtf16(u"確認"), common::MessageIcon::Information);
+        return registration;
     }
 
     observer.setPanelText(QString::fromUtf16(u"成績　読込み中！！"));
     observer.processEvents();
-    readResultsFile(database, workFolder, format, observer);
+    if (!readResultsFile(database, workFolder, format, observer).fileFound)
+        registration.problems.append(missingResultsFileText(format));
     observer.setPanelText(QString());
     observer.showMessage(QString::fromUtf16(u"データ登録が完了しました。") + u'\n', QString::fromUtf16(u"終了確認"),
                          common::MessageIcon::Information);
-    return RegistrationOutcome::Registered;
+    registration.outcome = RegistrationOutcome::Registered;
+    return registration;
 }
 
 } // namespace tarbek::results

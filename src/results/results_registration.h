@@ -33,11 +33,27 @@ enum class RegistrationOutcome {
     ExtractionFailed,
 };
 
+// What a registration did, besides the messages it showed.
+struct Registration {
+    RegistrationOutcome outcome = RegistrationOutcome::ExtractionFailed;
+    // Why it did not register, as its message said it.
+    QString reason;
+    // What went wrong without stopping it (the results file missing), a line
+    // each, as its message said it.
+    QStringList problems;
+
+    // Compares how it ended, for the callers that ask no more than that.
+    friend bool operator==(const Registration& registration, RegistrationOutcome outcome)
+    {
+        return registration.outcome == outcome;
+    }
+};
+
 // The registration of one results archive after the user said yes: the work
 // folder is emptied, the archive unpacked, its results file read into
 // K_seiseki (one transaction) and the completion message shown. A missing
 // results file is reported by the reader and the registration still completes.
-RegistrationOutcome registerResults(db::Database& database, const app::AppFolders& folders, const QString& archive,
-                                    import::RecordFormat format, common::ProgressObserver& observer);
+Registration registerResults(db::Database& database, const app::AppFolders& folders, const QString& archive,
+                             import::RecordFormat format, common::ProgressObserver& observer);
 
 } // namespace tarbek::results

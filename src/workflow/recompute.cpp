@@ -7,10 +7,14 @@
 
 namespace tarbek::workflow {
 
-std::optional<Outcome> recompute(app::AppState& installation, bool applyAdditions, common::ProgressObserver& observer)
+Outcome recompute(app::AppState& installation, bool applyAdditions, common::ProgressObserver& observer)
 {
-    if (rating::rankingRunning())
-        return std::nullopt;
+    if (rating::rankingRunning()) {
+        Outcome refused;
+        refused.status = Outcome::Status::Refused;
+        refused.reason = QString::fromUtf16(u"指数の計算が実行中です。");
+        return refused;
+    }
     Outcome outcome = catchUpHistory(installation, warningsTo(observer));
     // Marked before: the computation commits in a transaction of its own.
     markDayPending(installation.database);
