@@ -28,11 +28,18 @@ public:
     void removeLeftovers() const;
     QString filePath() const { return m_filePath; }
 
-    // The keys this program uses, with their defaults.
+    // The keys this program uses, with their defaults. Each setter replaces
+    // the file as setValue does.
     QString inetId() const { return value(QStringLiteral("ID"), QStringLiteral("ID"), QStringLiteral("0")); }
+    void setInetId(const QString& inetId) { setValue(QStringLiteral("ID"), QStringLiteral("ID"), inetId); }
     QString loginToken() const { return value(QStringLiteral("ID"), QStringLiteral("ZID"), QString()); }
+    void setLoginToken(const QString& token) { setValue(QStringLiteral("ID"), QStringLiteral("ZID"), token); }
     // The address of the IPAT information service; empty until the user sets it.
     QString ipatAddress() const { return value(QStringLiteral("IPAT"), QStringLiteral("Address"), QString()); }
+    void setIpatAddress(const QString& address)
+    {
+        setValue(QStringLiteral("IPAT"), QStringLiteral("Address"), address);
+    }
 
     // The encoding of the report's CSV export: "utf8" (UTF-8 with a byte
     // order mark) or "cp932" for older spreadsheets.

@@ -3,9 +3,9 @@
 #include "app/settings.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
-#include "online/ipat_login.h"
 #include "online/odds_rounds.h"
 #include "workflow/download_rounds.h"
+#include "workflow/login.h"
 
 #include <optional>
 
@@ -28,6 +28,16 @@ using DownloadFunction = workflow::DownloadRound (*)(app::AppState&, const workf
 void sayNoDay(CommandContext& context)
 {
     context.err() << QString::fromUtf16(u"注意: ") << workflow::noDayText() << "\n";
+}
+
+// What a round's summary line names as its error: what ended it early, as
+// its message said it, or else the last race that failed.
+QString errorOfRound(const workflow::DownloadRound& round)
+{
+    if (round.outcome.status == workflow::Outcome::Status::Refused)
+        return round.reasonTitle.isEmpty() ? round.outcome.reason
+                                           : round.reasonTitle + QStringLiteral(": ") + round.outcome.reason;
+    return round.outcome.problems.isEmpty() ? QString() : round.outcome.problems.last();
 }
 
 // A download with its progress and messages as lines on standard error. The
@@ -62,7 +72,7 @@ int runDownload(CommandContext& context, const char* usage, DownloadFunction dow
     const workflow::DownloadSetup setup{client, settings.ipatAddress(), settings.loginToken(), &context.clock()};
     const workflow::DownloadRound round = download(state, setup, hooks);
     printNotes(context, round.outcome.notes);
-    if (!round.end) {
+    if (round.outcome.status == workflow::Outcome::Status::NothingToDo) {
         sayNoDay(context);
         return 1;
     }
@@ -85,23 +95,28 @@ int runLogin(CommandContext& context)
     app::UserSettings settings;
     // A given INET-ID is kept for later logins, as the window keeps the typed one.
     if (!arguments.isEmpty())
-        settings.setValue(QStringLiteral("ID"), QStringLiteral("ID"), arguments.first());
+        settings.setInetId(arguments.first());
     online::IpatClient client;
-    const online::LoginOutcome outcome = online::login(client, settings.ipatAddress(), settings.inetId());
+    const workflow::Login login = workflow::login(client, settings, settings.inetId());
+    const online::LoginOutcome& answer = login.answer;
     using Kind = online::LoginOutcome::Kind;
-    switch (outcome.kind) {
+    switch (answer.kind) {
     case Kind::Success:
-        // The token is stored, never printed.
-        settings.setValue(QStringLiteral("ID"), QStringLiteral("ZID"), outcome.token);
-        context.err() << outcome.message << "\n";
+        // The token is stored, never printed. A token that could not be
+        // stored is of no use to the next command.
+        for (const QString& problem : login.outcome.problems)
+            context.err() << "tarbek-cli: " << problem << "\n";
+        if (!login.outcome.problems.isEmpty())
+            return 1;
+        context.err() << answer.message << "\n";
         return 0;
     case Kind::TransportError:
-        context.err() << outcome.message << "\n";
+        context.err() << answer.message << "\n";
         if (settings.ipatAddress().isEmpty())
             context.err() << addressSettingHint(settings) << "\n";
         return 1;
     default:
-        context.err() << outcome.title << ": " << outcome.message << "\n";
+        context.err() << answer.title << ": " << answer.message << "\n";
         return 1;
     }
 }
@@ -155,16 +170,10 @@ int runOddsRounds(CommandContext& context, QStringList arguments, common::Clock&
     }
     const app::UserSettings settings;
     online::IpatClient client;
+    // Progress and messages are left out: each round says what it did in its
+    // summary line.
     QString roundError;
     online::DownloadHooks hooks;
-    hooks.showMessage = [&roundError](const QString& text, const QString& title, common::MessageIcon icon) {
-        if (icon == common::MessageIcon::Error)
-            roundError = title + QStringLiteral(": ") + text;
-    };
-    hooks.setStatus = [&roundError](const QString& text) {
-        if (text.startsWith(QString::fromUtf16(u"ｴﾗｰ")))
-            roundError = text;
-    };
     // No one to ask: a failed race is skipped and the round goes on.
     hooks.askContinue = [](const QString&, const QString&) { return true; };
     context.out() << QString::fromUtf16(u"%1 まで %2 分ごとに単勝オッズを取得します。")
@@ -178,6 +187,7 @@ int runOddsRounds(CommandContext& context, QStringList arguments, common::Clock&
         roundError.clear();
         const workflow::DownloadSetup setup{client, settings.ipatAddress(), settings.loginToken(), &clock};
         const workflow::DownloadRound done = workflow::downloadWinOdds(state, setup, roundHooks);
+        roundError = errorOfRound(done);
         printNotes(context, done.outcome.notes);
         for (const QString& warning : done.outcome.warnings)
             context.err() << warning << Qt::endl;
@@ -233,7 +243,7 @@ int runAddress(CommandContext& context)
     }
     // Refused before it is stored: an address the client would never use.
     online::IpatClient::checkedAddress(arguments.first());
-    settings.setValue(QStringLiteral("IPAT"), QStringLiteral("Address"), arguments.first());
+    settings.setIpatAddress(arguments.first());
     return 0;
 }
 

@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <optional>
-
 namespace tarbek::cli {
 
 namespace {
@@ -104,12 +102,14 @@ int runRank(CommandContext& context)
         return 2;
     }
     RankProgressPrinter printer(context.out(), context.err());
-    const std::optional<workflow::Outcome> outcome =
+    const workflow::Outcome outcome =
         workflow::recompute(context.openState(), applyAdditions, printer, context.clock());
-    if (!outcome)
+    if (!outcome.done()) {
+        context.err() << "tarbek-cli: " << outcome.reason << "\n";
         return 1;
-    printNotes(context, outcome->notes);
-    return outcome->warnings.isEmpty() ? 0 : 1;
+    }
+    printNotes(context, outcome.notes);
+    return outcome.warnings.isEmpty() ? 0 : 1;
 }
 
 } // namespace tarbek::cli

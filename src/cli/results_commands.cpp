@@ -2,9 +2,9 @@
 #include "cli/listed_archive.h"
 #include "cli/text_observer.h"
 
-#include "display/race_buttons.h"
 #include "output/text_export.h"
 #include "results/results_registration.h"
+#include "workflow/download_rounds.h"
 #include "workflow/register_results.h"
 
 namespace tarbek::cli {
@@ -31,13 +31,11 @@ int runResults(CommandContext& context)
     const import::RecordFormat format = listed->format;
     TextObserver observer(context.err());
     context.err() << archive << " (" << import::formatName(format) << ")\n";
-    const workflow::ResultsRegistration registration =
-        workflow::registerResults(state, archive, format, observer, context.clock());
-    printNotes(context, registration.outcome.notes);
-    if (registration.registered != results::RegistrationOutcome::Registered)
-        return 1;
-    // Besides the completion message, a missing results file has been reported.
-    return observer.messagesShown() == 1 ? 0 : 1;
+    const workflow::Outcome outcome =
+        workflow::registerResults(state, archive, format, observer, context.clock()).outcome;
+    printNotes(context, outcome.notes);
+    // A missing results file, or a history not written, has been reported.
+    return outcome.done() && outcome.problems.isEmpty() && outcome.warnings.isEmpty() ? 0 : 1;
 }
 
 int runExport(CommandContext& context)
@@ -58,16 +56,14 @@ int runExport(CommandContext& context)
         return 2;
     }
     app::AppState& state = context.openState();
-    if (output.isEmpty()) {
-        const QString CurKaisaibi = display::GetKaisaibi(state.database).value_or(QString());
-        output = output::exportFilePath(state.folders.appFolder(), CurKaisaibi);
-    }
+    const output::RaceCardExport exported =
+        output::exportRaceCards(state.database, state.folders.appFolder(), workflow::meetingDate(state), output);
     TextObserver observer(context.err());
-    if (!output::writeRaceCardText(state.database, output)) {
+    if (!exported.written) {
         observer.showMessage(output::exportErrorText(), output::exportErrorTitle(), common::MessageIcon::Error);
         return 1;
     }
-    context.out() << output << "\n";
+    context.out() << exported.path << "\n";
     observer.showMessage(output::exportDoneText(), output::exportDoneTitle(), common::MessageIcon::Information);
     return 0;
 }

@@ -209,6 +209,16 @@ int Statement::parameterCount() const
     return static_cast<int>(m_boundText.size());
 }
 
+int Statement::parameterIndex(const QString& name) const
+{
+    return sqlite3_bind_parameter_index(m_statement, name.toUtf8().constData()) - 1;
+}
+
+QString Statement::parameterName(int index) const
+{
+    return QString::fromUtf8(sqlite3_bind_parameter_name(m_statement, index + 1));
+}
+
 int Statement::columnCount() const
 {
     return sqlite3_column_count(m_statement);
@@ -276,6 +286,32 @@ void bindAndExec(Statement& statement, const QVariantList& values)
                           .toStdString());
     for (int i = 0; i < values.size(); ++i)
         statement.bind(i, values.at(i));
+    statement.exec();
+}
+
+void bindNamedAndExec(Statement& statement, const NamedValues& values)
+{
+    statement.finish();
+    const auto refuse = [&statement](const char* what, const QString& name) {
+        statement.finish();
+        throw DbError(QStringLiteral("%1 (%2): %3").arg(QString::fromUtf8(what), statement.sql(), name).toStdString());
+    };
+    std::vector<bool> bound(static_cast<size_t>(statement.parameterCount()), false);
+    for (const NamedValue& value : values) {
+        const int index = value.name.isEmpty() ? -1 : statement.parameterIndex(value.name);
+        if (index < 0)
+            refuse("SQL にこの名前の値はありません", value.name);
+        if (bound[static_cast<size_t>(index)])
+            refuse("SQL の値が二度与えられました", value.name);
+        bound[static_cast<size_t>(index)] = true;
+        statement.bind(index, value.value);
+    }
+    for (int index = 0; index < statement.parameterCount(); ++index) {
+        if (!bound[static_cast<size_t>(index)]) {
+            const QString name = statement.parameterName(index);
+            refuse("SQL の値がありません", name.isEmpty() ? QStringLiteral("?%1").arg(index + 1) : name);
+        }
+    }
     statement.exec();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -13,8 +14,9 @@ namespace tarbek::db {
 
 // One prepared statement of a connection, driven through SQLite's own
 // interface: each value is bound in place and each column read as it is, with
-// no placeholder names, no QVariant copies and no per-row result description
-// in between. A statement is reused: exec() resets it before it runs again.
+// no rewriting of placeholders, no QVariant copies and no per-row result
+// description in between. A statement is reused: exec() resets it before it
+// runs again.
 //
 // Values convert as Qt's SQLite driver converts them, so that rows stored
 // through either read the same: a null QVariant, a null QString or
@@ -52,6 +54,13 @@ public:
     void finish();
 
     int parameterCount() const;
+    // The position (0-based) of the parameter written as `name` in the SQL
+    // (":from"), or -1 when there is none; a name written twice is one
+    // parameter.
+    int parameterIndex(const QString& name) const;
+    // The name of the parameter at `index` as the SQL writes it; empty for a
+    // "?".
+    QString parameterName(int index) const;
     int columnCount() const;
     QString columnName(int column) const;
     bool isNull(int column) const;
@@ -79,5 +88,19 @@ private:
 
 // Executes a statement with the given values bound in order.
 void bindAndExec(Statement& statement, const QVariantList& values);
+
+// A value for the parameter of its name, as the SQL writes it (":from"). A
+// statement whose value is tested in two places names it once, and a long
+// list of values says what each one is.
+struct NamedValue {
+    QString name;
+    QVariant value;
+};
+using NamedValues = QList<NamedValue>;
+
+// Executes a statement with each value bound to the parameter of its name.
+// Every parameter must be named and given a value exactly once; otherwise
+// nothing runs and DbError names the parameter.
+void bindNamedAndExec(Statement& statement, const NamedValues& values);
 
 } // namespace tarbek::db

@@ -82,16 +82,16 @@ double percent(qint64 part, qint64 whole)
 
 // The filter as a WHERE clause over hist_races (alias ra) whose values are
 // all bound: an empty text or 0 switches its test off.
-const QString kFilterClause =
-    QStringLiteral(" WHERE (? = '' OR ra.ymd >= ?) AND (? = '' OR ra.ymd <= ?) AND (? = '' OR ra.venue = ?)"
-                   " AND (? = '' OR ra.surface = ?) AND (? = 0 OR ra.distance BETWEEN ? AND ?)"
-                   " AND (? = '' OR ra.class_code = ?) AND (? = 0 OR ra.odds_pattern = ?)");
+const QString kFilterClause = QStringLiteral(
+    " WHERE (:from = '' OR ra.ymd >= :from) AND (:to = '' OR ra.ymd <= :to) AND (:venue = '' OR ra.venue = :venue)"
+    " AND (:surface = '' OR ra.surface = :surface) AND (:band = 0 OR ra.distance BETWEEN :low AND :high)"
+    " AND (:class = '' OR ra.class_code = :class) AND (:pattern = 0 OR ra.odds_pattern = :pattern)");
 
 // The payouts the report reads: 単勝 and 複勝 for the runners, and the bet
 // kinds of the four formations; 枠連 and ワイド stay in the file.
 const QString kReportedBets = QStringLiteral(" AND p.bet IN (1, 2, 4, 6, 7, 8)");
 
-QVariantList filterValues(const ReportFilter& filter)
+db::NamedValues filterValues(const ReportFilter& filter)
 {
     int low = 0;
     int high = 0;
@@ -117,27 +117,23 @@ QVariantList filterValues(const ReportFilter& filter)
     const int band = filter.distance == DistanceBand::Any ? 0 : 1;
     // A null text would bind as NULL, which never equals ''.
     const auto text = [](const QString& value) { return value.isEmpty() ? QStringLiteral("") : value; };
-    return {text(filter.from),
-            text(filter.from),
-            text(filter.to),
-            text(filter.to),
-            text(filter.venue),
-            text(filter.venue),
-            text(filter.surface),
-            text(filter.surface),
-            band,
-            low,
-            high,
-            text(filter.classCode),
-            text(filter.classCode),
-            filter.oddsPattern,
-            filter.oddsPattern};
+    return {
+        {QStringLiteral(":from"), text(filter.from)},
+        {QStringLiteral(":to"), text(filter.to)},
+        {QStringLiteral(":venue"), text(filter.venue)},
+        {QStringLiteral(":surface"), text(filter.surface)},
+        {QStringLiteral(":band"), band},
+        {QStringLiteral(":low"), low},
+        {QStringLiteral(":high"), high},
+        {QStringLiteral(":class"), text(filter.classCode)},
+        {QStringLiteral(":pattern"), filter.oddsPattern},
+    };
 }
 
 db::Statement& run(db::Database& history, const QString& sql, const ReportFilter& filter)
 {
     db::Statement& query = history.prepared(sql);
-    db::bindAndExec(query, filterValues(filter));
+    db::bindNamedAndExec(query, filterValues(filter));
     return query;
 }
 

@@ -52,7 +52,7 @@ public:
 
     // False when the address is missing or unsafe: the action ends with the
     // error in the status text before any request.
-    bool start() const
+    bool start()
     {
         status({});
         m_context.client.reset();
@@ -60,37 +60,45 @@ public:
         try {
             IpatClient::checkedAddress(m_context.address);
         } catch (const TransportError& error) {
-            status(errorStatusText(error.error()));
+            m_result.reason = errorStatusText(error.error());
+            status(m_result.reason);
             return false;
         }
         return true;
     }
 
-    DownloadEnd endByMarker(PageVerdict verdict) const
+    DownloadResult endWithoutAddress() { return end(DownloadEnd::NoAddress); }
+
+    DownloadResult endByMarker(PageVerdict verdict)
     {
-        message(verdictMessage(verdict), verdictTitle(verdict), common::MessageIcon::Error);
-        return verdict == PageVerdict::LoginError ? DownloadEnd::LoginRejected : DownloadEnd::StoppedByMarker;
+        m_result.reason = verdictMessage(verdict);
+        m_result.reasonTitle = verdictTitle(verdict);
+        message(m_result.reason, m_result.reasonTitle, common::MessageIcon::Error);
+        return end(verdict == PageVerdict::LoginError ? DownloadEnd::LoginRejected : DownloadEnd::StoppedByMarker);
     }
 
-    DownloadEnd endCompleted(const QString& doneText) const
+    DownloadResult endCompleted(const QString& doneText)
     {
         message(doneText, text::doneTitle, common::MessageIcon::Information);
         status({});
-        return DownloadEnd::Completed;
+        return end(DownloadEnd::Completed);
     }
 
-    DownloadEnd endByCancel() const
+    DownloadResult endByCancel()
     {
         message(text::cancelled, text::cancelledTitle, common::MessageIcon::Information);
         status({});
-        return DownloadEnd::Cancelled;
+        return end(DownloadEnd::Cancelled);
     }
 
+    DownloadResult endByUser() { return end(DownloadEnd::StoppedByUser); }
+
     // Shows the error and asks whether to go on; false ends the download.
-    bool goOnAfter(const std::exception& error, const QString& questionStart) const
+    bool goOnAfter(const std::exception& error, const QString& questionStart)
     {
         fetched(FetchOutcome::Failed);
-        status(errorStatusText(errorOf(error)));
+        m_result.failures.append(errorStatusText(errorOf(error)));
+        status(m_result.failures.last());
         const bool goOn =
             m_hooks.askContinue && m_hooks.askContinue(questionStart + text::continueQuestion, text::continueTitle);
         if (!goOn)
@@ -98,8 +106,16 @@ public:
         return goOn;
     }
 
+private:
+    DownloadResult end(DownloadEnd how)
+    {
+        m_result.end = how;
+        return m_result;
+    }
+
     const DownloadContext& m_context;
     const DownloadHooks& m_hooks;
+    DownloadResult m_result;
 };
 
 // The day's meetings with a code to request. Only ASCII blanks count as no
@@ -113,11 +129,11 @@ QList<IpatMeeting> meetingsToRequest(db::Database& database)
 
 } // namespace
 
-DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks& hooks)
+DownloadResult downloadWinOdds(const DownloadContext& context, const DownloadHooks& hooks)
 {
     Download download(context, hooks);
     if (!download.start())
-        return DownloadEnd::NoAddress;
+        return download.endWithoutAddress();
     for (const IpatMeeting& meeting : meetingsToRequest(context.database)) {
         for (int race = 1; race <= 12; ++race) {
             const QString raceName = meeting.venue + QString::number(race);
@@ -162,7 +178,7 @@ DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks&
             } catch (const std::exception& error) {
                 if (!download.goOnAfter(error, meeting.venue + QLatin1Char(' ') + QString::number(race) +
                                                    QStringLiteral("Ｒの取得に失敗しました。")))
-                    return DownloadEnd::StoppedByUser;
+                    return download.endByUser();
             }
             if (download.cancelled())
                 return download.endByCancel();
@@ -171,11 +187,11 @@ DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks&
     return download.endCompleted(text::oddsDone);
 }
 
-DownloadEnd downloadPayouts(const DownloadContext& context, const DownloadHooks& hooks)
+DownloadResult downloadPayouts(const DownloadContext& context, const DownloadHooks& hooks)
 {
     Download download(context, hooks);
     if (!download.start())
-        return DownloadEnd::NoAddress;
+        return download.endWithoutAddress();
     for (const IpatMeeting& meeting : meetingsToRequest(context.database)) {
         try {
             const QString page = context.client.request(payoutRequest(meeting.code, context.token));
@@ -202,7 +218,7 @@ DownloadEnd downloadPayouts(const DownloadContext& context, const DownloadHooks&
             }
         } catch (const std::exception& error) {
             if (!download.goOnAfter(error, meeting.venue + QStringLiteral("開催取得に失敗しました。")))
-                return DownloadEnd::StoppedByUser;
+                return download.endByUser();
         }
         if (download.cancelled())
             return download.endByCancel();

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -41,6 +42,21 @@ struct DownloadHooks {
 // LoginRejected: the service answered "認証エラー" (the login has expired).
 enum class DownloadEnd { Completed, Cancelled, StoppedByMarker, LoginRejected, StoppedByUser, NoAddress };
 
+// How a download ended and what went wrong on the way, as the hooks were told
+// it.
+struct DownloadResult {
+    DownloadEnd end = DownloadEnd::Completed;
+    // What ended it early: the message of the service's marker with its
+    // title (StoppedByMarker, LoginRejected), or the status text of an
+    // address that cannot be used, without a title (NoAddress). Empty
+    // otherwise.
+    QString reason;
+    QString reasonTitle;
+    // A line per race or meeting that failed, its error as the status text
+    // showed it.
+    QStringList failures;
+};
+
 // What every download needs: the client, the service address, the database,
 // the meeting date "yyyymmdd", the login token and the clock that stamps
 // what was fetched.
@@ -56,9 +72,9 @@ struct DownloadContext {
 // Fetches the win odds of every race still without final odds, meeting by
 // meeting, race 1 to 12, and stores them as kind 1, each race in a
 // transaction of its own, telling hooks.oddsStored after each.
-DownloadEnd downloadWinOdds(const DownloadContext& context, const DownloadHooks& hooks);
+DownloadResult downloadWinOdds(const DownloadContext& context, const DownloadHooks& hooks);
 
 // Fetches one payout page per meeting and stores its races.
-DownloadEnd downloadPayouts(const DownloadContext& context, const DownloadHooks& hooks);
+DownloadResult downloadPayouts(const DownloadContext& context, const DownloadHooks& hooks);
 
 } // namespace tarbek::online

@@ -68,6 +68,15 @@ bool writeRaceCardText(db::Database& database, const QString& path)
     return file.flush();
 }
 
+RaceCardExport exportRaceCards(db::Database& database, const QString& appFolder, const QString& CurKaisaibi,
+                               const QString& path)
+{
+    RaceCardExport exported;
+    exported.path = path.isEmpty() ? exportFilePath(appFolder, CurKaisaibi) : path;
+    exported.written = writeRaceCardText(database, exported.path);
+    return exported;
+}
+
 QString exportDoneText()
 {
     return QString::fromUtf16(u"出力が完了しました。");

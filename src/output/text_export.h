@@ -25,6 +25,18 @@ QString exportLine(const QVariant& RACECD, const QVariant& WAKBAN, const QVarian
 // false on any failure; lines written before it stay.
 bool writeRaceCardText(db::Database& database, const QString& path);
 
+// What an export did: the file it wrote, or tried to write.
+struct RaceCardExport {
+    QString path;
+    bool written = false;
+};
+
+// "実　行" of the export dialog and `tarbek-cli export`: the race cards to
+// `path`, or when none is given to the file of the meeting date CurKaisaibi
+// (yyyymmdd) in appFolder (exportFilePath).
+RaceCardExport exportRaceCards(db::Database& database, const QString& appFolder, const QString& CurKaisaibi,
+                               const QString& path = {});
+
 // The messages of the export: success ("完了") and failure ("エラー").
 QString exportDoneText();
 QString exportDoneTitle();

@@ -56,16 +56,20 @@ void storeRace(db::Table& table, QByteArrayView record, RecordFormat format)
 
 } // namespace
 
+QString missingResultsFileText(RecordFormat format)
+{
+    return QString::fromUtf16(u"成績（") + resultsFileName(format) + QString::fromUtf16(u"）が見つかりません。");
+}
+
 ReadResult readResultsFile(db::Database& database, const QString& workFolder, RecordFormat format,
                            common::ProgressObserver& observer)
 {
     ReadResult result;
     observer.setProgress(0);
-    const QString fileName = resultsFileName(format);
-    const QString path = import::findFileIgnoringCase(workFolder, fileName);
+    const QString path = import::findFileIgnoringCase(workFolder, resultsFileName(format));
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        result.problem = QString::fromUtf16(u"成績（") + fileName + QString::fromUtf16(u"）が見つかりません。");
+        result.problem = missingResultsFileText(format);
         observer.showMessage(result.problem, QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information);
         return result;
     }

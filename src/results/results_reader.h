@@ -20,6 +20,9 @@ import::ReadResult ReadKOL_sei1(db::Database& database, const QString& workFolde
 import::ReadResult ReadKOL_sei1_KD3(db::Database& database, const QString& workFolder,
                                     common::ProgressObserver& observer);
 
+// What the readers say when the work folder has no results file.
+QString missingResultsFileText(import::RecordFormat format);
+
 // Both readers behind one call.
 import::ReadResult readResultsFile(db::Database& database, const QString& workFolder, import::RecordFormat format,
                                    common::ProgressObserver& observer);

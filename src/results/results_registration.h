@@ -33,23 +33,28 @@ enum class RegistrationOutcome {
     ExtractionFailed,
 };
 
+// What a registration did, besides the messages it showed.
+struct Registration {
+    RegistrationOutcome outcome = RegistrationOutcome::ExtractionFailed;
+    // Why it did not register, as its message said it.
+    QString reason;
+    // What went wrong without stopping it (the results file missing), a line
+    // each, as its message said it.
+    QStringList problems;
+
+    bool registered() const { return outcome == RegistrationOutcome::Registered; }
+};
+
 // The registration of one results archive after the user said yes: the work
 // folder is emptied, the archive unpacked, its results file read into
 // K_seiseki (one transaction) and the completion message shown. A missing
 // results file is reported by the reader and the registration still completes.
-RegistrationOutcome registerResults(db::Database& database, const app::AppFolders& folders, const QString& archive,
-                                    import::RecordFormat format, common::ProgressObserver& observer);
-
-// What a registration did: how it ended and what went wrong without stopping
-// it (a missing results file), as its messages said it.
-struct RegistrationResult {
-    RegistrationOutcome outcome = RegistrationOutcome::ExtractionFailed;
-    QStringList problems;
-};
+Registration registerResults(db::Database& database, const app::AppFolders& folders, const QString& archive,
+                             import::RecordFormat format, common::ProgressObserver& observer);
 
 // The same registration without its completion message, for a run of many
 // days that sums up its work at its end.
-RegistrationResult registerResultsOfRun(db::Database& database, const app::AppFolders& folders, const QString& archive,
-                                        import::RecordFormat format, common::ProgressObserver& observer);
+Registration registerResultsOfRun(db::Database& database, const app::AppFolders& folders, const QString& archive,
+                                  import::RecordFormat format, common::ProgressObserver& observer);
 
 } // namespace tarbek::results

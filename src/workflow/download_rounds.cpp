@@ -116,7 +116,25 @@ DownloadRound startRound(app::AppState& installation, const DownloadSetup& setup
             hooks.showMessage(text, title, common::MessageIcon::Warning);
     });
     round.date = meetingDate(installation);
+    if (round.date.isEmpty()) {
+        round.outcome.status = Outcome::Status::NothingToDo;
+        round.outcome.reason = noDayText();
+    }
     return round;
+}
+
+// What the online step did, taken into the round.
+void takeResult(DownloadRound& round, const online::DownloadResult& result)
+{
+    round.end = result.end;
+    round.outcome.problems += result.failures;
+    using online::DownloadEnd;
+    if (result.end == DownloadEnd::StoppedByMarker || result.end == DownloadEnd::LoginRejected ||
+        result.end == DownloadEnd::NoAddress) {
+        round.outcome.status = Outcome::Status::Refused;
+        round.outcome.reason = result.reason;
+        round.reasonTitle = result.reasonTitle;
+    }
 }
 
 } // namespace
@@ -129,7 +147,7 @@ DownloadRound downloadWinOdds(app::AppState& installation, const DownloadSetup& 
         return round;
     {
         SnapshotKeeper snapshots(installation, hooks, round.snapshotFailures);
-        round.end = online::downloadWinOdds(contextOf(installation, setup, round.date), snapshots.hooks());
+        takeResult(round, online::downloadWinOdds(contextOf(installation, setup, round.date), snapshots.hooks()));
     }
     round.outcome.redrawRace = true;
     round.outcome.warnings += round.snapshotFailures;
@@ -145,7 +163,7 @@ DownloadRound downloadPayouts(app::AppState& installation, const DownloadSetup& 
     // Each meeting is stored in a transaction of its own; the mark before
     // them all makes a kill in the middle write the history at the next start.
     markResultsPending(installation.database, {round.date});
-    round.end = online::downloadPayouts(contextOf(installation, setup, round.date), hooks);
+    takeResult(round, online::downloadPayouts(contextOf(installation, setup, round.date), hooks));
     round.outcome.redrawRace = true;
     const QString failure = writeResultsToHistory(installation, *setup.clock, {round.date});
     if (!failure.isEmpty()) {

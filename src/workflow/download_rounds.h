@@ -28,19 +28,27 @@ struct DownloadSetup {
 };
 
 struct DownloadRound {
-    // How the download ended; nothing when no race day is imported (the
-    // front end then says noDayText()).
+    // How the download ended; nothing when no race day is imported.
     std::optional<online::DownloadEnd> end;
     // The meeting date the download worked on (yyyymmdd).
     QString date;
+    // Nothing to do, with noDayText() as its reason, when no race day is
+    // imported. Refused when the service's marker or an address that cannot
+    // be used ended it: the reason is the marker's message (its title in
+    // reasonTitle) or the status text. Done otherwise, also when the user
+    // stopped it (end says so). A line of problems per race or meeting that
+    // failed, its error as the status text showed it.
     Outcome outcome;
+    // The title of the message that gave the reason; empty when the status
+    // text gave it.
+    QString reasonTitle;
     // A line per race whose odds were stored but not kept in the history,
     // and the reason why the history could not be opened (also among the
     // outcome's warnings).
     QStringList snapshotFailures;
 };
 
-// The imported day's meeting date (yyyymmdd) that the downloads work on;
+// The imported day's meeting date (yyyymmdd) that the downloads and the export work on;
 // empty when no day is imported.
 QString meetingDate(app::AppState& installation);
 QString noDayText();

@@ -213,13 +213,13 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
                     removeHistoryMarks(installation.database, run.writtenMarks);
                 markResultsPending(installation.database, {day.date});
                 DayObserver observer(hooks, day.resultsArchive);
-                const results::RegistrationResult registration = results::registerResultsOfRun(
+                const results::Registration registration = results::registerResultsOfRun(
                     installation.database, installation.folders, day.resultsArchive, day.resultsFormat, observer);
                 resultsWrite.commit();
                 run.writtenMarks.clear();
                 // A results archive that did not unpack is a warning of the
                 // day, as are its problems; the observer has shown them.
-                if (registration.outcome == results::RegistrationOutcome::Registered)
+                if (registration.registered())
                     ++summary.results;
                 else
                     ++summary.warnings;

@@ -7,11 +7,15 @@
 
 namespace tarbek::workflow {
 
-std::optional<Outcome> recompute(app::AppState& installation, bool applyAdditions, common::ProgressObserver& observer,
-                                 const common::Clock& clock)
+Outcome recompute(app::AppState& installation, bool applyAdditions, common::ProgressObserver& observer,
+                  const common::Clock& clock)
 {
-    if (rating::rankingRunning())
-        return std::nullopt;
+    if (rating::rankingRunning()) {
+        Outcome refused;
+        refused.status = Outcome::Status::Refused;
+        refused.reason = QString::fromUtf16(u"指数の計算が実行中です。");
+        return refused;
+    }
     Outcome outcome = catchUpHistory(installation, clock, warningsTo(observer));
     // Marked before: the computation commits in a transaction of its own.
     markDayPending(installation.database);

@@ -22,10 +22,15 @@ ResultsRegistration registerResults(app::AppState& installation, const QString& 
     // Should it fail, the mark only makes the next operation write the
     // history from what the race database holds.
     markResultsPending(installation.database, dates);
-    result.registered =
+    const results::Registration registration =
         results::registerResults(installation.database, installation.folders, archive, format, observer);
-    if (result.registered != results::RegistrationOutcome::Registered)
+    result.registered = registration.outcome;
+    result.outcome.problems += registration.problems;
+    if (registration.outcome != results::RegistrationOutcome::Registered) {
+        result.outcome.status = Outcome::Status::Refused;
+        result.outcome.reason = registration.reason;
         return result;
+    }
     result.outcome.redrawRace = true;
     const QString failure = writeResultsToHistory(installation, clock, dates);
     if (!failure.isEmpty()) {

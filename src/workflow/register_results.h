@@ -14,6 +14,8 @@ namespace tarbek::workflow {
 
 struct ResultsRegistration {
     results::RegistrationOutcome registered = results::RegistrationOutcome::ExtractionFailed;
+    // Refused, with the message's text as the reason, when the archive could
+    // not be unpacked; a results file missing from it is a problem.
     Outcome outcome;
 };
 

@@ -47,6 +47,32 @@ TEST(Settings, StoredUnderTheApplicationNameTproAndReadableByItsOwnerOnly)
     EXPECT_EQ(fileMode(config.path() + "/tpro"), 0700);
 }
 
+// The typed setters write the sections and keys the file has always had, so
+// that a settings file of an earlier version reads the same.
+TEST(Settings, TypedSettersWriteTheKeysOfTheFile)
+{
+    struct Case {
+        void (UserSettings::*set)(const QString&);
+        QString (UserSettings::*get)() const;
+        const char* section;
+        const char* key;
+    };
+    const Case cases[] = {
+        {&UserSettings::setInetId, &UserSettings::inetId, "ID", "ID"},
+        {&UserSettings::setLoginToken, &UserSettings::loginToken, "ID", "ZID"},
+        {&UserSettings::setIpatAddress, &UserSettings::ipatAddress, "IPAT", "Address"},
+    };
+    QTemporaryDir config;
+    UserSettings settings(config.path());
+    for (const Case& key : cases) {
+        const QString written = QStringLiteral("value of ") + QLatin1String(key.key);
+        (settings.*key.set)(written);
+        EXPECT_EQ(UserSettings(config.path()).value(key.section, key.key, QString()), written) << key.key;
+        EXPECT_EQ((UserSettings(config.path()).*key.get)(), written) << key.key;
+    }
+    EXPECT_EQ(fileMode(settings.filePath()), 0600);
+}
+
 // A kill in the middle of a write leaves a temporary copy beside the file; the
 // next start removes it once it is old enough not to be another copy's write
 // in progress, and never touches the settings themselves.

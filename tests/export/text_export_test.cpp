@@ -103,4 +103,42 @@ TEST_F(TextExportTest, UnwritablePathFails)
     EXPECT_FALSE(output::writeRaceCardText(install.database(), blocker.fileName() + QStringLiteral("/tb261213.txt")));
 }
 
+// The export as both front ends run it: the day's file in the installation
+// folder unless a path is given, and whether it was written, as values.
+TEST_F(TextExportTest, AnExportSaysWhichFileItWroteAndWhetherItCould)
+{
+    addRunner({"040526051201", "1", 1, u"ナシ", 50.0, 60.0, 3.0});
+    const QString appFolder = install.folders().appFolder();
+    QFile blocker(install.path() + QStringLiteral("/plainfile"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    struct Case {
+        QString appFolder;
+        QString date;
+        QString path;
+        QString written;
+        bool ok;
+    };
+    const Case cases[] = {
+        {appFolder, QStringLiteral("20261213"), {}, appFolder + QStringLiteral("tb261213.txt"), true},
+        {appFolder, {}, {}, appFolder + QStringLiteral("tb.txt"), true},
+        {appFolder, QStringLiteral("20261213"), install.path() + QStringLiteral("/chosen.txt"),
+         install.path() + QStringLiteral("/chosen.txt"), true},
+        {blocker.fileName() + u'/',
+         QStringLiteral("20261213"),
+         {},
+         blocker.fileName() + QStringLiteral("/tb261213.txt"),
+         false},
+    };
+    for (const Case& run : cases) {
+        const output::RaceCardExport exported =
+            output::exportRaceCards(install.database(), run.appFolder, run.date, run.path);
+        EXPECT_EQ(exported.path, run.written);
+        EXPECT_EQ(exported.written, run.ok) << run.written.toStdString();
+        if (run.ok) {
+            EXPECT_EQ(readFile(run.written).count("\r\n"), 1) << run.written.toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -105,7 +105,7 @@ TEST_F(DownloadTest, WinOddsEveryRaceThenOnlyThoseNotFinal)
     for (int race = 3; race <= 12; ++race)
         serve(oddsPage(race == 3 ? 4 : 6));
 
-    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::Completed);
+    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()).end, DownloadEnd::Completed);
     ASSERT_EQ(m_server.requests().size(), 12);
     EXPECT_EQ(m_server.requests().at(0).body, "g=Ota01&s=5263110&w=TOKEN&j=52631Ota01");
     EXPECT_EQ(m_server.requests().at(11).body, "g=Ota01&s=52631c0&w=TOKEN&j=52631Ota01");
@@ -125,7 +125,7 @@ TEST_F(DownloadTest, WinOddsEveryRaceThenOnlyThoseNotFinal)
 
     for (int race = 3; race <= 12; ++race)
         serve(oddsPage(6));
-    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::Completed);
+    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()).end, DownloadEnd::Completed);
     EXPECT_EQ(m_server.requests().size(), 22);
     EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("東京1Ｒ　確定オッズを取得済み")));
 }
@@ -133,7 +133,7 @@ TEST_F(DownloadTest, WinOddsEveryRaceThenOnlyThoseNotFinal)
 TEST_F(DownloadTest, WinOddsWhenEveryRaceIsFinalSendNoRequest)
 {
     m_install.database().execute(QStringLiteral("UPDATE W_DEN1 SET oddstan = 1"));
-    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::Completed);
+    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()).end, DownloadEnd::Completed);
     EXPECT_TRUE(m_server.requests().isEmpty());
     EXPECT_EQ(m_recorder.messages, QStringList{QStringLiteral("完了|単勝オッズの取得が完了しました。")});
     EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("東京12Ｒ　確定オッズを取得済み")));
@@ -143,34 +143,43 @@ TEST_F(DownloadTest, WinOddsFailureAsksAndMarkersEnd)
 {
     serve(oddsPage(5).replace(QStringLiteral("出走頭数：5"), QStringLiteral("出走頭数：9")));
     serve(QStringLiteral("<p>認証エラー</p>"));
-    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::LoginRejected);
+    const DownloadResult result = downloadWinOdds(context(m_server.url()), m_recorder.hooks());
+    EXPECT_EQ(result.end, DownloadEnd::LoginRejected);
     EXPECT_EQ(m_recorder.questions, QStringList{QStringLiteral(
                                         "東京 1Ｒの取得に失敗しました。次のレースの取得を続けます。よろしいですか？")});
     EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("ｴﾗｰ, 番号: 1004 解説: odds page: runner 6 has no cells")));
     EXPECT_EQ(m_recorder.messages,
               QStringList{QStringLiteral("ログインエラー|ＩＮＥＴ－ＩＤを確かめて、もう一度ログインしてください。")});
     EXPECT_EQ(m_server.requests().size(), 2);
+
+    // What the hooks were told comes back as values.
+    EXPECT_EQ(result.failures, QStringList{QStringLiteral("ｴﾗｰ, 番号: 1004 解説: odds page: runner 6 has no cells")});
+    EXPECT_EQ(QStringList{result.reasonTitle + u'|' + result.reason}, m_recorder.messages);
 }
 
 TEST_F(DownloadTest, WinOddsNoAndCancel)
 {
     m_recorder.answer = false;
     serve(QStringLiteral("<p>出走頭数：9頭</p>"));
-    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::StoppedByUser);
+    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()).end, DownloadEnd::StoppedByUser);
     EXPECT_EQ(m_recorder.statuses.last(), QString());
 
     m_recorder.cancelAfter = 0;
     serve(oddsPage(6));
-    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()), DownloadEnd::Cancelled);
+    EXPECT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()).end, DownloadEnd::Cancelled);
     EXPECT_EQ(m_recorder.messages.last(), QStringLiteral("キャンセル|情報の取得をキャンセルしました。"));
     EXPECT_EQ(m_server.requests().size(), 2);
 }
 
 TEST_F(DownloadTest, NoAddressEndsBeforeAnyRequest)
 {
-    EXPECT_EQ(downloadPayouts(context(QString()), m_recorder.hooks()), DownloadEnd::NoAddress);
+    const DownloadResult result = downloadPayouts(context(QString()), m_recorder.hooks());
+    EXPECT_EQ(result.end, DownloadEnd::NoAddress);
     EXPECT_TRUE(m_recorder.statuses.last().startsWith(QStringLiteral("ｴﾗｰ, 番号: 1001 解説: ")));
-    EXPECT_EQ(downloadWinOdds(context(QStringLiteral("http://192.0.2.1/p/s")), m_recorder.hooks()),
+    EXPECT_EQ(result.reason, m_recorder.statuses.last());
+    EXPECT_TRUE(result.reasonTitle.isEmpty());
+    EXPECT_TRUE(result.failures.isEmpty());
+    EXPECT_EQ(downloadWinOdds(context(QStringLiteral("http://192.0.2.1/p/s")), m_recorder.hooks()).end,
               DownloadEnd::NoAddress);
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
@@ -182,7 +191,12 @@ TEST_F(DownloadTest, PayoutsStoreRacesUntilAFailure)
     fourNumbers.trifecta = QStringList{"3連単", "1→2→3→4", "100", ""};
     serve(pageHtml(pageLines({raceBlock(1), raceBlock(2, fourNumbers), raceBlock(3)})));
 
-    EXPECT_EQ(downloadPayouts(context(m_server.url()), m_recorder.hooks()), DownloadEnd::Completed);
+    const DownloadResult result = downloadPayouts(context(m_server.url()), m_recorder.hooks());
+    EXPECT_EQ(result.end, DownloadEnd::Completed);
+    EXPECT_TRUE(result.reason.isEmpty());
+    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_TRUE(result.failures[0].startsWith(QStringLiteral("ｴﾗｰ, 番号: 1004 解説: ")))
+        << result.failures[0].toStdString();
     ASSERT_EQ(m_server.requests().size(), 1);
     EXPECT_EQ(m_server.requests().at(0).body, "g=Har01&s=5263120&w=TOKEN&j=52631Owi01");
     EXPECT_EQ(m_recorder.questions,
@@ -210,7 +224,7 @@ TEST_F(DownloadTest, PayoutsKeepColumnsTheyDoNotReach)
     RaceLines notRun;
     notRun.win = QStringList{"単勝", "", "", "", "", "", "0", "", ""};
     serve(pageHtml(pageLines({raceBlock(1, notRun)})));
-    EXPECT_EQ(downloadPayouts(context(m_server.url()), m_recorder.hooks()), DownloadEnd::Completed);
+    EXPECT_EQ(downloadPayouts(context(m_server.url()), m_recorder.hooks()).end, DownloadEnd::Completed);
     EXPECT_EQ(value(QStringLiteral("SELECT tanno1 FROM K_seiseki WHERE rno=1")).toInt(), 9);
     EXPECT_EQ(value(QStringLiteral("SELECT RACECD FROM K_seiseki WHERE rno=1")).toString(), raceCode(1));
     EXPECT_EQ(m_recorder.messages, QStringList{QStringLiteral("完了|払戻情報の取得が完了しました。")});
@@ -233,14 +247,14 @@ TEST_F(DownloadTest, EveryStoredRaceIsToldWithTheMomentItWasFetched)
 
     serve(oddsPage(6));
     serve(oddsPage(6));
-    ASSERT_EQ(downloadWinOdds(downloads, hooks), DownloadEnd::Completed);
+    ASSERT_EQ(downloadWinOdds(downloads, hooks).end, DownloadEnd::Completed);
     clock.advance(600);
     serve(oddsPage(6, QStringLiteral("確定"), 0.1));
     serve(oddsPage(5).replace(QStringLiteral("出走頭数：5"), QStringLiteral("出走頭数：9")));
-    ASSERT_EQ(downloadWinOdds(downloads, hooks), DownloadEnd::Completed);
+    ASSERT_EQ(downloadWinOdds(downloads, hooks).end, DownloadEnd::Completed);
     clock.advance(600);
     serve(oddsPage(6, {}, 0.2));
-    ASSERT_EQ(downloadWinOdds(downloads, hooks), DownloadEnd::Completed);
+    ASSERT_EQ(downloadWinOdds(downloads, hooks).end, DownloadEnd::Completed);
 
     EXPECT_EQ(told, (QStringList{raceCode(1) + " 10:00", raceCode(2) + " 10:00", raceCode(1) + " 10:10",
                                  raceCode(2) + " 10:20"}));

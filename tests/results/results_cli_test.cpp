@@ -1,6 +1,7 @@
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "demo/demo_day.h"
+#include "demo/lzh_writer.h"
 #include "output/text_export.h"
 #include "support/cli_runner.h"
 
@@ -60,6 +61,21 @@ TEST_F(ResultsCli, UnknownOrDamagedArchiveFails)
     const test::CliRun run = cli({"results", "ab240602.LZH"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"ファイルの解凍に失敗しました。"))) << run.err.toStdString();
+}
+
+// A results file missing from the archive is reported, and the command
+// fails though the registration completed.
+TEST_F(ResultsCli, AMissingResultsFileFails)
+{
+    ASSERT_EQ(cli({"info"}).status, 0);
+    demo::LzhWriter lzh;
+    lzh.addFile("other.kd2", "x", QDateTime::currentDateTime());
+    ASSERT_EQ(lzh.writeTo(folder() + QString::fromUtf16(u"/競馬道データ/ab240602.LZH")), QString());
+    const test::CliRun run = cli({"results", "ab240602.LZH"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"成績（kol_sei1.kd2）が見つかりません。")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"データ登録が完了しました。"))) << run.err.toStdString();
 }
 
 // The command writes the file the dialog writes, under the meeting date's name.

@@ -262,7 +262,8 @@ TEST_F(ResultsRegistrationTest, SameArchiveTwiceKeepsOneRowPerRaceWithTheSecondR
     };
     writeArchive(QStringLiteral("kd3_ib261213.LZH"), "kol_sei1.kd3", day(QStringLiteral("   150")));
     EXPECT_EQ(results::registerResults(install.database(), install.folders(), QStringLiteral("kd3_ib261213.LZH"),
-                                       RecordFormat::KD3, recorder),
+                                       RecordFormat::KD3, recorder)
+                  .outcome,
               results::RegistrationOutcome::Registered);
     writeArchive(QStringLiteral("kd3_ib261213.LZH"), "kol_sei1.kd3", day(QStringLiteral("   480")));
     results::registerResults(install.database(), install.folders(), QStringLiteral("kd3_ib261213.LZH"),
@@ -283,7 +284,8 @@ TEST_F(ResultsRegistrationTest, MissingResultsFileStillCompletes)
 {
     writeArchive(QStringLiteral("ab261213.LZH"), "other.kd2", "x");
     EXPECT_EQ(results::registerResults(install.database(), install.folders(), QStringLiteral("ab261213.LZH"),
-                                       RecordFormat::KD2, recorder),
+                                       RecordFormat::KD2, recorder)
+                  .outcome,
               results::RegistrationOutcome::Registered);
     ASSERT_EQ(recorder.messages.size(), 2);
     EXPECT_EQ(recorder.messages[0].text, QString::fromUtf16(u"成績（kol_sei1.kd2）が見つかりません。"));
@@ -297,7 +299,8 @@ TEST_F(ResultsRegistrationTest, DamagedArchiveIsRefusedAndNothingIsRead)
     file.write("not an archive");
     file.close();
     EXPECT_EQ(results::registerResults(install.database(), install.folders(), QStringLiteral("ab261213.LZH"),
-                                       RecordFormat::KD2, recorder),
+                                       RecordFormat::KD2, recorder)
+                  .outcome,
               results::RegistrationOutcome::ExtractionFailed);
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(recorder.messages[0].text, QString::fromUtf16(u"ファイルの解凍に失敗しました。"));

@@ -167,6 +167,41 @@ TEST_F(DownloadRoundsTest, WithoutAnImportedDayNothingIsFetched)
     EXPECT_FALSE(nothing.end);
     EXPECT_TRUE(m_server.requests().isEmpty());
     EXPECT_EQ(noDayText(), QString::fromUtf16(u"出馬表読込を行ってください。"));
+    EXPECT_EQ(nothing.outcome.status, Outcome::Status::NothingToDo);
+    EXPECT_EQ(nothing.outcome.reason, noDayText());
+}
+
+// How a round ended comes back as values, so that no front end has to read
+// it from the texts it was shown: a race that failed is a problem of a round
+// that goes on, a service marker refuses the rest with its message.
+TEST_F(DownloadRoundsTest, FailedRacesAndMarkersAreValuesOfTheOutcome)
+{
+    m_server.enqueue(common::encodeCp932(QStringLiteral("<p>出走頭数：9頭</p>")));
+    m_server.enqueue(common::encodeCp932(oddsPage(6)));
+    const DownloadRound failed = round();
+    EXPECT_EQ(failed.end, DownloadEnd::Completed);
+    EXPECT_EQ(failed.outcome.status, Outcome::Status::Done);
+    ASSERT_EQ(failed.outcome.problems.size(), 1);
+    EXPECT_TRUE(failed.outcome.problems[0].startsWith(QString::fromUtf16(u"ｴﾗｰ, 番号: 1004 解説: ")))
+        << failed.outcome.problems[0].toStdString();
+    EXPECT_TRUE(m_statuses.contains(failed.outcome.problems[0]));
+
+    m_messages.clear();
+    m_server.enqueue(common::encodeCp932(QStringLiteral("<h1>Internal Server Error</h1>")));
+    const DownloadRound stopped = round();
+    EXPECT_EQ(stopped.end, DownloadEnd::StoppedByMarker);
+    EXPECT_EQ(stopped.outcome.status, Outcome::Status::Refused);
+    EXPECT_TRUE(stopped.outcome.problems.isEmpty());
+    EXPECT_EQ(QStringList{stopped.reasonTitle + u'|' + stopped.outcome.reason}, m_messages);
+    EXPECT_EQ(stopped.outcome.reason, QString::fromUtf16(u"IPAT情報サービスは停止しています。"));
+
+    const DownloadSetup nowhere{m_client, QString(), QStringLiteral("TOKEN"), &m_clock};
+    const DownloadRound unsent = downloadPayouts(m_install.state(), nowhere, {});
+    EXPECT_EQ(unsent.end, DownloadEnd::NoAddress);
+    EXPECT_EQ(unsent.outcome.status, Outcome::Status::Refused);
+    EXPECT_TRUE(unsent.outcome.reason.startsWith(QString::fromUtf16(u"ｴﾗｰ, 番号: 1001 解説: ")))
+        << unsent.outcome.reason.toStdString();
+    EXPECT_TRUE(unsent.reasonTitle.isEmpty());
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "app/ui/user_actions.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
-#include "online/ipat_login.h"
 #include "workflow/download_rounds.h"
+#include "workflow/login.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,27 +43,27 @@ void OnlineButtons::login()
 void OnlineButtons::loginNow()
 {
     m_status->clear();
-    const LoginOutcome outcome = online::login(*m_client, m_settings.ipatAddress(), m_inetId->text());
-    switch (outcome.kind) {
+    const workflow::Login login = workflow::login(*m_client, m_settings, m_inetId->text());
+    const LoginOutcome& answer = login.answer;
+    switch (answer.kind) {
     case LoginOutcome::Kind::Success:
         // The token goes only to the hidden box and the owner-only settings.
-        m_token->setText(outcome.token);
-        m_status->setText(outcome.message);
-        try {
-            m_settings.setValue(QStringLiteral("ID"), QStringLiteral("ZID"), outcome.token);
-        } catch (const app::SettingsError& error) {
-            // The token still works for this session from the hidden box.
+        m_token->setText(answer.token);
+        m_status->setText(answer.message);
+        // A token the settings could not keep still works for this session
+        // from the hidden box.
+        for (const QString& problem : login.outcome.problems) {
             if (!m_unloading)
-                m_window.messenger().inform(&m_window, QString::fromUtf8(error.what()), QString::fromUtf16(u"エラー"),
+                m_window.messenger().inform(&m_window, problem, QString::fromUtf16(u"エラー"),
                                             common::MessageIcon::Error);
         }
         break;
     case LoginOutcome::Kind::TransportError:
-        m_status->setText(outcome.message);
+        m_status->setText(answer.message);
         break;
     default:
         if (!m_unloading)
-            m_window.messenger().inform(&m_window, outcome.message, outcome.title, common::MessageIcon::Error);
+            m_window.messenger().inform(&m_window, answer.message, answer.title, common::MessageIcon::Error);
         break;
     }
 }
@@ -104,8 +104,8 @@ void OnlineButtons::runDownload(workflow::DownloadRound (*download)(app::AppStat
 
     const workflow::DownloadSetup setup{*m_client, m_settings.ipatAddress(), m_token->text()};
     const workflow::DownloadRound round = download(m_window.state(), setup, hooks);
-    if (!round.end) {
-        m_status->setText(workflow::noDayText());
+    if (round.outcome.status == workflow::Outcome::Status::NothingToDo) {
+        m_status->setText(round.outcome.reason);
         return;
     }
     if (m_unloading)

@@ -77,8 +77,7 @@ ExportDialog::ExportDialog(db::Database& database, QString appFolder, QString Cu
 
 void ExportDialog::run()
 {
-    const QString path = exportFilePath(m_appFolder, m_CurKaisaibi);
-    if (writeRaceCardText(m_database, path))
+    if (exportRaceCards(m_database, m_appFolder, m_CurKaisaibi).written)
         m_messenger.inform(this, exportDoneText(), exportDoneTitle(), common::MessageIcon::Information);
     else
         m_messenger.inform(this, exportErrorText(), exportErrorTitle(), common::MessageIcon::Error);

@@ -48,13 +48,14 @@ void connectRecompute(app::ui::MainWindow& window)
     QObject::connect(controls.run, &QPushButton::clicked, &window, [&window, additions, status] {
         window.actions().job(QString::fromUtf16(u"指数の再計算"), [&window, additions, status] {
             StatusBarProgress progress(*status, window.messenger(), window);
-            std::optional<workflow::Outcome> outcome =
+            workflow::Outcome outcome =
                 workflow::recompute(window.state(), additions->isChecked(), progress, common::systemClock());
-            if (!outcome)
+            // Refused only while a computation runs, which shows its own progress.
+            if (!outcome.done())
                 return;
             // The race on screen keeps its figures until it is drawn again.
-            outcome->redrawDay = false;
-            window.applyOutcome(*outcome);
+            outcome.redrawDay = false;
+            window.applyOutcome(outcome);
         });
     });
 }
