@@ -41,7 +41,6 @@ void TextObserver::setProgress(int percent)
 
 void TextObserver::showMessage(const QString& text, const QString& title, common::MessageIcon)
 {
-    ++m_messages;
     m_stream << title << ": " << QString(text).replace(u'\n', u' ').trimmed() << "\n";
     m_stream.flush();
 }

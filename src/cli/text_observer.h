@@ -17,13 +17,10 @@ public:
     void showMessage(const QString& text, const QString& title, common::MessageIcon icon) override;
     void processEvents() override {}
 
-    int messagesShown() const { return m_messages; }
-
 private:
     QTextStream& m_stream;
     QString m_panelText;
     int m_lastStep = -1;
-    int m_messages = 0;
 };
 
 } // namespace tarbek::cli

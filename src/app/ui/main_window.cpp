@@ -333,8 +333,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // Unload handler: the INET-ID is kept and the online client lets go of its
     // connection; the position is saved only by "終了(&Q)".
     try {
-        m_settings.setValue(QStringLiteral("ID"), QStringLiteral("ID"),
-                            findChild<QLineEdit*>(QStringLiteral("TextID"))->text());
+        m_settings.setInetId(m_form.online.inetId->text());
     } catch (const SettingsError& error) {
         // Closing goes on: the previous settings file is still whole.
         qWarning("%s", error.what());
