@@ -114,6 +114,184 @@ void report(const ImportAllHooks& hooks, const QString& archive, const QString& 
         hooks.problem(archive, problem);
 }
 
+// One run of import-all: the installation, the screen's hooks, what the
+// days share (the history held open, the marks of the days written, the
+// clock) and the summary counted so far.
+class ImportAllRun {
+public:
+    ImportAllRun(app::AppState& installation, const ImportAllHooks& hooks, const common::Clock& clock)
+        : m_installation(installation), m_hooks(hooks), m_day{.clock = clock, .manyDays = true}
+    {
+    }
+
+    ImportAllSummary importDays(const QList<ArchiveDay>& days)
+    {
+        m_summary.days = static_cast<int>(days.size());
+        catchUpEarlierRuns();
+        if (!days.isEmpty())
+            holdHistoryOpen();
+        // The next day's archives are unpacked on a second thread while the
+        // current day is written, each into one of two hidden folders of the
+        // work folder in turn; the import then moves the files instead of
+        // unpacking. A day whose unpacking ahead failed is unpacked by its
+        // import as usual, which reports the failure.
+        AheadUnpacking ahead(m_installation.folders);
+        ahead.start(days, 0);
+        for (qsizetype i = 0; i < days.size(); ++i) {
+            const QString unpacked = ahead.take(i);
+            if (m_hooks.cancelled && m_hooks.cancelled()) {
+                m_summary.cancelled = true;
+                break;
+            }
+            ahead.start(days, i + 1);
+            if (m_hooks.progress)
+                m_hooks.progress(static_cast<int>(i), m_summary.days, days.at(i).raceCardArchive);
+            importDay(days.at(i), unpacked);
+        }
+        ahead.finish();
+        removeMarksOfWrittenDays();
+        compactOnce();
+        if (m_hooks.progress && !m_summary.cancelled)
+            m_hooks.progress(m_summary.days, m_summary.days, QString());
+        return m_summary;
+    }
+
+private:
+    // What an earlier run left out of the history goes in first; the days of
+    // this run each mark and write their own.
+    void catchUpEarlierRuns()
+    {
+        const Outcome caughtUp = catchUpHistory(m_installation, m_day.clock);
+        for (const QString& note : caughtUp.notes) {
+            if (m_hooks.note)
+                m_hooks.note(note);
+        }
+        for (const QString& warning : caughtUp.warnings)
+            warn(QStringLiteral("history.db"), warning);
+    }
+
+    // The days write into one history connection held open for the whole
+    // run: opening and closing the history for each day would also
+    // checkpoint its write-ahead log each time and wait for the disk. The log
+    // is checkpointed as it grows, and once more when the run closes it.
+    // Without it, each day opens the history itself and reports its own
+    // failure.
+    void holdHistoryOpen()
+    {
+        try {
+            history::openHistory(m_history, m_installation.folders.historyPath());
+            m_day.history = &m_history;
+        } catch (const std::exception&) {
+            m_history.close();
+        }
+    }
+
+    // A day: its results first, when it has them, then its race cards. An
+    // error rolls the day's transaction back; the next day starts afresh.
+    void importDay(const ArchiveDay& day, const QString& unpacked)
+    {
+        if (const auto refusal =
+                import::checkSelection(m_installation.folders.dataFolder(), day.raceCardArchive, day.format)) {
+            skip(day.raceCardArchive, refusal->text);
+            return;
+        }
+        try {
+            if (!day.resultsArchive.isEmpty())
+                registerResults(day);
+            DayObserver observer(m_hooks, day.raceCardArchive);
+            const import::DayImportRequest request{
+                .archive = day.raceCardArchive, .format = day.format, .compact = false, .unpackedFolder = unpacked};
+            const DayImport imported = workflow::importDay(m_installation, request, observer, m_day);
+            if (imported.outcome.done()) {
+                ++m_summary.imported;
+                m_summary.warnings +=
+                    static_cast<int>(imported.outcome.problems.size() + imported.outcome.warnings.size());
+            } else if (imported.imported == import::ImportOutcome::AlreadyRunning) {
+                // Another import running shows nothing of its own.
+                skip(day.raceCardArchive, imported.outcome.reason);
+            } else {
+                // An archive that did not unpack has said so.
+                ++m_summary.skipped;
+            }
+        } catch (const std::exception& error) {
+            skip(day.raceCardArchive, QString::fromUtf8(error.what()));
+        }
+    }
+
+    // The day's import writes its results into the history with it; the mark
+    // covers a day whose import then fails, for the next operation's
+    // catch-up. The mark, the results and the removal of the marks of days
+    // written before are one commit.
+    void registerResults(const ArchiveDay& day)
+    {
+        db::Database::Transaction resultsWrite(m_installation.database);
+        if (!m_day.writtenMarks.isEmpty())
+            removeHistoryMarks(m_installation.database, m_day.writtenMarks);
+        markResultsPending(m_installation.database, {day.date});
+        DayObserver observer(m_hooks, day.resultsArchive);
+        const results::Registration registration = results::registerResultsOfRun(
+            m_installation.database, m_installation.folders, day.resultsArchive, day.resultsFormat, observer);
+        resultsWrite.commit();
+        m_day.writtenMarks.clear();
+        // A results archive that did not unpack is a warning of the day, as
+        // are its problems; the observer has shown them.
+        if (registration.registered())
+            ++m_summary.results;
+        else
+            ++m_summary.warnings;
+        m_summary.warnings += static_cast<int>(registration.problems.size());
+    }
+
+    // The marks of days whose history is written go with the next write to
+    // the race database, and after the last day on their own.
+    void removeMarksOfWrittenDays()
+    {
+        if (m_day.writtenMarks.isEmpty())
+            return;
+        try {
+            removeHistoryMarks(m_installation.database, m_day.writtenMarks);
+        } catch (const std::exception& error) {
+            // The marks stay; the next start writes those days' history again.
+            warn(QStringLiteral("tbekPro.mdb"), QString::fromUtf8(error.what()));
+        }
+    }
+
+    // The days were imported without compacting the database before each:
+    // every day frees the previous day's pages and takes them again, so one
+    // compaction at the end, when it is worth it, leaves the same file in a
+    // fraction of the time.
+    void compactOnce()
+    {
+        if (m_summary.imported == 0 && m_summary.results == 0)
+            return;
+        try {
+            if (db::compactionWorthwhile(m_installation.database))
+                db::CompactRaceDatabase(m_installation.database);
+        } catch (const std::exception& error) {
+            // Every day stands; only the file stays larger than it need be.
+            warn(QStringLiteral("tbekPro.mdb"), QString::fromUtf8(error.what()));
+        }
+    }
+
+    void skip(const QString& archive, const QString& problem)
+    {
+        report(m_hooks, archive, problem);
+        ++m_summary.skipped;
+    }
+
+    void warn(const QString& source, const QString& problem)
+    {
+        report(m_hooks, source, problem);
+        ++m_summary.warnings;
+    }
+
+    app::AppState& m_installation;
+    const ImportAllHooks& m_hooks;
+    db::Database m_history;
+    DayRun m_day;
+    ImportAllSummary m_summary;
+};
+
 } // namespace
 
 QList<ArchiveDay> archiveDays(const QString& dataFolder)
@@ -147,132 +325,8 @@ QList<ArchiveDay> archiveDays(const QString& dataFolder)
 
 ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllHooks& hooks, const common::Clock& clock)
 {
-    ImportAllSummary summary;
-    const QString dataFolder = installation.folders.dataFolder();
-    const QList<ArchiveDay> days = archiveDays(dataFolder);
-    summary.days = static_cast<int>(days.size());
-    // What an earlier run left out of the history goes in first; the days of
-    // this run each mark and write their own.
-    const Outcome caughtUp = catchUpHistory(installation, clock);
-    for (const QString& note : caughtUp.notes) {
-        if (hooks.note)
-            hooks.note(note);
-    }
-    for (const QString& warning : caughtUp.warnings) {
-        report(hooks, QStringLiteral("history.db"), warning);
-        ++summary.warnings;
-    }
-    // The days write into one history connection held open for the whole
-    // run: opening and closing the history for each day would also
-    // checkpoint its write-ahead log each time and wait for the disk. The log
-    // is checkpointed as it grows, and once more when the run closes it.
-    // Without it, each day opens the history itself and reports its own
-    // failure.
-    db::Database runHistory;
-    DayRun run{.clock = clock, .manyDays = true};
-    if (!days.isEmpty()) {
-        try {
-            history::openHistory(runHistory, installation.folders.historyPath());
-            run.history = &runHistory;
-        } catch (const std::exception&) {
-            runHistory.close();
-        }
-    }
-    // The next day's archives are unpacked on a second thread while the
-    // current day is written, each into one of two hidden folders of the work
-    // folder in turn; the import then moves the files instead of unpacking.
-    // A day whose unpacking ahead failed is unpacked by its import as usual,
-    // which reports the failure.
-    AheadUnpacking ahead(installation.folders);
-    ahead.start(days, 0);
-    // The marks of days whose history is written go with the next write to
-    // the race database, and after the last day on their own.
-    for (qsizetype i = 0; i < days.size(); ++i) {
-        const ArchiveDay& day = days.at(i);
-        const QString unpacked = ahead.take(i);
-        if (hooks.cancelled && hooks.cancelled()) {
-            summary.cancelled = true;
-            break;
-        }
-        ahead.start(days, i + 1);
-        if (hooks.progress)
-            hooks.progress(static_cast<int>(i), summary.days, day.raceCardArchive);
-        if (const auto refusal = import::checkSelection(dataFolder, day.raceCardArchive, day.format)) {
-            report(hooks, day.raceCardArchive, refusal->text);
-            ++summary.skipped;
-            continue;
-        }
-        try {
-            if (!day.resultsArchive.isEmpty()) {
-                // The day's import writes its results into the history with
-                // it; the mark covers a day whose import then fails, for the
-                // next operation's catch-up. The mark, the results and the
-                // removal of the marks of days written before are one commit.
-                db::Database::Transaction resultsWrite(installation.database);
-                if (!run.writtenMarks.isEmpty())
-                    removeHistoryMarks(installation.database, run.writtenMarks);
-                markResultsPending(installation.database, {day.date});
-                DayObserver observer(hooks, day.resultsArchive);
-                const results::Registration registration = results::registerResultsOfRun(
-                    installation.database, installation.folders, day.resultsArchive, day.resultsFormat, observer);
-                resultsWrite.commit();
-                run.writtenMarks.clear();
-                // A results archive that did not unpack is a warning of the
-                // day, as are its problems; the observer has shown them.
-                if (registration.registered())
-                    ++summary.results;
-                else
-                    ++summary.warnings;
-                summary.warnings += static_cast<int>(registration.problems.size());
-            }
-            DayObserver observer(hooks, day.raceCardArchive);
-            const import::DayImportRequest request{
-                .archive = day.raceCardArchive, .format = day.format, .compact = false, .unpackedFolder = unpacked};
-            const DayImport imported = importDay(installation, request, observer, run);
-            if (imported.outcome.done()) {
-                ++summary.imported;
-                summary.warnings +=
-                    static_cast<int>(imported.outcome.problems.size() + imported.outcome.warnings.size());
-            } else {
-                // An archive that did not unpack has said so; another import
-                // running shows nothing of its own.
-                if (imported.imported == import::ImportOutcome::AlreadyRunning)
-                    report(hooks, day.raceCardArchive, imported.outcome.reason);
-                ++summary.skipped;
-            }
-        } catch (const std::exception& error) {
-            // The day's transaction has rolled back; the next day starts afresh.
-            report(hooks, day.raceCardArchive, QString::fromUtf8(error.what()));
-            ++summary.skipped;
-        }
-    }
-    ahead.finish();
-    if (!run.writtenMarks.isEmpty()) {
-        try {
-            removeHistoryMarks(installation.database, run.writtenMarks);
-        } catch (const std::exception& error) {
-            // The marks stay; the next start writes those days' history again.
-            report(hooks, QStringLiteral("tbekPro.mdb"), QString::fromUtf8(error.what()));
-            ++summary.warnings;
-        }
-    }
-    // The days were imported without compacting the database before each:
-    // every day frees the previous day's pages and takes them again, so one
-    // compaction at the end, when it is worth it, leaves the same file in a
-    // fraction of the time.
-    if (summary.imported > 0 || summary.results > 0) {
-        try {
-            if (db::compactionWorthwhile(installation.database))
-                db::CompactRaceDatabase(installation.database);
-        } catch (const std::exception& error) {
-            // Every day stands; only the file stays larger than it need be.
-            report(hooks, QStringLiteral("tbekPro.mdb"), QString::fromUtf8(error.what()));
-            ++summary.warnings;
-        }
-    }
-    if (hooks.progress && !summary.cancelled)
-        hooks.progress(summary.days, summary.days, QString());
-    return summary;
+    ImportAllRun run(installation, hooks, clock);
+    return run.importDays(archiveDays(installation.folders.dataFolder()));
 }
 
 QString importAllSummaryLine(const ImportAllSummary& summary)
