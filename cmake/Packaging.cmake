@@ -12,6 +12,9 @@ find_program(TARBEK_GZIP gzip REQUIRED)
 
 # Manual pages from the programs' own --help and --version, so that they
 # never drift; compressed as Debian wants them (no name or time stamp).
+# help2man runs the programs in the C locale unless told otherwise, which
+# turns every Japanese line into question marks; the NAME line comes from an
+# include file, since help2man takes its --name argument for Latin-1.
 set(manual_pages)
 foreach(program tarbek tarbek-cli)
   if(NOT TARGET ${program})
@@ -22,12 +25,14 @@ foreach(program tarbek tarbek-cli)
   else()
     set(name "batch work of タルベク: import, index, payouts, odds, report and export")
   endif()
+  file(WRITE ${generated}/${program}.h2m "[NAME]\n${program} \\- ${name}\n")
   add_custom_command(
     OUTPUT ${generated}/${program}.1.gz
-    COMMAND ${TARBEK_HELP2MAN} --no-info --no-discard-stderr --section=1 "--name=${name}"
-            --output=${generated}/${program}.1 $<TARGET_FILE:${program}>
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 LANG=C.UTF-8
+            ${TARBEK_HELP2MAN} --locale=C.UTF-8 --no-info --no-discard-stderr --section=1
+            --include=${generated}/${program}.h2m --output=${generated}/${program}.1 $<TARGET_FILE:${program}>
     COMMAND ${TARBEK_GZIP} -9nf ${generated}/${program}.1
-    DEPENDS ${program}
+    DEPENDS ${program} ${generated}/${program}.h2m
     COMMENT "Manual page of ${program}"
     VERBATIM)
   list(APPEND manual_pages ${generated}/${program}.1.gz)

@@ -84,8 +84,18 @@ wait "$desktop_pid" 2>/dev/null || true
 desktop_pid=""
 
 step "manual pages"
+# Rendered as a user of a UTF-8 terminal reads them: every Japanese line of
+# --help is there, not turned into question marks by a build in the C locale.
 for page in tarbek tarbek-cli; do
-  grep -q -- "--version" <<<"$(MANWIDTH=80 man -l "$usr/share/man/man1/$page.1.gz" 2>/dev/null)" || fail "man -l $page"
+  rendered=$(LANG=C.UTF-8 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$usr/share/man/man1/$page.1.gz" 2>/dev/null)
+  grep -q -- "--version" <<<"$rendered" || fail "man -l $page"
+  ! grep -q '??' <<<"$rendered" || fail "$page.1 holds question marks where text was: $(grep -m1 '??' <<<"$rendered")"
+  heading=$(LC_ALL=C.UTF-8 "$usr/bin/$page" --help 2>&1 | grep -m1 -P '[\p{Han}\p{Hiragana}\p{Katakana}]' |
+            sed -E 's/^[[:space:]]+//')
+  [[ -n "$heading" ]] || fail "$page --help has no Japanese line"
+  # The page breaks lines at blanks: the heading's first words are whole.
+  key=$(LC_ALL=C.UTF-8 bash -c 'h=${1%% *}; echo "${h:0:12}"' _ "$heading")
+  grep -qF -- "$key" <<<"$rendered" || fail "$page.1 lacks the heading of --help: $heading"
 done
 grep -q "import-all" <<<"$(MANWIDTH=80 man -l "$usr/share/man/man1/tarbek-cli.1.gz" 2>/dev/null)" || fail "no commands in the page"
 
