@@ -25,7 +25,9 @@ foreach(program tarbek tarbek-cli)
   else()
     set(name "batch work of タルベク: import, index, payouts, odds, report and export")
   endif()
-  file(WRITE ${generated}/${program}.h2m "[NAME]\n${program} \\- ${name}\n")
+  # Left-aligned: a justified line of Japanese, which has no blanks to
+  # stretch, would spread the few words beside it apart.
+  file(WRITE ${generated}/${program}.h2m "[NAME]\n${program} \\- ${name}\n[DESCRIPTION]\n.ad l\n")
   add_custom_command(
     OUTPUT ${generated}/${program}.1.gz
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 LANG=C.UTF-8
