@@ -63,6 +63,10 @@ install(FILES ${packaging}/${TARBEK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_
 install(FILES ${generated}/${TARBEK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${packaging}/${TARBEK_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${generated}/${TARBEK_APP_ID}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+# The unattended race day: a timer of the user's own systemd that follows the
+# win odds on Saturdays and Sundays (systemctl --user enable --now
+# tarbek-odds.timer).
+install(FILES ${packaging}/tarbek-odds.service ${packaging}/tarbek-odds.timer DESTINATION lib/systemd/user)
 install(FILES ${packaging}/tarbek-cli.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME tarbek-cli)
 install(FILES ${packaging}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

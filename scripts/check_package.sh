@@ -3,8 +3,8 @@
 # files, lintian, the desktop entry and the AppStream metainfo; then the
 # package unpacked into a temporary root whose program folders cannot be
 # written, with a temporary home: the per-user data folder, demo, import and
-# card, the desktop (offscreen) on the same data, both manual pages and the
-# bash completion. Last, the portable folder of a normal build keeps its data
+# card, the desktop (offscreen) on the same data, both manual pages, the
+# systemd user units and the bash completion. Last, the portable folder of a normal build keeps its data
 # beside the programs. Usage: scripts/check_package.sh BUILD_FOLDER
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,7 +23,8 @@ for file in ./usr/bin/tarbek ./usr/bin/tarbek-cli ./usr/share/tarbek/help/index.
   ./usr/share/icons/hicolor/256x256/apps/jp.tarbek.Tarbek.png \
   ./usr/share/metainfo/jp.tarbek.Tarbek.metainfo.xml ./usr/share/man/man1/tarbek.1.gz \
   ./usr/share/man/man1/tarbek-cli.1.gz ./usr/share/bash-completion/completions/tarbek-cli \
-  ./usr/share/doc/tarbek/copyright ./usr/share/doc/tarbek/changelog.gz; do
+  ./usr/share/doc/tarbek/copyright ./usr/share/doc/tarbek/changelog.gz \
+  ./usr/lib/systemd/user/tarbek-odds.service ./usr/lib/systemd/user/tarbek-odds.timer; do
   grep -qxF "$file" <<<"$contents" || fail "missing $file"
 done
 echo "Depends: $(dpkg-deb --field "$deb" Depends)"
@@ -98,6 +99,18 @@ for page in tarbek tarbek-cli; do
   grep -qF -- "$key" <<<"$rendered" || fail "$page.1 lacks the heading of --help: $heading"
 done
 grep -q "import-all" <<<"$(MANWIDTH=80 man -l "$usr/share/man/man1/tarbek-cli.1.gz" 2>/dev/null)" || fail "no commands in the page"
+
+step "systemd user units"
+# Checked as systemd would load them, with the service's program taken from
+# the unpacked tree (the manual page is checked above).
+units="$work/units"
+mkdir -p "$units"
+sed "s#/usr/bin/#$usr/bin/#" "$usr/lib/systemd/user/tarbek-odds.service" >"$units/tarbek-odds.service"
+cp "$usr/lib/systemd/user/tarbek-odds.timer" "$units/"
+systemd-analyze verify --man=no "$units/tarbek-odds.service" "$units/tarbek-odds.timer" ||
+  fail "systemd-analyze verify refuses the user units"
+grep -qxF "ExecStart=/usr/bin/tarbek-cli odds --every 5" "$usr/lib/systemd/user/tarbek-odds.service" ||
+  fail "tarbek-odds.service does not run odds --every 5"
 
 step "bash completion"
 completion=$(PATH="$usr/bin:$PATH" bash -c '

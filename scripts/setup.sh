@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   ccache clang-format
   help2man librsvg2-bin dpkg-dev file
-  lintian desktop-file-utils appstream man-db
+  lintian desktop-file-utils appstream man-db systemd
 )
 
 missing=()

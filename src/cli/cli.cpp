@@ -32,6 +32,10 @@ void printUsage(QTextStream& stream)
               "commands:\n";
     for (const Command& command : commands())
         stream << "  " << command.usage << "\n      " << QString::fromUtf8(command.summary) << "\n";
+    stream << "unattended race day:\n"
+              "  systemctl --user enable --now tarbek-odds.timer\n"
+              "      土日の 9:30 から最終レースの発走まで、5 分ごとに単勝オッズを取得します"
+              "（パッケージの tarbek-odds.service: odds --every 5）\n";
 }
 
 } // namespace
