@@ -48,6 +48,12 @@ private:
 // standard error.
 void printNotes(CommandContext& context, const QStringList& notes);
 
+// Before a command reads the history: writes what the race database marks as
+// missing from it, so that every day is read, and says so on standard error.
+// While the window holds the installation, the window writes them: the
+// command names the days and reads the history as it is.
+void catchUpBeforeReading(CommandContext& context);
+
 using CommandFunction = int (*)(CommandContext&);
 
 struct Command {

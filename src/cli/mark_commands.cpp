@@ -88,6 +88,7 @@ int runWatch(CommandContext& context)
         context.err() << "usage: tarbek-cli [--folder DIR] watch\n";
         return 2;
     }
+    catchUpBeforeReading(context);
     for (const workflow::WatchedRunner& runner : workflow::watchList(context.openState()))
         context.out() << runner.venue << " " << runner.race << "R " << runner.horseNumber << " " << runner.horseName
                       << "\t" << runner.note << "\n";

@@ -60,6 +60,7 @@ int runOddsHistory(CommandContext& context)
         context.err() << kUsage;
         return 2;
     }
+    catchUpBeforeReading(context);
     app::AppState& state = context.openState();
     const QString wanted = arguments.at(0);
     const QList<display::VenueButton> venues = display::GetKaisaichi(state.database);

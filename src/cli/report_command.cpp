@@ -117,6 +117,7 @@ int runReport(CommandContext& context)
         }
     }
 
+    catchUpBeforeReading(context);
     app::AppState& state = context.openState();
     db::Database historyDb;
     history::openHistory(historyDb, state.folders.historyPath());

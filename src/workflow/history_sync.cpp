@@ -174,6 +174,20 @@ Outcome catchUpHistory(app::AppState& installation, const common::Clock& clock,
     return outcome;
 }
 
+QString pendingHistoryNotice(db::Database& raceDb)
+{
+    const db::Snapshot marks =
+        raceDb.query(QStringLiteral("SELECT DISTINCT ymd FROM tarbek_history_pending ORDER BY ymd"));
+    QStringList dates;
+    for (qsizetype row = 0; row < marks.rowCount(); ++row)
+        dates.append(marks.value(row, QStringLiteral("ymd")).toString());
+    if (dates.isEmpty())
+        return {};
+    return QString::fromUtf16(u"履歴（history.db）にまだ書き込まれていない日があります: %1。開いているタルベクの"
+                              u"ウィンドウが書き込みます。")
+        .arg(shownDates(dates));
+}
+
 std::function<void(const QString& text, const QString& title)> warningsTo(common::ProgressObserver& observer)
 {
     return [&observer](const QString& text, const QString& title) {

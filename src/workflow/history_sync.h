@@ -85,6 +85,12 @@ Outcome catchUpHistory(app::AppState& installation, const common::Clock& clock);
 Outcome catchUpHistory(app::AppState& installation, const common::Clock& clock,
                        const std::function<void(const QString& text, const QString& title)>& showWarning);
 
+// What a reader of the history says while it cannot catch up itself (the
+// window holds the installation and writes them): the days the race
+// database marks as missing from the history, and who writes them. Empty
+// when nothing is marked.
+QString pendingHistoryNotice(db::Database& raceDb);
+
 // Shows a warning through an observer's message.
 std::function<void(const QString& text, const QString& title)> warningsTo(common::ProgressObserver& observer);
 

@@ -532,4 +532,50 @@ TEST_F(HistoryImport, ImportAllRefusesWhileTheDesktopIsOpen)
     EXPECT_FALSE(QFile::exists(m_install.folders().historyPath()));
 }
 
+// A reader of the history (the report, the watch list) first writes a day
+// that an earlier operation could not write, so that it counts the day; while
+// the window holds the folder, the window writes it and the reader says so.
+TEST_F(HistoryImport, AReaderOfTheHistoryWritesAPendingDayFirstUnlessTheWindowHoldsTheFolder)
+{
+    const demo::DemoDay day = smallDay(QDate(2024, 6, 2));
+    placeDay(day, false);
+    // The history cannot be written at the import: the day stays marked.
+    ASSERT_TRUE(QDir().mkpath(m_install.folders().historyPath()));
+    test::RecordingObserver observer;
+    workflow::DayRun run{.clock = common::systemClock()};
+    ASSERT_EQ(workflow::importDay(m_install.state(),
+                                  {.archive = demo::raceCardArchiveName(day.date, kFormat), .format = kFormat},
+                                  observer, run)
+                  .imported,
+              import::ImportOutcome::Imported);
+    ASSERT_TRUE(QDir(m_install.folders().historyPath()).removeRecursively());
+    ASSERT_EQ(test::countRows(m_install.database(), QStringLiteral("tarbek_history_pending")), 1);
+
+    {
+        app::SingleInstanceLock window(m_install.path());
+        ASSERT_EQ(window.tryAcquire(), app::SingleInstanceLock::Outcome::Acquired);
+        const test::CliRun held = test::runCli(m_install.path(), {QStringLiteral("report")});
+        ASSERT_EQ(held.status, 0) << held.err.toStdString();
+        EXPECT_TRUE(held.err.contains(QString::fromUtf16(u"まだ書き込まれていない日があります: 2024/06/02")))
+            << held.err.toStdString();
+        EXPECT_TRUE(held.err.contains(QString::fromUtf16(u"ウィンドウが書き込みます"))) << held.err.toStdString();
+        EXPECT_TRUE(held.out.contains(QString::fromUtf16(u"成績なしで除外したレース: 0"))) << held.out.toStdString();
+        EXPECT_EQ(test::countRows(m_install.database(), QStringLiteral("tarbek_history_pending")), 1);
+    }
+
+    for (const QString& command : {QStringLiteral("watch"), QStringLiteral("report")}) {
+        SCOPED_TRACE(command.toStdString());
+        const test::CliRun read = test::runCli(m_install.path(), {command});
+        ASSERT_EQ(read.status, 0) << read.err.toStdString();
+        EXPECT_EQ(test::countRows(m_install.database(), QStringLiteral("tarbek_history_pending")), 0);
+        // The day has no results yet: its races are counted as such.
+        if (command == QLatin1String("report"))
+            EXPECT_TRUE(read.out.contains(QString::fromUtf16(u"成績なしで除外したレース: %1").arg(day.raceCount())))
+                << read.out.toStdString();
+        else
+            EXPECT_TRUE(read.err.contains(QStringLiteral("2024/06/02"))) << "the watch list wrote the day";
+    }
+    EXPECT_EQ(historyCount(QStringLiteral("SELECT count(*) FROM hist_races WHERE ymd = '20240602'")), day.raceCount());
+}
+
 } // namespace

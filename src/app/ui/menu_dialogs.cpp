@@ -5,6 +5,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/show_form.h"
 #include "app/ui/window_placement.h"
+#include "common/clock.h"
 #include "display/day_on_screen.h"
 #include "history/ui/import_all_job.h"
 #include "history/ui/report_window.h"
@@ -13,6 +14,7 @@
 #include "output/ui/export_dialog.h"
 #include "rating/ui/recompute.h"
 #include "results/ui/results_dialog.h"
+#include "workflow/history_sync.h"
 #include "workflow/outcome.h"
 
 namespace tarbek::app::ui {
@@ -48,6 +50,11 @@ void connectMenuDialogs(MainWindow& window, UserSettings& settings)
         ShowForm(dialog, settings, owner.desktop().TwipsPerPixel);
     };
     window.showReportWindow = [&settings](MainWindow& owner) {
+        // The report reads every day: what an earlier operation could not
+        // write into the history is written first, and the status bar says so.
+        workflow::Outcome caughtUp = workflow::catchUpHistory(owner.state(), common::systemClock());
+        caughtUp.notes += caughtUp.warnings;
+        owner.applyOutcome(caughtUp);
         history::ui::ReportWindow report(owner.state().folders.historyPath(), settings, owner.messenger(),
                                          owner.actions(), &owner);
         report.load();
