@@ -200,7 +200,7 @@ LogitFit fitConditionalLogit(const std::vector<Race>& races, int featureCount, c
         // Once that is below the tolerance, the last step is well inside the
         // quadratic region: it is taken without a check, and makes the
         // coefficients exact to about the square of their last change.
-        if (0.5 * gradient.dot(step) < options.tolerance) {
+        if (0.5 * gradient.dot(step) < options.tolerance * (1 + std::abs(objective))) {
             coefficients += step;
             status = FitStatus::Converged;
             result.iterations = iteration;
@@ -216,7 +216,8 @@ LogitFit fitConditionalLogit(const std::vector<Race>& races, int featureCount, c
         for (int halving = 0; halving < 40; ++halving, length *= 0.5) {
             const Vector trial = coefficients + length * step;
             const double trialObjective = logLikelihoodAt(packed, trial) - 0.5 * penalty * trial.squaredNorm();
-            if (std::isfinite(trialObjective) && trialObjective >= objective) {
+            // A gain below the rounding of a sum over many races is no loss.
+            if (std::isfinite(trialObjective) && trialObjective >= objective - 1e-14 * std::abs(objective)) {
                 coefficients = trial;
                 improved = true;
                 break;
@@ -312,6 +313,43 @@ std::vector<double> logitProbabilities(const Race& race, const std::vector<doubl
         p = std::exp(p); // exp(-inf) = 0 for the scratched
     }
     return probabilities;
+}
+
+std::vector<std::vector<double>> featureContributions(const Race& race, const std::vector<double>& coefficients)
+{
+    std::vector<std::vector<double>> contributions(race.runners.size());
+    const size_t featureCount = coefficients.size();
+    std::vector<double> means(featureCount, 0.0);
+    int starters = 0;
+    for (const Runner& runner : race.runners) {
+        if (runner.scratched) {
+            continue;
+        }
+        if (runner.features.size() != featureCount) {
+            return contributions;
+        }
+        ++starters;
+        for (size_t k = 0; k < featureCount; ++k) {
+            means[k] += runner.features[k];
+        }
+    }
+    if (starters == 0) {
+        return contributions;
+    }
+    for (double& mean : means) {
+        mean /= starters;
+    }
+    for (size_t i = 0; i < race.runners.size(); ++i) {
+        const Runner& runner = race.runners[i];
+        if (runner.scratched) {
+            continue;
+        }
+        contributions[i].resize(featureCount);
+        for (size_t k = 0; k < featureCount; ++k) {
+            contributions[i][k] = coefficients[k] * (runner.features[k] - means[k]);
+        }
+    }
+    return contributions;
 }
 
 LogitDerivatives logitDerivatives(const std::vector<Race>& races, const std::vector<double>& coefficients)

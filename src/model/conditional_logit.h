@@ -34,7 +34,8 @@ struct FitOptions {
     // The L2 penalty λ/2·|b|² keeps a fit on a few races finite.
     double l2Penalty = 0.01;
     int maxIterations = 50;
-    // The fit stops when half the Newton decrement falls below this.
+    // The fit stops when half the Newton decrement (the gain the next step
+    // expects) falls below this times 1 + |penalised log-likelihood|.
     double tolerance = 1e-10;
 };
 
@@ -53,6 +54,12 @@ std::vector<double> logitProbabilities(const Race& race, const std::vector<doubl
 
 // The log of those probabilities, finite however small (scratched: -inf).
 std::vector<double> logitLogProbabilities(const Race& race, const std::vector<double>& coefficients);
+
+// Why each starter got its probability: per feature, b_k·(x_k - the race's
+// mean of x_k over the starters). A runner's contributions add up to its
+// score less the race's mean score. Empty for the scratched, and for every
+// runner when the coefficients do not match the features.
+std::vector<std::vector<double>> featureContributions(const Race& race, const std::vector<double>& coefficients);
 
 // The unpenalised log-likelihood with its gradient and Hessian (row-major),
 // over the races the fit uses.

@@ -199,4 +199,25 @@ TEST(ConditionalLogit, ProbabilitiesStayFiniteForExtremeScores)
     EXPECT_TRUE(std::isinf(logs[2]));
 }
 
+// The contributions against the race's mean explain the odds between two
+// starters: their difference in score is the difference of their sums.
+TEST(ConditionalLogit, FeatureContributionsExplainTheProbabilities)
+{
+    Race race;
+    race.runners = {runner({1.0, 2.0}), runner({3.0, 0.0}), runner({9.0, 9.0}, 0, true), runner({2.0, 1.0})};
+    const std::vector<double> b = {0.5, -0.25};
+    const std::vector<std::vector<double>> contributions = featureContributions(race, b);
+    ASSERT_EQ(contributions.size(), 4u);
+    EXPECT_EQ(contributions[0], (std::vector<double>{-0.5, -0.25}));
+    EXPECT_EQ(contributions[1], (std::vector<double>{0.5, 0.25}));
+    EXPECT_TRUE(contributions[2].empty());
+    EXPECT_EQ(contributions[3], (std::vector<double>{0.0, 0.0}));
+    const std::vector<double> p = logitProbabilities(race, b);
+    const double sum0 = contributions[0][0] + contributions[0][1];
+    const double sum1 = contributions[1][0] + contributions[1][1];
+    EXPECT_NEAR(std::log(p[1] / p[0]), sum1 - sum0, 1e-12);
+
+    EXPECT_TRUE(featureContributions(race, {1.0})[0].empty());
+}
+
 } // namespace
