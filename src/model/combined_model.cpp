@@ -1,0 +1,160 @@
+#include "model/combined_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tarbek::model {
+
+namespace {
+
+bool hasFeatures(const Race& race, int featureCount)
+{
+    if (race.featuresMissing || featureCount <= 0) {
+        return false;
+    }
+    return std::all_of(race.runners.begin(), race.runners.end(), [featureCount](const Runner& runner) {
+        return runner.scratched || static_cast<int>(runner.features.size()) == featureCount;
+    });
+}
+
+std::vector<double> uniform(const Race& race)
+{
+    const int starters = startersOf(race);
+    std::vector<double> probabilities(race.runners.size(), 0.0);
+    for (size_t i = 0; i < race.runners.size(); ++i) {
+        if (!race.runners[i].scratched) {
+            probabilities[i] = 1.0 / starters;
+        }
+    }
+    return probabilities;
+}
+
+// The second stage's race: each starter's features are its model and market
+// log-probabilities.
+Race stageTwoRace(const Race& race, const std::vector<double>& modelLogs, const std::vector<double>& market)
+{
+    Race combined;
+    combined.runners.reserve(race.runners.size());
+    for (size_t i = 0; i < race.runners.size(); ++i) {
+        const Runner& runner = race.runners[i];
+        Runner two;
+        two.position = runner.position;
+        two.scratched = runner.scratched;
+        two.odds = runner.odds;
+        if (!runner.scratched) {
+            two.features = {modelLogs[i], std::log(std::max(market[i], kSmallestProbability))};
+        }
+        combined.runners.push_back(std::move(two));
+    }
+    return combined;
+}
+
+bool hasSecondStage(const CombinedModel& model)
+{
+    return model.second.coefficients.size() == 2;
+}
+
+} // namespace
+
+std::vector<double> marketProbabilities(const Race& race)
+{
+    std::vector<double> probabilities(race.runners.size(), 0.0);
+    double sum = 0;
+    int starters = 0;
+    for (size_t i = 0; i < race.runners.size(); ++i) {
+        const Runner& runner = race.runners[i];
+        if (runner.scratched) {
+            continue;
+        }
+        if (!hasOdds(runner)) {
+            return {};
+        }
+        ++starters;
+        probabilities[i] = 1.0 / runner.odds;
+        sum += probabilities[i];
+    }
+    if (starters == 0 || !(sum > 0) || !std::isfinite(sum)) {
+        return {};
+    }
+    for (double& p : probabilities) {
+        p /= sum;
+    }
+    return probabilities;
+}
+
+std::vector<double> indexProbabilities(const Race& race, const CombinedModel& model)
+{
+    if (startersOf(race) == 0) {
+        return std::vector<double>(race.runners.size(), 0.0);
+    }
+    if (hasFeatures(race, model.featureCount) &&
+        static_cast<int>(model.first.coefficients.size()) == model.featureCount) {
+        return logitProbabilities(race, model.first.coefficients);
+    }
+    std::vector<double> market = marketProbabilities(race);
+    return market.empty() ? uniform(race) : market;
+}
+
+std::vector<double> winProbabilities(const Race& race, const CombinedModel& model)
+{
+    if (startersOf(race) == 0) {
+        return std::vector<double>(race.runners.size(), 0.0);
+    }
+    const bool features = hasFeatures(race, model.featureCount) &&
+                          static_cast<int>(model.first.coefficients.size()) == model.featureCount;
+    std::vector<double> market = marketProbabilities(race);
+    if (features && !market.empty() && hasSecondStage(model)) {
+        const std::vector<double> modelLogs = logitLogProbabilities(race, model.first.coefficients);
+        return logitProbabilities(stageTwoRace(race, modelLogs, market), model.second.coefficients);
+    }
+    if (features) {
+        return logitProbabilities(race, model.first.coefficients);
+    }
+    return market.empty() ? uniform(race) : market;
+}
+
+CombinedModel fitCombinedModel(const std::vector<Race>& races, int featureCount, const CombinedModel& previous,
+                               const FitOptions& options)
+{
+    CombinedModel model;
+    model.featureCount = featureCount;
+    const LogitFit firstStart = previous.featureCount == featureCount ? previous.first : LogitFit{};
+    model.first = fitConditionalLogit(races, featureCount, firstStart, options);
+
+    std::vector<Race> stageTwo;
+    stageTwo.reserve(races.size());
+    for (const Race& race : races) {
+        if (!hasFeatures(race, featureCount)) {
+            continue;
+        }
+        const std::vector<double> market = marketProbabilities(race);
+        if (!market.empty()) {
+            stageTwo.push_back(stageTwoRace(race, logitLogProbabilities(race, model.first.coefficients), market));
+        }
+    }
+    // Without a previous fit the second stage starts from the market alone,
+    // a sensible point on the way to the optimum.
+    LogitFit secondStart = previous.second;
+    if (secondStart.coefficients.size() != 2) {
+        secondStart.coefficients = {0.0, 1.0};
+        secondStart.standardErrors = {0.0, 0.0};
+    }
+    model.second = fitConditionalLogit(stageTwo, 2, secondStart, options);
+    if (!model.second.converged() && previous.second.coefficients.size() != 2) {
+        // Without a good fit, now or before, there is no second stage: a race
+        // with both sources then goes by the first stage alone.
+        model.second.coefficients.clear();
+        model.second.standardErrors.clear();
+    }
+
+    std::vector<std::vector<double>> probabilities;
+    probabilities.reserve(races.size());
+    for (const Race& race : races) {
+        probabilities.push_back(winProbabilities(race, model));
+    }
+    model.place = fitPlacePowers(races, probabilities, previous.place, options);
+    return model;
+}
+
+} // namespace tarbek::model
