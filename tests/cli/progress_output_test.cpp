@@ -69,17 +69,22 @@ struct ImportRun {
     QString err;
 };
 
-ImportRun runImport(const QString& folder, const QStringList& options, bool terminal)
+ImportRun runCommand(const QString& folder, const QStringList& arguments, bool terminal)
 {
     ImportRun run;
     QTextStream out(&run.out);
     QTextStream err(&run.err);
-    run.status = cli::run(QStringList{QStringLiteral("tarbek-cli"), QStringLiteral("--folder"), folder} + options +
-                              QStringList{QStringLiteral("import"), QStringLiteral("kd3_hb240602.LZH")},
+    run.status = cli::run(QStringList{QStringLiteral("tarbek-cli"), QStringLiteral("--folder"), folder} + arguments,
                           out, err, common::systemClock(), terminal);
     out.flush();
     err.flush();
     return run;
+}
+
+ImportRun runImport(const QString& folder, const QStringList& options, bool terminal)
+{
+    return runCommand(folder, options + QStringList{QStringLiteral("import"), QStringLiteral("kd3_hb240602.LZH")},
+                      terminal);
 }
 
 TEST(ProgressOutput, ADayImportShowsALinePerStageOnATerminalAndInALogAndOnlyTheSummaryWhenQuiet)
@@ -92,10 +97,8 @@ TEST(ProgressOutput, ADayImportShowsALinePerStageOnATerminalAndInALogAndOnlyTheS
     // The counts end at their totals: the runners read, the horses, the
     // races ranked.
     const QStringList stages = {
-        QStringLiteral("kd3_hb240602\\.LZH \\(KD3\\)"),
-        u16(u"出馬表　読込み中！！ (\\d+)/\\1") + kTime,
-        u16(u"競走馬　読込み中！！ \\d+件") + kTime,
-        u16(u"予想オッズ　読込み中！！") + kTime,
+        QStringLiteral("kd3_hb240602\\.LZH \\(KD3\\)"), u16(u"出馬表　読込み中！！ (\\d+)/\\1") + kTime,
+        u16(u"競走馬　読込み中！！ \\d+件") + kTime,    u16(u"予想オッズ　読込み中！！") + kTime,
         u16(u"ランキング作成中 (\\d+)/\\1R") + kTime,
     };
     const QString summary = u16(u"出馬表 kd3_hb240602\\.LZH を読込みました（\\d+ レース、出走 \\d+ 頭）。") + kTime;
@@ -130,6 +133,42 @@ TEST(ProgressOutput, ADayImportShowsALinePerStageOnATerminalAndInALogAndOnlyTheS
             EXPECT_FALSE(run.err.contains(u'%')) << c.name;
         }
         EXPECT_FALSE(run.err.contains(u16(u"R目を作成中"))) << c.name;
+    }
+}
+
+// import-all draws its bar up to the last day and ends its line, so that the
+// summary on standard output starts a line of its own; a log gets a line per
+// day; --quiet, after the command as before it, leaves the summary only.
+TEST(ProgressOutput, ImportAllEndsItsBarAtTheLastDayAndQuietLeavesTheSummary)
+{
+    const QString summary = u16(u"出馬表 2 日中 2 日を読込み、成績 2 件を登録しました。") + kTime;
+    const struct {
+        const char* name;
+        QStringList options;
+        bool terminal;
+        QStringList err;
+    } cases[] = {
+        {"terminal", {}, true, {QStringLiteral("\\[#{30}\\] 2/2") + kTime}},
+        {"log",
+         {},
+         false,
+         {QStringLiteral("\\[1/2\\] kd3_hb240601\\.LZH"), QStringLiteral("\\[2/2\\] kd3_hb240602\\.LZH")}},
+        {"quiet", {QStringLiteral("--quiet")}, true, {}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_EQ(test::runCli(folder.path(), {QStringLiteral("demo"), QStringLiteral("20240602"),
+                                               QStringLiteral("--days"), QStringLiteral("2")})
+                      .status,
+                  0);
+        const ImportRun run =
+            runCommand(folder.path(), QStringList{QStringLiteral("import-all")} + c.options, c.terminal);
+        const QString where = QString::fromLatin1(c.name);
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err.toStdString();
+        expectLines(screenLines(run.err), c.err, where);
+        EXPECT_TRUE(run.err.isEmpty() || run.err.endsWith(u'\n')) << c.name;
+        expectLines(run.out.split(u'\n', Qt::SkipEmptyParts), {summary}, where);
     }
 }
 
