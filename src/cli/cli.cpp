@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <unistd.h>
 
 namespace tarbek::cli {
 
@@ -20,13 +21,14 @@ namespace {
 
 void printUsage(QTextStream& stream)
 {
-    stream << "usage: tarbek-cli [--folder DIR] COMMAND ...\n"
+    stream << "usage: tarbek-cli [--folder DIR] [--quiet] COMMAND ...\n"
               "       tarbek-cli --help | --version\n"
               "タルベクの一括処理: 出馬表の読込、指数の計算、払戻の登録、オッズの取得、成績検証、書き出し。\n"
               "options:\n"
               "  --folder DIR  data folder (default: the program's folder when it is writable and holds\n"
               "                tbekPro.mdb or a file named portable, else $XDG_DATA_HOME/tarbek,\n"
               "                that is ~/.local/share/tarbek)\n"
+              "  --quiet       no progress on standard error: messages and the summary only\n"
               "  --help        show this help and exit\n"
               "  --version     show the version and exit\n"
               "commands:\n";
@@ -47,6 +49,11 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common::Clock& clock)
 {
+    return run(arguments, out, err, clock, false);
+}
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common::Clock& clock, bool errIsTerminal)
+{
     QStringList rest = arguments.mid(1);
     const app::FolderLocation location = app::locateFolders(app::currentFolderEnvironment());
     // The shell's completion (see the bash completion file): the words of the
@@ -58,7 +65,15 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common
     }
     QString folder = location.dataFolder;
     bool folderGiven = false;
-    if (!rest.isEmpty() && rest.first() == QLatin1String("--folder")) {
+    bool quiet = false;
+    while (!rest.isEmpty()) {
+        if (rest.first() == QLatin1String("--quiet")) {
+            quiet = true;
+            rest.removeFirst();
+            continue;
+        }
+        if (rest.first() != QLatin1String("--folder"))
+            break;
         if (rest.size() < 2) {
             err << "tarbek-cli: --folder needs a folder\n";
             return 2;
@@ -89,8 +104,13 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common
             err << "tarbek-cli: " << QString::fromUtf16(u"フォルダを作成できません: ") << folder << "\n";
             return 1;
         }
+        // --quiet is global: it may also follow the command's own arguments.
+        quiet = rest.removeAll(QStringLiteral("--quiet")) > 0 || quiet;
         CommandContext context(app::AppFolders(QDir(folder).absolutePath(), location.shareFolder), rest, out, err,
                                clock);
+        context.setProgressStyle(quiet           ? ProgressStyle::Quiet
+                                 : errIsTerminal ? ProgressStyle::Terminal
+                                                 : ProgressStyle::Lines);
         try {
             return command.run(context);
         } catch (const std::exception& error) {
@@ -107,7 +127,7 @@ int run(const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const int status = run(arguments, out, err);
+    const int status = run(arguments, out, err, common::systemClock(), isatty(fileno(stderr)) != 0);
     out.flush();
     err.flush();
     return status;

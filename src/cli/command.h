@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/single_instance.h"
+#include "cli/text_observer.h"
 #include "common/clock.h"
 
 #include <QStringList>
@@ -22,6 +23,10 @@ public:
     QTextStream& out() { return m_out; }
     QTextStream& err() { return m_err; }
     common::Clock& clock() { return m_clock; }
+    // How progress shows on standard error: --quiet, and whether it is a
+    // terminal.
+    ProgressStyle progressStyle() const { return m_progressStyle; }
+    void setProgressStyle(ProgressStyle style) { m_progressStyle = style; }
 
     // Creates the working folders and the database where missing and opens it.
     // Throws std::runtime_error with a message naming the path and the reason.
@@ -42,6 +47,7 @@ private:
     common::Clock& m_clock;
     std::unique_ptr<app::SingleInstanceLock> m_lock;
     bool m_opened = false;
+    ProgressStyle m_progressStyle = ProgressStyle::Lines;
 };
 
 // Prints what the history caught up of earlier operations, a line each, on

@@ -65,7 +65,8 @@ QStringList completionCandidates(const QStringList& words, int current, const QS
     if (index >= current) {
         if (current > 1 && words.value(current - 1) == QLatin1String("--folder"))
             return {}; // a folder: the shell completes paths
-        QStringList candidates{QStringLiteral("--folder"), QStringLiteral("--help"), QStringLiteral("--version")};
+        QStringList candidates{QStringLiteral("--folder"), QStringLiteral("--quiet"), QStringLiteral("--help"),
+                               QStringLiteral("--version")};
         for (const Command& command : commands())
             candidates << QString::fromLatin1(command.name);
         return candidates;

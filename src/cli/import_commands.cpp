@@ -1,6 +1,7 @@
 #include "cli/command.h"
 #include "cli/listed_archive.h"
 #include "cli/text_observer.h"
+#include "db/snapshot.h"
 
 #include "import/archive_listing.h"
 #include "import/day_import.h"
@@ -9,10 +10,30 @@
 
 #include <QElapsedTimer>
 
-#include <cstdio>
-#include <unistd.h>
-
 namespace tarbek::cli {
+
+namespace {
+
+// The races the ranking goes through: those of the day with forecast odds.
+int rankedRaceCount(db::Database& database)
+{
+    const db::Snapshot count = database.query(QStringLiteral(
+        "SELECT count(*) AS n FROM (SELECT DISTINCT RACECD, ymd, basyo, rno FROM K_odds WHERE kaisu=0)"));
+    return count.isEmpty() ? 0 : count.value(QStringLiteral("n")).toInt();
+}
+
+int tableCount(db::Database& database, const QString& table)
+{
+    const db::Snapshot count = database.query(QStringLiteral("SELECT count(*) AS n FROM %1").arg(table));
+    return count.isEmpty() ? 0 : count.value(QStringLiteral("n")).toInt();
+}
+
+QString elapsedText(const QElapsedTimer& timer)
+{
+    return QStringLiteral(" (%1 s)").arg(static_cast<double>(timer.elapsed()) / 1000.0, 0, 'f', 1);
+}
+
+} // namespace
 
 int runList(CommandContext& context)
 {
@@ -53,19 +74,34 @@ int runImport(CommandContext& context)
     }
     const QString archive = listed->name;
     const import::RecordFormat format = listed->format;
-    TextObserver observer(context.err());
+    QElapsedTimer timer;
+    timer.start();
+    TextObserver observer(context.err(), context.progressStyle());
+    observer.setRaceTotal([&state] { return rankedRaceCount(state.database); });
     if (const auto refusal = import::checkSelection(state.folders.dataFolder(), archive, format)) {
         observer.showMessage(refusal->text, refusal->title, refusal->icon);
         return 1;
     }
-    context.err() << archive << " (" << import::formatName(format) << ")\n";
+    if (context.progressStyle() != ProgressStyle::Quiet)
+        context.err() << archive << " (" << import::formatName(format) << ")\n";
     workflow::DayRun run{.clock = context.clock()};
     const workflow::DayImport imported = workflow::importDay(
         state, {.archive = archive, .format = format, .applyAdditions = applyAdditions}, observer, run);
+    observer.finish();
     printNotes(context, imported.outcome.notes);
     // A reader that missed its record file or a history not written: the
     // day is incomplete, as the messages said.
     const workflow::Outcome& outcome = imported.outcome;
+    if (imported.imported == import::ImportOutcome::Imported) {
+        QString line = QString::fromUtf16(u"出馬表 %1 を読込みました（%2 レース、出走 %3 頭）。")
+                           .arg(archive)
+                           .arg(tableCount(state.database, QStringLiteral("W_DEN1")))
+                           .arg(tableCount(state.database, QStringLiteral("W_DEN2")));
+        const qsizetype warnings = outcome.problems.size() + outcome.warnings.size();
+        if (warnings > 0)
+            line += QString::fromUtf16(u"（警告 %1 件）").arg(warnings);
+        context.out() << line << elapsedText(timer) << "\n";
+    }
     return outcome.done() && outcome.problems.isEmpty() && outcome.warnings.isEmpty() ? 0 : 1;
 }
 
@@ -78,19 +114,20 @@ int runImportAll(CommandContext& context)
     context.holdInstallation();
     app::AppState& state = context.openState();
     QTextStream& err = context.err();
-    // A bar redrawn in place on a terminal; one line per day in a log.
-    const bool terminal = isatty(fileno(stderr)) != 0;
+    // A bar redrawn in place on a terminal; one line per day in a log;
+    // nothing with --quiet.
+    const ProgressStyle style = context.progressStyle();
     bool barShown = false;
     workflow::ImportAllHooks hooks;
     hooks.progress = [&](int done, int total, const QString& archive) {
-        if (!terminal) {
+        if (style == ProgressStyle::Quiet)
+            return;
+        if (style == ProgressStyle::Lines) {
             if (!archive.isEmpty())
                 err << QStringLiteral("[%1/%2] ").arg(done + 1).arg(total) << archive << Qt::endl;
             return;
         }
-        constexpr int width = 30;
-        const int filled = total > 0 ? done * width / total : width;
-        err << "\r[" << QString(filled, u'#') << QString(width - filled, u'.') << "] "
+        err << "\r" << progressBar(total > 0 ? done * 100 / total : 100, 30) << " "
             << QStringLiteral("%1/%2 ").arg(done).arg(total) << archive << "\x1b[K" << Qt::flush;
         barShown = true;
     };
@@ -111,10 +148,12 @@ int runImportAll(CommandContext& context)
     QElapsedTimer timer;
     timer.start();
     const workflow::ImportAllSummary summary = workflow::importAllArchives(state, hooks, context.clock());
+    // The bar's line is ended before the summary, which goes to the other
+    // stream: flushed here, or the summary would land on the bar.
     if (barShown)
-        err << "\n";
-    context.out() << workflow::importAllSummaryLine(summary)
-                  << QStringLiteral(" (%1 s)").arg(timer.elapsed() / 1000.0, 0, 'f', 1) << "\n";
+        err << elapsedText(timer).trimmed() << "\n";
+    err.flush();
+    context.out() << workflow::importAllSummaryLine(summary) << elapsedText(timer) << "\n";
     return summary.skipped == 0 && summary.warnings == 0 ? 0 : 1;
 }
 

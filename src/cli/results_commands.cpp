@@ -29,7 +29,7 @@ int runResults(CommandContext& context)
     }
     const QString archive = listed->name;
     const import::RecordFormat format = listed->format;
-    TextObserver observer(context.err());
+    TextObserver observer(context.err(), context.progressStyle());
     context.err() << archive << " (" << import::formatName(format) << ")\n";
     const workflow::Outcome outcome =
         workflow::registerResults(state, archive, format, observer, context.clock()).outcome;
@@ -58,7 +58,7 @@ int runExport(CommandContext& context)
     app::AppState& state = context.openState();
     const output::RaceCardExport exported =
         output::exportRaceCards(state.database, state.folders.appFolder(), workflow::meetingDate(state), output);
-    TextObserver observer(context.err());
+    TextObserver observer(context.err(), context.progressStyle());
     if (!exported.written) {
         observer.showMessage(output::exportErrorText(), output::exportErrorTitle(), common::MessageIcon::Error);
         return 1;

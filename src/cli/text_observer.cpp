@@ -1,48 +1,172 @@
 #include "cli/text_observer.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace tarbek::cli {
 
 namespace {
 
-// The stage captions ("出馬表　読込み中！！", "3R目を作成中") get a line of their
-// own; other panel texts (counters, the horse being read) change with every
-// record and only go with the progress lines.
+// The stage captions ("出馬表　読込み中！！", "3R目を作成中") start a stage;
+// other panel texts (counters, the horse being read) are the item in hand.
 bool isStageCaption(const QString& text)
 {
     return text.endsWith(QString::fromUtf16(u"！！")) || text.endsWith(QString::fromUtf16(u"中"));
 }
 
+const QString& rankingCaption()
+{
+    static const QString caption = QString::fromUtf16(u"ランキング作成中");
+    return caption;
+}
+
+// The number of "12R目を作成中", or 0 for another text.
+int raceOfCaption(const QString& text)
+{
+    static const QRegularExpression pattern(QString::fromUtf16(u"^(\\d+)R目を作成中$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+bool isCounter(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d+/\\d+$"));
+    return pattern.match(text).hasMatch();
+}
+
+// The line is redrawn at most this often while its percent stays, so that a
+// slow terminal does not hold up the import.
+constexpr qint64 kRedrawMs = 50;
+constexpr int kBarWidth = 20;
+
 } // namespace
+
+QString progressBar(int percent, int width)
+{
+    const int filled = std::clamp(percent, 0, 100) * width / 100;
+    return u'[' + QString(filled, u'#') + QString(width - filled, u'.') + u']';
+}
 
 void TextObserver::setPanelText(const QString& text)
 {
     if (text == m_panelText)
         return;
     m_panelText = text;
-    if (isStageCaption(text)) {
-        m_stream << text << "\n";
-        m_stream.flush();
-        m_lastStep = -1;
+    // The panel emptied: the work of the stage is over (its closing message
+    // follows).
+    if (text.isEmpty()) {
+        finish();
+        return;
     }
+    if (m_ranking) {
+        if (const int race = raceOfCaption(text); race > 0) {
+            m_race = race;
+            draw();
+            return;
+        }
+    }
+    if (isStageCaption(text)) {
+        startStage(text);
+        return;
+    }
+    const QString item = text.trimmed();
+    if (item.isEmpty() || m_caption.isEmpty())
+        return;
+    m_item = item;
+    ++m_items;
+    draw();
 }
 
 void TextObserver::setProgress(int percent)
 {
-    const int step = std::clamp(percent, 0, 100) / 10;
-    if (step == m_lastStep)
-        return;
-    m_lastStep = step;
-    m_stream << "  " << step * 10 << "%";
-    if (!isStageCaption(m_panelText) && !m_panelText.trimmed().isEmpty())
-        m_stream << " " << m_panelText.trimmed();
-    m_stream << "\n";
-    m_stream.flush();
+    m_percent = std::clamp(percent, 0, 100);
+    draw();
 }
 
 void TextObserver::showMessage(const QString& text, const QString& title, common::MessageIcon)
 {
+    // A message goes above the line in hand, which is drawn again below it.
+    if (!m_drawn.isEmpty())
+        m_stream << "\r\x1b[K";
     m_stream << title << ": " << QString(text).replace(u'\n', u' ').trimmed() << "\n";
     m_stream.flush();
+    if (!m_drawn.isEmpty()) {
+        m_drawn.clear();
+        draw();
+    }
+}
+
+void TextObserver::finish()
+{
+    if (m_caption.isEmpty())
+        return;
+    const QString line = stageLine(true);
+    if (m_style == ProgressStyle::Terminal)
+        m_stream << "\r" << line << "\x1b[K\n";
+    else if (m_style == ProgressStyle::Lines)
+        m_stream << line << "\n";
+    m_stream.flush();
+    m_caption.clear();
+    m_drawn.clear();
+    m_ranking = false;
+}
+
+void TextObserver::startStage(const QString& caption)
+{
+    finish();
+    m_caption = caption;
+    m_item.clear();
+    m_items = 0;
+    m_percent = 0;
+    m_ranking = caption == rankingCaption();
+    m_race = 0;
+    m_races = m_ranking && m_raceTotal ? m_raceTotal() : 0;
+    m_stageTimer.start();
+    m_drawnPercent = -1;
+    draw();
+}
+
+QString TextObserver::stageLine(bool ended) const
+{
+    QString line = m_caption;
+    if (m_ranking) {
+        const QString count =
+            m_races > 0 ? QStringLiteral("%1/%2R").arg(m_race).arg(m_races) : QStringLiteral("%1R").arg(m_race);
+        if (!ended && m_races > 0)
+            line += u' ' + progressBar(m_race * 100 / m_races, kBarWidth) +
+                    QStringLiteral(" %1%").arg(m_race * 100 / m_races, 3);
+        line += u' ' + count;
+    } else if (ended) {
+        if (isCounter(m_item))
+            line += u' ' + m_item;
+        else if (m_items > 0)
+            line += u' ' + QString::fromUtf16(u"%1件").arg(m_items);
+    } else {
+        line += u' ' + progressBar(m_percent, kBarWidth) + QStringLiteral(" %1%").arg(m_percent, 3);
+        if (!m_item.isEmpty())
+            line += u' ' + m_item;
+    }
+    if (ended)
+        line += QStringLiteral(" (%1 s)").arg(static_cast<double>(m_stageTimer.elapsed()) / 1000.0, 0, 'f', 1);
+    return line;
+}
+
+void TextObserver::draw()
+{
+    if (m_style != ProgressStyle::Terminal || m_caption.isEmpty())
+        return;
+    const int percent = m_ranking ? m_race : m_percent;
+    if (!m_drawn.isEmpty() && percent == m_drawnPercent && m_drawTimer.isValid() && m_drawTimer.elapsed() < kRedrawMs)
+        return;
+    const QString line = stageLine(false);
+    if (line == m_drawn)
+        return;
+    m_stream << "\r" << line << "\x1b[K";
+    m_stream.flush();
+    m_drawn = line;
+    m_drawnPercent = percent;
+    m_drawTimer.start();
 }
 
 } // namespace tarbek::cli

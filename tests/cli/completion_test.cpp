@@ -38,7 +38,7 @@ protected:
 TEST_F(Completion, CommandsOptionsVenuesRacesAndArchives)
 {
     const QStringList first = complete(QStringLiteral("tarbek-cli "));
-    for (const char* expected : {"card", "import-all", "odds-history", "report", "--folder", "--version"})
+    for (const char* expected : {"card", "import-all", "odds-history", "report", "--folder", "--quiet", "--version"})
         EXPECT_TRUE(first.contains(QLatin1String(expected))) << expected;
 
     // The venues of the imported day, then the races.
