@@ -2,8 +2,11 @@
 
 #include "db/database.h"
 #include "db/database_file.h"
+#include "db/snapshot.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QThread>
 
 namespace tarbek::history {
 
@@ -82,6 +85,29 @@ void createHistory(const QString& path)
         QStringLiteral("履歴ファイルを作成できません"));
 }
 
+// The switch to write-ahead logging needs the file to itself for an instant.
+// SQLite answers "database is locked" at once, without waiting on the busy
+// timeout, when another connection opens or switches the same new file at
+// that moment (two programs starting together), so the switch is tried again
+// for a short while. A file already in that mode needs no switch.
+void useWriteAheadLog(db::Database& history)
+{
+    const db::Snapshot mode = history.query(QStringLiteral("PRAGMA journal_mode"));
+    if (!mode.isEmpty() && mode.row(0).value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return;
+    QDeadlineTimer deadline(5000);
+    for (;;) {
+        try {
+            history.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+            return;
+        } catch (const db::DbError& error) {
+            if (deadline.hasExpired() || !QString::fromUtf8(error.what()).contains(QLatin1String("database is locked")))
+                throw;
+            QThread::msleep(10);
+        }
+    }
+}
+
 } // namespace
 
 db::SchemaHistory historySchemaHistory()
@@ -100,7 +126,7 @@ void openHistory(db::Database& history, const QString& path)
         // download appends a snapshot per race, and a commit then costs no
         // wait for the disk. A killed process loses no committed snapshot; a
         // power cut may lose the last ones, never leave a mix.
-        history.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        useWriteAheadLog(history);
         history.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     } catch (...) {
         history.close();
