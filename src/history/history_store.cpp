@@ -12,7 +12,7 @@ namespace tarbek::history {
 
 namespace {
 
-constexpr int kCurrentVersion = 3;
+constexpr int kCurrentVersion = 4;
 
 const char* const kVersion1[] = {
     "CREATE TABLE hist_days (ymd TEXT PRIMARY KEY, written_at TEXT NOT NULL)",
@@ -68,7 +68,26 @@ void applyVersion3(db::Database& database)
         database.execute(QString::fromUtf8(statement));
 }
 
-const db::Migration kMigrations[] = {{2, &applyVersion2}, {3, &applyVersion3}};
+// Version 4: the forecast. Each runner keeps the figures the index is built
+// from (the rating, the best and the last speed figure) and the forecast of
+// its day (勝率, 複勝率 and the index's own 勝率); each meeting week keeps
+// the fit its days went by, learnt on the races before it.
+void applyVersion4(db::Database& database)
+{
+    const db::Snapshot columns = database.query(QStringLiteral("PRAGMA table_info(hist_runners)"));
+    QStringList present;
+    for (qsizetype i = 0; i < columns.rowCount(); ++i)
+        present.append(columns.value(i, QStringLiteral("name")).toString());
+    for (const char* column : {"rating", "best_speed", "last_speed", "win_prob", "place_prob", "index_prob"}) {
+        if (!present.contains(QLatin1String(column)))
+            database.execute(QStringLiteral("ALTER TABLE hist_runners ADD COLUMN %1 REAL").arg(QLatin1String(column)));
+    }
+    database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS hist_model_fits ("
+                                    " week TEXT PRIMARY KEY, training_races INTEGER NOT NULL, model TEXT NOT NULL)"
+                                    " WITHOUT ROWID"));
+}
+
+const db::Migration kMigrations[] = {{2, &applyVersion2}, {3, &applyVersion3}, {4, &applyVersion4}};
 
 void createHistory(const QString& path)
 {
@@ -79,6 +98,7 @@ void createHistory(const QString& path)
                 database.execute(QString::fromUtf8(statement));
             applyVersion2(database);
             applyVersion3(database);
+            applyVersion4(database);
             // PRAGMA takes no bound value; the version is a number of our own.
             database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentVersion));
         },

@@ -5,6 +5,8 @@
 #include "common/clock.h"
 #include "db/database.h"
 #include "db/snapshot.h"
+#include "forecast/race_figures.h"
+#include "history/forecast_store.h"
 #include "history/history_store.h"
 #include "history/odds_snapshots.h"
 #include "history/race_results.h"
@@ -125,6 +127,20 @@ void writeResultsOfDate(db::Database& history, db::Database& raceDb, const QStri
     }
 }
 
+// A figure the runner has, or NULL.
+QVariant optionalFigure(const std::optional<double>& figure)
+{
+    return figure ? QVariant(*figure) : QVariant();
+}
+
+// RATING as the card holds it: a number, or NULL for a text that is none.
+QVariant ratingOf(const QVariant& rating)
+{
+    bool ok = false;
+    const double value = rating.toString().trimmed().toDouble(&ok);
+    return ok ? QVariant(value) : QVariant();
+}
+
 void writeRaces(db::Database& history, db::Database& raceDb, const QHash<QString, QVariant>& keptLive)
 {
     const db::Snapshot races = raceDb.query(QStringLiteral(
@@ -154,7 +170,8 @@ void writeRaces(db::Database& history, db::Database& raceDb, const QHash<QString
     const db::Snapshot runners = raceDb.query(QStringLiteral(
         "SELECT d.RACECD, d.umaban, d.WAKBAN, d.UMACD, d.KBAMEI, d.BKISYCD, d.BKISYU, d.BKYUSCD, d.BKYUSYA,"
         " u.SYUBOCD, u.Fname, f.odds AS forecast, l.odds AS live, d.\"基準指数\", d.\"総合率\", d.\"RT順位\","
-        " d.\"人気順位\", d.\"WP順位\", d.\"加算1\", d.\"加算2\", d.\"加算3\", d.\"加算4\""
+        " d.\"人気順位\", d.\"WP順位\", d.\"加算1\", d.\"加算2\", d.\"加算3\", d.\"加算4\","
+        " d.RATING, d.\"スピード指数\""
         " FROM W_DEN2 AS d"
         " LEFT JOIN W_DEN1 AS r ON r.RACECD = d.RACECD"
         " LEFT JOIN W_UMA AS u ON u.UMACD = d.UMACD"
@@ -175,6 +192,7 @@ void writeRaces(db::Database& history, db::Database& raceDb, const QHash<QString
             cardRank = 0;
         }
         ++cardRank;
+        const forecast::SpeedFigures speed = forecast::speedFigures(runner.at(23).toString());
         QVariant live = nullable(runner.at(12));
         if (live.isNull())
             live = keptLive.value(raceCode + u'\t' + QString::number(runner.at(1).toInt()));
@@ -182,8 +200,8 @@ void writeRaces(db::Database& history, db::Database& raceDb, const QHash<QString
             QStringLiteral("INSERT OR REPLACE INTO hist_runners (race_id, umaban, bracket, horse_code, horse_name,"
                            " jockey_code, jockey_name, trainer_code, trainer_name, sire_code, sire_name,"
                            " forecast_odds, live_odds, base_index, total_rate, card_rank, rt_rank, ninki_rank,"
-                           " wp_rank, points1, points2, points3, points4)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           " wp_rank, points1, points2, points3, points4, rating, best_speed, last_speed)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {*raceId,
              runner.at(1).toInt(),
              trimmed(runner.at(2)).toInt(),
@@ -206,7 +224,10 @@ void writeRaces(db::Database& history, db::Database& raceDb, const QHash<QString
              runner.at(18).toInt(),
              runner.at(19).toInt(),
              runner.at(20).toInt(),
-             runner.at(21).toInt()});
+             runner.at(21).toInt(),
+             ratingOf(runner.at(22)),
+             optionalFigure(speed.best),
+             optionalFigure(speed.last)});
     }
 }
 
@@ -218,10 +239,41 @@ QString failureText(const char* what)
 
 } // namespace
 
-void writeDay(db::Database& history, db::Database& raceDb, const QDateTime& writtenAt)
+namespace {
+
+// The results the history holds for a date, as one text to compare.
+QString resultsOfDate(db::Database& history, const QString& date)
+{
+    const db::Snapshot rows = history.query(
+        QStringLiteral("SELECT r.racecd, s.first, s.second, s.third FROM hist_races AS r"
+                       " JOIN hist_results AS s ON s.race_id = r.race_id WHERE r.ymd = ? ORDER BY r.racecd"),
+        {date});
+    QStringList lines;
+    for (qsizetype i = 0; i < rows.rowCount(); ++i) {
+        QStringList fields;
+        for (const QVariant& field : rows.row(i))
+            fields.append(field.toString());
+        lines.append(fields.join(u'/'));
+    }
+    return lines.join(u';');
+}
+
+// Results that changed are learnt from by the weeks after them: those are
+// fitted again from the earliest change on.
+void refitAfterChanges(db::Database& history, QStringList changedDates)
+{
+    if (changedDates.isEmpty())
+        return;
+    std::sort(changedDates.begin(), changedDates.end());
+    refitWeeksAfter(history, changedDates.front());
+}
+
+void writeWholeDay(db::Database& history, db::Database& raceDb, const QDateTime& writtenAt, QStringList& changed)
 {
     const QStringList dates = raceDbDays(raceDb);
-    db::Database::Transaction transaction(history);
+    QHash<QString, QString> resultsBefore;
+    for (const QString& date : dates)
+        resultsBefore.insert(date, resultsOfDate(history, date));
     const QHash<QString, QVariant> keptLive = keptLiveOdds(history, dates);
     deleteDays(history, dates);
     writeRaces(history, raceDb, keptLive);
@@ -229,7 +281,23 @@ void writeDay(db::Database& history, db::Database& raceDb, const QDateTime& writ
     for (const QString& date : dates) {
         history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES (?, ?)"), {date, stamp});
         writeResultsOfDate(history, raceDb, date);
+        if (resultsOfDate(history, date) != resultsBefore.value(date))
+            changed.append(date);
     }
+    refitAfterChanges(history, changed);
+    // The day's own week learns only from the days before it, so its
+    // forecast is the same whatever results the day itself has.
+    for (const QString& date : dates)
+        writeDayForecasts(history, date);
+}
+
+} // namespace
+
+void writeDay(db::Database& history, db::Database& raceDb, const QDateTime& writtenAt)
+{
+    db::Database::Transaction transaction(history);
+    QStringList changed;
+    writeWholeDay(history, raceDb, writtenAt, changed);
     transaction.commit();
 }
 
@@ -245,12 +313,19 @@ void writeResults(db::Database& history, db::Database& raceDb, const QDateTime& 
     const bool includesCurrentDay =
         std::any_of(current.begin(), current.end(), [&wanted](const QString& day) { return wanted.contains(day); });
     db::Database::Transaction transaction(history);
-    if (includesCurrentDay)
-        writeDay(history, raceDb, writtenAt);
+    QStringList changed;
     for (const QString& date : wanted) {
-        if (!current.contains(date))
-            writeResultsOfDate(history, raceDb, date);
+        if (current.contains(date))
+            continue;
+        const QString before = resultsOfDate(history, date);
+        writeResultsOfDate(history, raceDb, date);
+        if (resultsOfDate(history, date) != before)
+            changed.append(date);
     }
+    if (includesCurrentDay)
+        writeWholeDay(history, raceDb, writtenAt, changed);
+    else
+        refitAfterChanges(history, changed);
     transaction.commit();
 }
 

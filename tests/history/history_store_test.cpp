@@ -24,8 +24,8 @@ TEST(HistoryStore, CreatedWhenMissingOwnerOnlyAndVersioned)
     db::Database history;
     history::openHistory(history, path);
     EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
-    EXPECT_EQ(db::schemaVersionOf(history), 3);
-    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    EXPECT_EQ(db::schemaVersionOf(history), 4);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 4);
     for (const char* table : {"hist_days", "hist_races", "hist_runners", "hist_results", "hist_payouts", "hist_odds",
                               "hist_marks", "hist_notes"})
         EXPECT_TRUE(history.tableNames().contains(QLatin1String(table))) << table;
@@ -46,14 +46,14 @@ TEST(HistoryStore, ANewerFileIsRefusedUntouched)
     {
         db::Database history;
         history::openHistory(history, path);
-        history.execute(QStringLiteral("PRAGMA user_version = 4"));
+        history.execute(QStringLiteral("PRAGMA user_version = 5"));
     }
     db::Database history;
     EXPECT_THROW(history::openHistory(history, path), db::DbError);
     EXPECT_FALSE(history.isOpen());
     db::Database raw;
     raw.open(path);
-    EXPECT_EQ(test::firstValue(raw, QStringLiteral("PRAGMA user_version")).toInt(), 4);
+    EXPECT_EQ(test::firstValue(raw, QStringLiteral("PRAGMA user_version")).toInt(), 5);
 }
 
 // Every step of the history's schema may meet a file on which it has run
@@ -88,7 +88,7 @@ TEST(HistoryStore, AVersion2FileGainsMarksAndNotesAndKeepsItsRows)
     }
     db::Database history;
     history::openHistory(history, path);
-    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 4);
     EXPECT_EQ(test::countRows(history, QStringLiteral("hist_days")), 1);
     EXPECT_EQ(test::countRows(history, QStringLiteral("hist_odds")), 1);
     history.execute(QStringLiteral("INSERT INTO hist_marks VALUES ('052024030101', 1, '◎', 't')"));
@@ -96,6 +96,42 @@ TEST(HistoryStore, AVersion2FileGainsMarksAndNotesAndKeepsItsRows)
     db::Database backup;
     backup.open(path + QStringLiteral(".v2.bak"));
     EXPECT_EQ(test::firstValue(backup, QStringLiteral("PRAGMA user_version")).toInt(), 2);
+}
+
+// A file of version 3 with a day and a runner: the runner gains the figures
+// and the forecast, empty, and the weeks' fits get their table.
+TEST(HistoryStore, AVersion3FileGainsTheForecastAndKeepsItsRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.db"));
+    {
+        db::Database history;
+        history::openHistory(history, path);
+        history.execute(QStringLiteral("DROP TABLE hist_model_fits"));
+        for (const char* column : {"rating", "best_speed", "last_speed", "win_prob", "place_prob", "index_prob"})
+            history.execute(QStringLiteral("ALTER TABLE hist_runners DROP COLUMN ") + QLatin1String(column));
+        history.execute(QStringLiteral("INSERT INTO hist_days VALUES ('20240602', 'x')"));
+        history.execute(QStringLiteral("INSERT INTO hist_runners (race_id, umaban, horse_name, total_rate)"
+                                       " VALUES (1, 3, 'ウマ', 71.5)"));
+        history.execute(QStringLiteral("INSERT INTO hist_marks VALUES ('052024030101', 1, '◎', 't')"));
+        history.execute(QStringLiteral("PRAGMA user_version = 3"));
+    }
+    db::Database history;
+    history::openHistory(history, path);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 4);
+    EXPECT_EQ(test::countRows(history, QStringLiteral("hist_marks")), 1);
+    const db::Snapshot runner = history.query(
+        QStringLiteral("SELECT horse_name, total_rate, rating, best_speed, last_speed, win_prob, place_prob, index_prob"
+                       " FROM hist_runners"));
+    ASSERT_EQ(runner.rowCount(), 1);
+    EXPECT_EQ(runner.value(0, QStringLiteral("horse_name")).toString(), QStringLiteral("ウマ"));
+    EXPECT_EQ(runner.value(0, QStringLiteral("total_rate")).toDouble(), 71.5);
+    for (const char* column : {"rating", "best_speed", "last_speed", "win_prob", "place_prob", "index_prob"})
+        EXPECT_TRUE(runner.value(0, QLatin1String(column)).isNull()) << column;
+    EXPECT_EQ(test::countRows(history, QStringLiteral("hist_model_fits")), 0);
+    db::Database backup;
+    backup.open(path + QStringLiteral(".v3.bak"));
+    EXPECT_EQ(test::firstValue(backup, QStringLiteral("PRAGMA user_version")).toInt(), 3);
 }
 
 // A history of version 1 as an older program left it, in the journal mode
@@ -133,7 +169,7 @@ TEST_P(HistoryOpenedTogether, AnOlderFileIsUpgradedOnceAndBothOpenIt)
 
         db::Database history;
         history.open(path);
-        EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 4);
         EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         EXPECT_EQ(test::countRows(history, QStringLiteral("hist_days")), 50000);
         EXPECT_EQ(test::countRows(history, QStringLiteral("hist_odds")), 2);

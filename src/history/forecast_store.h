@@ -1,0 +1,46 @@
+#pragma once
+
+#include "forecast/week_model.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tarbek::db {
+class Database;
+}
+
+namespace tarbek::history {
+
+// The history's races as the forecast sees them, in date order: those of
+// one day, with whatever results they have.
+std::vector<forecast::RaceFigures> racesOfDay(db::Database& history, const QString& date);
+// The races with a result strictly before a day: what a week learns from.
+std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history, const QString& date);
+// One race, by its code; none when the history does not hold it.
+std::optional<forecast::RaceFigures> raceFigures(db::Database& history, const QString& raceCode);
+
+// The week's model as stored; none when it has not been fitted.
+std::optional<forecast::WeekModel> storedWeekModel(db::Database& history, const QString& week);
+
+// The week's model: as stored, or fitted on the races before the week
+// (starting from the last week stored before it) and stored. Meant for the
+// writer's transaction.
+forecast::WeekModel weekModelFor(db::Database& history, const QString& week);
+
+// The same for a reader, which stores nothing: a week not stored yet (a day
+// written before the forecast existed) is fitted in memory.
+forecast::WeekModel weekModelForReading(db::Database& history, const QString& week);
+
+// Stores the forecast of every runner of the day (勝率, 複勝率 and the
+// index's own 勝率), with the day's odds as the history holds them; none
+// while its week has too little history.
+void writeDayForecasts(db::Database& history, const QString& date);
+
+// After the results of a date changed: the weeks after it learnt from the
+// old results, so their fits are dropped and their days' forecasts written
+// again. The date's own week never learns from it, and stays as it is.
+void refitWeeksAfter(db::Database& history, const QString& date);
+
+} // namespace tarbek::history

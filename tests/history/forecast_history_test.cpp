@@ -1,0 +1,158 @@
+// The forecast as the history stores it: each day by the fit of its meeting
+// week, learnt on the races with results before the week and never after.
+
+#include "history_fixture.h"
+
+#include "forecast/week_model.h"
+#include "db/snapshot.h"
+#include "history/forecast_store.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace tarbek;
+using test::HandMadeDay;
+
+namespace {
+
+const QString kVenues[] = {QString::fromUtf16(u"東京"), QString::fromUtf16(u"中山"), QString::fromUtf16(u"京都"),
+                           QString::fromUtf16(u"阪神")};
+constexpr int kRacesPerVenue = 12;
+constexpr int kRunners = 10;
+
+// Saturdays and Sundays from 2026-01-03 on: 48 races a day, ten runners
+// each, whose 総合率 says something of how they finish.
+class ForecastHistory : public ::testing::Test {
+protected:
+    void SetUp() override { history::openHistory(m_history, m_install.folders().historyPath()); }
+
+    static QString dayOf(int n) // n = 0, 1, 2 …: Sat, Sun, Sat …
+    {
+        return QDate(2026, 1, 3).addDays((n / 2) * 7 + n % 2).toString(QStringLiteral("yyyyMMdd"));
+    }
+
+    static QString raceCode(int venue, const QString& date, int race)
+    {
+        return QStringLiteral("%1%2%3%4")
+            .arg(venue + 5, 2, 10, QLatin1Char('0'))
+            .arg(date.left(4))
+            .arg(date.mid(4, 4))
+            .arg(race, 2, 10, QLatin1Char('0'));
+    }
+
+    // Imports day n into the race database and writes it to the history.
+    void writeDay(int n)
+    {
+        HandMadeDay day(m_install.database());
+        // One transaction: the race database syncs to disk once, not per row.
+        db::Database::Transaction building(m_install.database());
+        day.clear();
+        std::mt19937 random(1000u + static_cast<unsigned>(n));
+        std::normal_distribution<double> noise(0.0, 8.0);
+        const QString date = dayOf(n);
+        for (int venue = 0; venue < 4; ++venue) {
+            for (int race = 1; race <= kRacesPerVenue; ++race) {
+                const QString code = raceCode(venue, date, race);
+                day.addRace(code, date, kVenues[venue], QStringLiteral("1"), 1600);
+                std::vector<std::pair<double, int>> finish;
+                for (int horse = 1; horse <= kRunners; ++horse) {
+                    const double rate = 80.0 - 3.0 * horse;
+                    day.addRunners(code, {{horse, rate, horse, horse, horse, 2.0 + horse}});
+                    finish.emplace_back(rate + noise(random), horse);
+                }
+                std::sort(finish.rbegin(), finish.rend());
+                addFinish(day, code, finish[0].second, finish[1].second, finish[2].second);
+            }
+        }
+        building.commit();
+        history::writeDay(m_history, m_install.database(), QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+    }
+
+    static void addFinish(HandMadeDay& day, const QString& code, int first, int second, int third)
+    {
+        const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+        day.addResults(code, {{"tanno1", first},
+                              {"tanhaito1", 300},
+                              {"ut1", two(first) + two(second)},
+                              {"uthaito1", 900},
+                              {"t31", two(first) + two(second) + two(third)},
+                              {"t3haito1", 5000}});
+    }
+
+    // The stored 勝率 of a day, by race code and horse number.
+    QMap<QString, QVariant> storedWinProbabilities(const QString& date)
+    {
+        QMap<QString, QVariant> stored;
+        const db::Snapshot rows = m_history.query(
+            QStringLiteral("SELECT r.racecd, u.umaban, u.win_prob FROM hist_runners AS u"
+                           " JOIN hist_races AS r ON r.race_id = u.race_id WHERE r.ymd = ?"),
+            {date});
+        for (qsizetype i = 0; i < rows.rowCount(); ++i)
+            stored.insert(rows.row(i).at(0).toString() + u'/' + rows.row(i).at(1).toString(), rows.row(i).at(2));
+        return stored;
+    }
+
+    test::TempInstall m_install;
+    db::Database m_history;
+};
+
+TEST_F(ForecastHistory, EachWeekLearnsFromTheWeeksBeforeItOnly)
+{
+    for (int n = 0; n < 7; ++n)
+        writeDay(n);
+    // Three weeks (288 races) before the fourth: too little.
+    const std::optional<forecast::WeekModel> fourth =
+        history::storedWeekModel(m_history, forecast::meetingWeek(dayOf(6)));
+    ASSERT_TRUE(fourth.has_value());
+    EXPECT_EQ(fourth->trainingRaces, 288);
+    EXPECT_FALSE(fourth->ready());
+    EXPECT_TRUE(storedWinProbabilities(dayOf(6)).first().isNull());
+
+    // The fifth week learns from 336 races.
+    writeDay(8);
+    const QString day = dayOf(8);
+    const std::optional<forecast::WeekModel> fifth = history::storedWeekModel(m_history, forecast::meetingWeek(day));
+    ASSERT_TRUE(fifth.has_value());
+    EXPECT_EQ(fifth->trainingRaces, 336);
+    EXPECT_EQ(fifth->lastDay, dayOf(6));
+    ASSERT_TRUE(fifth->ready());
+    const QMap<QString, QVariant> stored = storedWinProbabilities(day);
+    double firstRace = 0;
+    for (int horse = 1; horse <= kRunners; ++horse)
+        firstRace += stored.value(raceCode(0, day, 1) + u'/' + QString::number(horse)).toDouble();
+    EXPECT_NEAR(firstRace, 1.0, 1e-9);
+    EXPECT_GT(stored.value(raceCode(0, day, 1) + QStringLiteral("/1")).toDouble(),
+              stored.value(raceCode(0, day, 1) + QStringLiteral("/10")).toDouble());
+
+    // The next week, then day 8's results change: day 8 keeps what it had,
+    // the next week learns again.
+    writeDay(10);
+    const QString nextWeekDay = dayOf(10);
+    const QMap<QString, QVariant> nextBefore = storedWinProbabilities(nextWeekDay);
+    db::Database& raceDb = m_install.database();
+    db::Database::Transaction correcting(raceDb);
+    for (int venue = 0; venue < 4; ++venue) {
+        for (int race = 1; race <= kRacesPerVenue; ++race) {
+            HandMadeDay changed(raceDb);
+            // Races registered again as if the outsiders had run first, as a
+            // corrected results archive would.
+            changed.addRace(raceCode(venue, day, race), day, kVenues[venue], QStringLiteral("1"), 1600);
+            addFinish(changed, raceCode(venue, day, race), 10, 9, 8);
+            raceDb.execute(QStringLiteral("DELETE FROM W_DEN1 WHERE RACECD = ?"), {raceCode(venue, day, race)});
+        }
+    }
+    correcting.commit();
+    history::writeResults(m_history, raceDb, QDateTime(QDate(2026, 2, 20), QTime(9, 0)), {day});
+    EXPECT_EQ(storedWinProbabilities(day), stored) << "a day's results never reach its own forecast";
+    const QMap<QString, QVariant> nextAfter = storedWinProbabilities(nextWeekDay);
+    EXPECT_NE(nextAfter, nextBefore);
+
+    // Writing the race database's day again gives the same figures.
+    history::writeDay(m_history, raceDb, QDateTime(QDate(2026, 2, 21), QTime(9, 0)));
+    EXPECT_EQ(storedWinProbabilities(nextWeekDay), nextAfter);
+}
+
+} // namespace
