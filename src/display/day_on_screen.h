@@ -4,6 +4,7 @@
 #include "display/grid_data.h"
 #include "display/odds_movement.h"
 #include "display/race_buttons.h"
+#include "display/race_forecast.h"
 #include "display/race_header.h"
 #include "display/runner_detail.h"
 
@@ -33,6 +34,14 @@ public:
     virtual QHash<int, QString> userMarksOfRace(const QString& raceCode) = 0;
     // The notes of the given horses (those without a note are left out).
     virtual QHash<QString, QString> horseNotes(const QStringList& horseCodes) = 0;
+    // The race's forecast with the given live odds (by horse number; none
+    // yet: those the history holds); none without a history.
+    virtual RaceForecast raceForecast(const QString& raceCode, const QHash<int, float>& liveOdds)
+    {
+        Q_UNUSED(raceCode);
+        Q_UNUSED(liveOdds);
+        return {};
+    }
 };
 
 // What a race click shows.

@@ -14,13 +14,13 @@ namespace tarbek::forecast {
 // had them. An empty figure is one the runner did not have.
 struct RunnerFigures {
     int horseNumber = 0;
-    std::optional<double> totalRate;      // 総合率
-    std::optional<double> baseIndex;      // 基準指数
-    std::optional<double> rating;         // RATING
-    std::optional<double> bestSpeed;      // the best of the five speed figures
-    std::optional<double> lastSpeed;      // the speed figure of the last run
-    std::optional<double> ratingRank;     // RT順位
-    std::optional<double> popularityRank; // 人気順位
+    std::optional<double> totalRate;        // 総合率
+    std::optional<double> baseIndex;        // 基準指数
+    std::optional<double> rating;           // RATING
+    std::optional<double> bestSpeed;        // the best of the five speed figures
+    std::optional<double> lastSpeed;        // the speed figure of the last run
+    std::optional<double> ratingRank;       // RT順位
+    std::optional<double> popularityRank;   // 人気順位
     std::optional<double> winPotentialRank; // WP順位
     double points[4] = {0, 0, 0, 0};        // 加算1 … 加算4
     double forecastOdds = 0;                // 予想単勝; 0 when none

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace tarbek::history {
 
 namespace {
@@ -83,9 +85,9 @@ forecast::WeekModel fittedWeekModel(db::Database& history, const QString& week)
 {
     const db::Snapshot earlier = history.query(
         QStringLiteral("SELECT model FROM hist_model_fits WHERE week < ? ORDER BY week DESC LIMIT 1"), {week});
-    const forecast::WeekModel previous =
-        earlier.isEmpty() ? forecast::WeekModel{}
-                          : forecast::weekModelFromJson(earlier.row(0).at(0).toString().toUtf8());
+    const forecast::WeekModel previous = earlier.isEmpty()
+                                             ? forecast::WeekModel{}
+                                             : forecast::weekModelFromJson(earlier.row(0).at(0).toString().toUtf8());
     return forecast::fitWeekModel(week, racesWithResultsBefore(history, week), previous);
 }
 
@@ -147,6 +149,53 @@ forecast::WeekModel weekModelForReading(db::Database& history, const QString& we
     return fittedWeekModel(history, week);
 }
 
+const forecast::WeekModel& WeekModelCache::modelFor(db::Database& history, const QString& week)
+{
+    const db::Snapshot stored =
+        history.query(QStringLiteral("SELECT model FROM hist_model_fits WHERE week = ?"), {week});
+    QString source;
+    if (stored.isEmpty()) {
+        const db::Snapshot count = history.query(
+            QStringLiteral("SELECT count(*) FROM hist_races AS r JOIN hist_results AS s ON s.race_id = r.race_id"
+                           " WHERE r.ymd < ? AND s.first <> ''"),
+            {week});
+        source = QStringLiteral("count:") + count.row(0).at(0).toString();
+    } else {
+        source = stored.row(0).at(0).toString();
+    }
+    auto kept = m_weeks.find(week);
+    if (kept == m_weeks.end() || kept->source != source) {
+        forecast::WeekModel model =
+            stored.isEmpty() ? weekModelForReading(history, week) : forecast::weekModelFromJson(source.toUtf8());
+        kept = m_weeks.insert(week, Kept{source, std::move(model)});
+    }
+    return kept->model;
+}
+
+display::RaceForecast readRaceForecast(db::Database& history, const QString& raceCode,
+                                       const QHash<int, float>& liveOdds, WeekModelCache& models)
+{
+    std::optional<forecast::RaceFigures> race = raceFigures(history, raceCode);
+    if (!race)
+        return {};
+    const bool live = std::any_of(liveOdds.begin(), liveOdds.end(), [](float odds) { return odds > 0; });
+    if (live) {
+        for (forecast::RunnerFigures& runner : race->runners)
+            runner.liveOdds = liveOdds.value(runner.horseNumber, 0.0f);
+    }
+    const forecast::WeekModel& model = models.modelFor(history, forecast::meetingWeek(race->date));
+    display::RaceForecast shown;
+    if (!model.ready()) {
+        shown.notice = model.shortageText();
+        return shown;
+    }
+    for (const QString& feature : model.features)
+        shown.featureCaptions.append(forecast::featureCaption(feature));
+    for (const forecast::RunnerForecast& runner : forecast::forecastRace(*race, model))
+        shown.runners.insert(runner.horseNumber, runner);
+    return shown;
+}
+
 void writeDayForecasts(db::Database& history, const QString& date)
 {
     const QString week = forecast::meetingWeek(date);
@@ -154,8 +203,8 @@ void writeDayForecasts(db::Database& history, const QString& date)
         return;
     const forecast::WeekModel model = weekModelFor(history, week);
     const std::vector<forecast::RaceFigures> races = racesOfDay(history, date);
-    const db::Snapshot raceIds = history.query(QStringLiteral("SELECT racecd, race_id FROM hist_races WHERE ymd = ?"),
-                                               {date});
+    const db::Snapshot raceIds =
+        history.query(QStringLiteral("SELECT racecd, race_id FROM hist_races WHERE ymd = ?"), {date});
     QHash<QString, qint64> idOfRace;
     for (qsizetype i = 0; i < raceIds.rowCount(); ++i)
         idOfRace.insert(raceIds.row(i).at(0).toString(), raceIds.row(i).at(1).toLongLong());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "display/race_forecast.h"
 #include "forecast/week_model.h"
+
+#include <QHash>
 
 #include <QString>
 
@@ -32,6 +35,26 @@ forecast::WeekModel weekModelFor(db::Database& history, const QString& week);
 // The same for a reader, which stores nothing: a week not stored yet (a day
 // written before the forecast existed) is fitted in memory.
 forecast::WeekModel weekModelForReading(db::Database& history, const QString& week);
+
+// The models a reader goes by, kept while they stay as the history has them:
+// a race click then costs no fit and no parse.
+class WeekModelCache {
+public:
+    const forecast::WeekModel& modelFor(db::Database& history, const QString& week);
+
+private:
+    struct Kept {
+        QString source; // the stored text, or the training races' count of a fit made in memory
+        forecast::WeekModel model;
+    };
+    QHash<QString, Kept> m_weeks;
+};
+
+// The forecast of a race of the history with the given live odds (by horse
+// number; when there are none, those the history holds), as the card shows
+// it. Empty when the history does not hold the race.
+display::RaceForecast readRaceForecast(db::Database& history, const QString& raceCode,
+                                       const QHash<int, float>& liveOdds, WeekModelCache& models);
 
 // Stores the forecast of every runner of the day (勝率, 複勝率 and the
 // index's own 勝率), with the day's odds as the history holds them; none

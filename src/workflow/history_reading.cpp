@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "db/database.h"
 #include "display/day_on_screen.h"
+#include "history/forecast_store.h"
 #include "history/history_store.h"
 #include "history/odds_snapshots.h"
 #include "workflow/user_marks.h"
@@ -29,9 +30,15 @@ public:
     {
         return notesOfHorses(m_installation, horseCodes);
     }
+    display::RaceForecast raceForecast(const QString& raceCode, const QHash<int, float>& liveOdds) override
+    {
+        db::Database* history = historyForReading(m_installation);
+        return history ? history::readRaceForecast(*history, raceCode, liveOdds, m_models) : display::RaceForecast{};
+    }
 
 private:
     app::AppState& m_installation;
+    history::WeekModelCache m_models;
 };
 
 } // namespace

@@ -3,8 +3,8 @@
 
 #include "history_fixture.h"
 
-#include "forecast/week_model.h"
 #include "db/snapshot.h"
+#include "forecast/week_model.h"
 #include "history/forecast_store.h"
 
 #include <QDateTime>
@@ -86,10 +86,10 @@ protected:
     QMap<QString, QVariant> storedWinProbabilities(const QString& date)
     {
         QMap<QString, QVariant> stored;
-        const db::Snapshot rows = m_history.query(
-            QStringLiteral("SELECT r.racecd, u.umaban, u.win_prob FROM hist_runners AS u"
-                           " JOIN hist_races AS r ON r.race_id = u.race_id WHERE r.ymd = ?"),
-            {date});
+        const db::Snapshot rows =
+            m_history.query(QStringLiteral("SELECT r.racecd, u.umaban, u.win_prob FROM hist_runners AS u"
+                                           " JOIN hist_races AS r ON r.race_id = u.race_id WHERE r.ymd = ?"),
+                            {date});
         for (qsizetype i = 0; i < rows.rowCount(); ++i)
             stored.insert(rows.row(i).at(0).toString() + u'/' + rows.row(i).at(1).toString(), rows.row(i).at(2));
         return stored;
@@ -126,6 +126,23 @@ TEST_F(ForecastHistory, EachWeekLearnsFromTheWeeksBeforeItOnly)
     EXPECT_NEAR(firstRace, 1.0, 1e-9);
     EXPECT_GT(stored.value(raceCode(0, day, 1) + QStringLiteral("/1")).toDouble(),
               stored.value(raceCode(0, day, 1) + QStringLiteral("/10")).toDouble());
+
+    // What the card reads: the stored figures while no live odds came, a
+    // scratching once they do, and why there is none in the fourth week.
+    history::WeekModelCache models;
+    const display::RaceForecast read = history::readRaceForecast(m_history, raceCode(0, day, 1), {}, models);
+    ASSERT_EQ(read.runners.size(), kRunners);
+    EXPECT_NEAR(read.runners.value(1).win, stored.value(raceCode(0, day, 1) + QStringLiteral("/1")).toDouble(), 1e-12);
+    EXPECT_EQ(read.featureCaptions.size(), fifth->features.size());
+    QHash<int, float> live;
+    for (int horse = 1; horse <= kRunners; ++horse)
+        live.insert(horse, horse == 1 ? 0.0f : 5.0f);
+    const display::RaceForecast scratched = history::readRaceForecast(m_history, raceCode(0, day, 1), live, models);
+    EXPECT_TRUE(scratched.runners.value(1).scratched);
+    EXPECT_GT(scratched.runners.value(2).win, read.runners.value(2).win);
+    EXPECT_EQ(history::readRaceForecast(m_history, raceCode(0, dayOf(6), 1), {}, models).notice,
+              QString::fromUtf16(u"学習データ不足（288 / 300 レース）"));
+    EXPECT_TRUE(history::readRaceForecast(m_history, QStringLiteral("999999999999"), {}, models).runners.isEmpty());
 
     // The next week, then day 8's results change: day 8 keeps what it had,
     // the next week learns again.

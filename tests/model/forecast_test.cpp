@@ -54,7 +54,8 @@ TEST(ForecastFigures, TheRaceAsTheModelSeesIt)
     const QStringList features{QStringLiteral("total_rate")};
     {
         SCOPED_TRACE("before live odds the forecast odds are the market, and a missing figure is average");
-        const RaceFigures race{QStringLiteral("20240106"), QStringLiteral("R1"),
+        const RaceFigures race{QStringLiteral("20240106"),
+                               QStringLiteral("R1"),
                                {runner(1, 60, 2.0), runner(2, 40, 5.0), runner(3, std::nullopt, 9.0)}};
         const model::Race modelled = modelRace(race, features);
         EXPECT_FALSE(modelled.featuresMissing);
@@ -67,7 +68,8 @@ TEST(ForecastFigures, TheRaceAsTheModelSeesIt)
     }
     {
         SCOPED_TRACE("once live odds came, a runner without them is scratched");
-        const RaceFigures race{QStringLiteral("20240106"), QStringLiteral("R1"),
+        const RaceFigures race{QStringLiteral("20240106"),
+                               QStringLiteral("R1"),
                                {runner(1, 60, 2.0, 3.1), runner(2, 40, 5.0, 0), runner(3, 50, 9.0, 4.2)}};
         const model::Race modelled = modelRace(race, features);
         EXPECT_DOUBLE_EQ(modelled.runners[0].odds, 3.1);
@@ -76,7 +78,8 @@ TEST(ForecastFigures, TheRaceAsTheModelSeesIt)
     }
     {
         SCOPED_TRACE("a newcomer race has no features");
-        const RaceFigures race{QStringLiteral("20240106"), QStringLiteral("R1"),
+        const RaceFigures race{QStringLiteral("20240106"),
+                               QStringLiteral("R1"),
                                {runner(1, std::nullopt, 2.0), runner(2, std::nullopt, 5.0)}};
         EXPECT_TRUE(modelRace(race, features).featuresMissing);
     }
