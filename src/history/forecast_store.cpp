@@ -58,12 +58,7 @@ std::vector<forecast::RaceFigures> racesOf(const db::Snapshot& rows)
             runner.points[n] = row.at(12 + n).toDouble();
         runner.forecastOdds = row.at(16).toDouble();
         runner.liveOdds = row.at(17).toDouble();
-        if (listed(row.at(18), runner.horseNumber))
-            runner.position = 1;
-        else if (listed(row.at(19), runner.horseNumber))
-            runner.position = 2;
-        else if (listed(row.at(20), runner.horseNumber))
-            runner.position = 3;
+        runner.position = finishingPlace(row.at(18), row.at(19), row.at(20), runner.horseNumber);
         races.back().runners.push_back(runner);
     }
     return races;
@@ -97,6 +92,15 @@ QVariant probability(double value, bool ready)
 }
 
 } // namespace
+
+int finishingPlace(const QVariant& first, const QVariant& second, const QVariant& third, int horseNumber)
+{
+    if (listed(first, horseNumber))
+        return 1;
+    if (listed(second, horseNumber))
+        return 2;
+    return listed(third, horseNumber) ? 3 : 0;
+}
 
 std::vector<forecast::RaceFigures> racesOfDay(db::Database& history, const QString& date)
 {

@@ -4,6 +4,7 @@
 #include "forecast/week_model.h"
 
 #include <QHash>
+#include <QVariant>
 
 #include <QString>
 
@@ -23,6 +24,10 @@ std::vector<forecast::RaceFigures> racesOfDay(db::Database& history, const QStri
 std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history, const QString& date);
 // One race, by its code; none when the history does not hold it.
 std::optional<forecast::RaceFigures> raceFigures(db::Database& history, const QString& raceCode);
+
+// The place (1, 2 or 3; 0 otherwise) the history's results (first, second
+// and third as lists of horse numbers) give a horse.
+int finishingPlace(const QVariant& first, const QVariant& second, const QVariant& third, int horseNumber);
 
 // The week's model as stored; none when it has not been fitted.
 std::optional<forecast::WeekModel> storedWeekModel(db::Database& history, const QString& week);

@@ -5,6 +5,7 @@
 
 #include "db/snapshot.h"
 #include "forecast/week_model.h"
+#include "history/forecast_evaluation.h"
 #include "history/forecast_store.h"
 
 #include <QDateTime>
@@ -126,6 +127,18 @@ TEST_F(ForecastHistory, EachWeekLearnsFromTheWeeksBeforeItOnly)
     EXPECT_NEAR(firstRace, 1.0, 1e-9);
     EXPECT_GT(stored.value(raceCode(0, day, 1) + QStringLiteral("/1")).toDouble(),
               stored.value(raceCode(0, day, 1) + QStringLiteral("/10")).toDouble());
+
+    // Out of sample, the forecast of day 8 is judged against its results.
+    const history::ForecastEvaluation judged = history::evaluateForecasts(m_history);
+    EXPECT_EQ(judged.races, 48);
+    EXPECT_EQ(judged.firstDay, day);
+    EXPECT_EQ(judged.forecast.races, 48);
+    EXPECT_GT(judged.forecast.perRace, 0);
+    int counted = 0;
+    for (const model::CalibrationBin& bin : judged.win)
+        counted += bin.count;
+    EXPECT_EQ(counted, 480);
+    EXPECT_EQ(history::evaluateForecasts(m_history, dayOf(9)).races, 0);
 
     // What the card reads: the stored figures while no live odds came, a
     // scratching once they do, and why there is none in the fourth week.
