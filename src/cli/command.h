@@ -93,5 +93,7 @@ int runOdds(CommandContext& context);
 int runPayouts(CommandContext& context);
 int runAddress(CommandContext& context);
 int runScale(CommandContext& context);
+int runModel(CommandContext& context);
+int runHistoryCsv(CommandContext& context);
 
 } // namespace tarbek::cli

@@ -21,6 +21,16 @@ const QList<Command>& commands()
          "[--distance sprint|mile|middle|long] [--class CODE] [--pattern 1|3|4] [--odds-min ODDS] [--odds-max ODDS] "
          "[--csv FILE] [--encoding utf8|cp932]",
          "成績検証: 履歴の順位別の成績・回収率と買い目フォーメーションの収支を表示します（CSV: --csv）", runReport},
+        {"model", "model [--refit]",
+         "勝率の予想モデル: "
+         "学習期間・係数と標準誤差・着順の指数、各日をその週より前のレースで予測した検証（ログロス・較正）を"
+         "表示します（--refit: 履歴の全日について計算し直します）",
+         runModel},
+        {"history-csv", "history-csv [--from YYYYMMDD] [--to YYYYMMDD] [--cp932]",
+         "履歴の全出走馬を1頭1行の CSV "
+         "で標準出力に書き出します（日付・予想単勝・単勝オッズ・総合率・勝率・複勝率・期待値・"
+         "着順など。既定は UTF-8、Excel 用: --cp932）",
+         runHistoryCsv},
         {"lookup", "lookup export|load TABLE FILE",
          "T_指数・S1_騎手sub・MY_data を CSV ファイルに書き出す／CSV ファイルで置き換えます", runLookup},
         {"demo", "demo [yyyymmdd] [--kd2] [--days N]",

@@ -242,4 +242,17 @@ void refitWeeksAfter(db::Database& history, const QString& date)
         writeDayForecasts(history, days.row(i).at(0).toString());
 }
 
+void refitAllWeeks(db::Database& history)
+{
+    history.execute(QStringLiteral("DELETE FROM hist_model_fits"));
+    const db::Snapshot days = history.query(QStringLiteral("SELECT ymd FROM hist_days ORDER BY ymd"));
+    for (qsizetype i = 0; i < days.rowCount(); ++i)
+        writeDayForecasts(history, days.row(i).at(0).toString());
+    if (!days.isEmpty()) {
+        const QString lastWeek = forecast::meetingWeek(days.row(days.rowCount() - 1).at(0).toString());
+        if (!lastWeek.isEmpty())
+            weekModelFor(history, dayOfWeekAfter(lastWeek));
+    }
+}
+
 } // namespace tarbek::history

@@ -71,4 +71,11 @@ void writeDayForecasts(db::Database& history, const QString& date);
 // again. The date's own week never learns from it, and stays as it is.
 void refitWeeksAfter(db::Database& history, const QString& date);
 
+// Forgets every week's fit and walks the history forward again, day by day
+// in date order: each week fitted on the races before it, each day's
+// forecast stored anew (a history written before the forecast gains its
+// figures so). Then fits the week after the last day, on every result, for
+// the days to come. Meant for one transaction.
+void refitAllWeeks(db::Database& history);
+
 } // namespace tarbek::history

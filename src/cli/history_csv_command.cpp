@@ -1,0 +1,60 @@
+#include "cli/command.h"
+
+#include "db/database.h"
+#include "history/history_csv.h"
+#include "history/history_store.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+namespace tarbek::cli {
+
+namespace {
+
+bool isDate(const QString& text)
+{
+    return text.size() == 8 && QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+} // namespace
+
+int runHistoryCsv(CommandContext& context)
+{
+    const QString usage =
+        QStringLiteral("usage: tarbek-cli [--folder DIR] history-csv [--from YYYYMMDD] [--to YYYYMMDD] [--cp932]\n");
+    QStringList arguments = context.arguments();
+    const bool cp932 = arguments.removeAll(QStringLiteral("--cp932")) > 0;
+    QString from;
+    QString to;
+    for (qsizetype i = 0; i < arguments.size(); i += 2) {
+        const QString option = arguments.at(i);
+        const QString value = arguments.value(i + 1);
+        if ((option != u"--from" && option != u"--to") || !isDate(value)) {
+            context.err() << usage;
+            return 2;
+        }
+        (option == u"--from" ? from : to) = value;
+    }
+    catchUpBeforeReading(context);
+    app::AppState& state = context.openState();
+    QString csv;
+    if (QFileInfo::exists(state.folders.historyPath())) {
+        db::Database history;
+        history::openHistory(history, state.folders.historyPath());
+        csv = history::historyCsv(history, from, to);
+    } else {
+        csv = history::historyCsvHeader();
+    }
+    const QByteArray bytes = history::encodedCsv(csv, cp932);
+    // The bytes go out as encoded; a stream without a device (a test's)
+    // takes the text.
+    QTextStream& out = context.out();
+    out.flush();
+    if (QIODevice* device = out.device())
+        device->write(bytes);
+    else
+        out << csv;
+    return 0;
+}
+
+} // namespace tarbek::cli
