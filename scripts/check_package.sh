@@ -56,8 +56,8 @@ mkdir -p "$HOME"
 data="$XDG_DATA_HOME/tarbek"
 cli="$usr/bin/tarbek-cli"
 info=$("$cli" info)
-grep -qxF "data folder: $data/" <<<"$info" || fail "info names another data folder: $info"
-grep -qxF "help: $usr/share/tarbek/help/index.html" <<<"$info" || fail "the help is not found: $info"
+grep -qxF "データフォルダ: $data/" <<<"$info" || fail "info names another data folder: $info"
+grep -qxF "ヘルプ: $usr/share/tarbek/help/index.html" <<<"$info" || fail "the help is not found: $info"
 [[ -f "$data/tbekPro.mdb" ]] || fail "no race database in $data"
 "$cli" demo 20240602 >/dev/null
 archive=$(grep -m1 -o 'kd3_[^ ]*\.LZH' <<<"$("$cli" list)")
@@ -126,5 +126,5 @@ step "a portable folder keeps its data beside the programs"
 portable="$work/portable"
 cmake --install "$build" --prefix "$portable" >/dev/null
 [[ -f "$portable/portable" ]] || fail "no portable marker"
-grep -qxF "data folder: $portable/" <<<"$("$portable/tarbek-cli" info)" || fail "the portable folder's data went elsewhere"
+grep -qxF "データフォルダ: $portable/" <<<"$("$portable/tarbek-cli" info)" || fail "the portable folder's data went elsewhere"
 echo "package check: all passed"

@@ -82,17 +82,15 @@ int runCard(CommandContext& context)
     bool numberOk = false;
     const int race = arguments.size() == 2 ? arguments.at(1).toInt(&numberOk) : 0;
     if (arguments.size() != 2 || !numberOk) {
-        context.err() << "usage: tarbek-cli [--folder DIR] card VENUE RACE [--tsv]\n"
-                         "  VENUE: the venue name (e.g. 東京) or its button number 1-3; RACE: 1-12\n";
-        return 2;
+        return usageError(context, {}, raceArgumentsHint());
     }
     app::AppState& state = context.openState();
     db::Database& database = state.database;
     const QString wanted = arguments.first();
     const std::optional<RaceOfTheDay> found = findRaceOfTheDay(database, wanted, race);
     if (!found) {
-        context.err() << "tarbek-cli: no race " << race << " at " << wanted << " on the imported day\n";
-        return 1;
+        context.err() << "tarbek-cli: " << missingRaceText(database, wanted, race) << "\n";
+        return kExitFailed;
     }
     const QString& raceCode = found->raceCode;
     const QString date = display::GetKaisaibi(database).value_or(QString());

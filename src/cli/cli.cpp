@@ -21,23 +21,37 @@ namespace {
 
 void printUsage(QTextStream& stream)
 {
-    stream << "usage: tarbek-cli [--folder DIR] [--quiet] COMMAND ...\n"
-              "       tarbek-cli --help | --version\n"
-              "タルベクの一括処理: 出馬表の読込、指数の計算、払戻の登録、オッズの取得、成績検証、書き出し。\n"
-              "options:\n"
-              "  --folder DIR  data folder (default: the program's folder when it is writable and holds\n"
-              "                tbekPro.mdb or a file named portable, else $XDG_DATA_HOME/tarbek,\n"
-              "                that is ~/.local/share/tarbek)\n"
-              "  --quiet       no progress on standard error: messages and the summary only\n"
-              "  --help        show this help and exit\n"
-              "  --version     show the version and exit\n"
-              "commands:\n";
+    stream << QString::fromUtf16(
+        u"使い方: tarbek-cli [--folder DIR] [--quiet] COMMAND ...\n"
+        u"        tarbek-cli --help | --version\n"
+        u"タルベクの一括処理: 出馬表の読込、指数の計算、払戻の登録、オッズの取得、成績検証、書き出し。\n"
+        u"オプション:\n"
+        u"  --folder DIR  データフォルダ（既定: プログラムのフォルダに書き込めて、tbekPro.mdb か portable\n"
+        u"                という名前のファイルがあればそのフォルダ、なければ $XDG_DATA_HOME/tarbek、\n"
+        u"                つまり ~/.local/share/tarbek）\n"
+        u"  --quiet       進行状況を表示しません（メッセージと最後の要約だけ）\n"
+        u"  --help        このヘルプを表示して終了します\n"
+        u"  --version     バージョンを表示して終了します\n"
+        u"コマンド:\n");
     for (const Command& command : commands())
         stream << "  " << command.usage << "\n      " << QString::fromUtf8(command.summary) << "\n";
-    stream << "unattended race day:\n"
-              "  systemctl --user enable --now tarbek-odds.timer\n"
-              "      土日の 9:30 から最終レースの発走まで、5 分ごとに単勝オッズを取得します"
-              "（パッケージの tarbek-odds.service: odds --every 5）\n";
+    stream << QString::fromUtf16(u"無人の開催日:\n"
+                                 u"  systemctl --user enable --now tarbek-odds.timer\n"
+                                 u"      土日の 9:30 から最終レースの発走まで、5 分ごとに単勝オッズを取得します"
+                                 u"（パッケージの tarbek-odds.service: odds --every 5）\n"
+                                 u"終了コード:\n"
+                                 u"  0  完了しました\n"
+                                 u"  1  実行できなかったか失敗しました: 理由は標準エラー出力に出します\n"
+                                 u"  2  使い方の誤り: 不明なコマンドやオプション、不正な値、引数の不足\n");
+}
+
+// A command line that names no known command or option: one line with the
+// way to the list, not the whole help.
+int unknownWord(QTextStream& err, const char16_t* what, const QString& word)
+{
+    err << "tarbek-cli: " << QString::fromUtf16(what) << word
+        << QString::fromUtf16(u"（tarbek-cli --help で一覧を表示）") << "\n";
+    return kExitUsage;
 }
 
 } // namespace
@@ -75,8 +89,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common
         if (rest.first() != QLatin1String("--folder"))
             break;
         if (rest.size() < 2) {
-            err << "tarbek-cli: --folder needs a folder\n";
-            return 2;
+            err << "tarbek-cli: " << QString::fromUtf16(u"--folder にはフォルダを指定してください") << "\n";
+            return kExitUsage;
         }
         folder = rest.at(1);
         folderGiven = true;
@@ -84,12 +98,14 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common
     }
     if (rest.isEmpty() || rest.first() == QLatin1String("help") || rest.first() == QLatin1String("--help")) {
         printUsage(rest.isEmpty() ? err : out);
-        return rest.isEmpty() ? 2 : 0;
+        return rest.isEmpty() ? kExitUsage : kExitDone;
     }
     if (rest.first() == QLatin1String("--version")) {
         out << "tarbek-cli (タルベク) " << common::kVersion << "\n";
         return 0;
     }
+    if (rest.first().startsWith(QLatin1String("--")))
+        return unknownWord(err, u"不明なオプションです: ", rest.first());
     if (const QString missing = common::cp932ConverterError(); !missing.isEmpty()) {
         err << "tarbek-cli: " << missing << "\n";
         return 1;
@@ -108,6 +124,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common
         quiet = rest.removeAll(QStringLiteral("--quiet")) > 0 || quiet;
         CommandContext context(app::AppFolders(QDir(folder).absolutePath(), location.shareFolder), rest, out, err,
                                clock);
+        context.setCommand(command);
         context.setProgressStyle(quiet           ? ProgressStyle::Quiet
                                  : errIsTerminal ? ProgressStyle::Terminal
                                                  : ProgressStyle::Lines);
@@ -118,9 +135,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, common
             return 1;
         }
     }
-    err << "tarbek-cli: unknown command: " << name << "\n";
-    printUsage(err);
-    return 2;
+    return unknownWord(err, u"不明なコマンドです: ", name);
 }
 
 int run(const QStringList& arguments)

@@ -10,7 +10,19 @@
 
 #include <memory>
 
+namespace tarbek::db {
+class Database;
+}
+
 namespace tarbek::cli {
+
+struct Command;
+
+// The exit statuses of every command: done; refused or failed; a usage error
+// (an unknown command or option, a bad value, a missing argument).
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
 
 // What a command gets: its own arguments, the installation folder's state and
 // the two output streams.
@@ -27,6 +39,9 @@ public:
     // terminal.
     ProgressStyle progressStyle() const { return m_progressStyle; }
     void setProgressStyle(ProgressStyle style) { m_progressStyle = style; }
+    // The command being run, whose usage line a usage error prints.
+    const Command* command() const { return m_command; }
+    void setCommand(const Command& command) { m_command = &command; }
 
     // Creates the working folders and the database where missing and opens it.
     // Throws std::runtime_error with a message naming the path and the reason.
@@ -48,7 +63,13 @@ private:
     std::unique_ptr<app::SingleInstanceLock> m_lock;
     bool m_opened = false;
     ProgressStyle m_progressStyle = ProgressStyle::Lines;
+    const Command* m_command = nullptr;
 };
+
+// Reports a usage error on standard error: what is wrong (when given), the
+// command's usage line as the command table has it, and a hint on its
+// arguments (when given). Returns kExitUsage.
+int usageError(CommandContext& context, const QString& problem = {}, const QString& hint = {});
 
 // Prints what the history caught up of earlier operations, a line each, on
 // standard error.
@@ -69,8 +90,14 @@ struct Command {
     CommandFunction run;
 };
 
-// Every command of tarbek-cli, in the order the help lists them.
+// Every command of tarbek-cli, in the order the help lists them. A new
+// command is a line of the table and a run function: the help, the usage
+// errors and the shell's completion read the table.
 const QList<Command>& commands();
+
+// The races the ranking goes through: those of the imported day with
+// forecast odds.
+int rankedRaceCount(db::Database& database);
 
 // The commands, one file each.
 int runInfo(CommandContext& context);

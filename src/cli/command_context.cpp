@@ -48,6 +48,19 @@ void CommandContext::holdInstallation()
     }
 }
 
+int usageError(CommandContext& context, const QString& problem, const QString& hint)
+{
+    QTextStream& err = context.err();
+    if (!problem.isEmpty())
+        err << "tarbek-cli: " << problem << "\n";
+    if (const Command* command = context.command())
+        err << QString::fromUtf16(u"使い方: ") << "tarbek-cli [--folder DIR] " << QString::fromUtf8(command->usage)
+            << "\n";
+    if (!hint.isEmpty())
+        err << "  " << hint << "\n";
+    return kExitUsage;
+}
+
 void printNotes(CommandContext& context, const QStringList& notes)
 {
     for (const QString& note : notes)

@@ -7,7 +7,6 @@ namespace tarbek::cli {
 
 namespace {
 
-constexpr auto kDemoUsage = "usage: tarbek-cli [--folder DIR] demo [yyyymmdd] [--kd2] [--days N]\n";
 constexpr int kMostDays = 400;
 
 // The race days of a demo run: the Saturdays and Sundays up to the last day
@@ -35,24 +34,19 @@ int runDemo(CommandContext& context)
     if (daysOption >= 0) {
         bool number = false;
         dayCount = daysOption + 1 < arguments.size() ? arguments.at(daysOption + 1).toInt(&number) : 0;
-        if (!number || dayCount < 1 || dayCount > kMostDays) {
-            context.err() << "tarbek-cli: --days takes a number from 1 to " << kMostDays << "\n" << kDemoUsage;
-            return 2;
-        }
+        if (!number || dayCount < 1 || dayCount > kMostDays)
+            return usageError(context,
+                              QString::fromUtf16(u"--days には 1〜%1 の日数を指定してください").arg(kMostDays));
         arguments.remove(daysOption, 2);
     }
-    if (arguments.size() > 1) {
-        context.err() << kDemoUsage;
-        return 2;
-    }
+    if (arguments.size() > 1)
+        return usageError(context);
     demo::DemoDayOptions options;
     if (!arguments.isEmpty()) {
         const QString text = arguments.first();
         const QDate date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-        if (text.size() != 8 || !date.isValid()) {
-            context.err() << "tarbek-cli: not a date of the form yyyymmdd: " << text << "\n";
-            return 2;
-        }
+        if (text.size() != 8 || !date.isValid())
+            return usageError(context, QString::fromUtf16(u"日付は yyyymmdd の形で指定してください: ") + text);
         options.date = date;
     }
     const import::RecordFormat format = kd2 ? import::RecordFormat::KD2 : import::RecordFormat::KD3;
@@ -70,13 +64,17 @@ int runDemo(CommandContext& context)
             demo::writeDemoArchives(demo::demoArchives(day, format), state.folders.dataFolder(), day.madeAt);
         for (const QString& name : written)
             context.out() << name << "\n";
-        context.err() << day.date.toString(QStringLiteral("yyyy-MM-dd")) << ": " << day.venues.size() << " venues, "
-                      << day.raceCount() << " races, " << day.runnerCount() << " runners, " << day.pastRunCount()
-                      << " past runs\n";
+        context.err() << QString::fromUtf16(u"%1: %2 場 %3 レース、出走 %4 頭、過去走 %5 件")
+                             .arg(day.date.toString(QStringLiteral("yyyy-MM-dd")))
+                             .arg(day.venues.size())
+                             .arg(day.raceCount())
+                             .arg(day.runnerCount())
+                             .arg(day.pastRunCount())
+                      << "\n";
         // The results archive lets the day's payouts be registered with `results`.
         const QStringList results =
             demo::writeDemoArchives({demo::resultsArchive(day, format)}, state.folders.dataFolder(), day.madeAt);
-        context.err() << "results: " << results.join(QStringLiteral(", ")) << "\n";
+        context.err() << QString::fromUtf16(u"成績: ") << results.join(QStringLiteral(", ")) << "\n";
     }
     return 0;
 }

@@ -14,14 +14,6 @@ namespace tarbek::cli {
 
 namespace {
 
-// The races the ranking goes through: those of the day with forecast odds.
-int rankedRaceCount(db::Database& database)
-{
-    const db::Snapshot count = database.query(QStringLiteral(
-        "SELECT count(*) AS n FROM (SELECT DISTINCT RACECD, ymd, basyo, rno FROM K_odds WHERE kaisu=0)"));
-    return count.isEmpty() ? 0 : count.value(QStringLiteral("n")).toInt();
-}
-
 int tableCount(db::Database& database, const QString& table)
 {
     const db::Snapshot count = database.query(QStringLiteral("SELECT count(*) AS n FROM %1").arg(table));
@@ -35,12 +27,17 @@ QString elapsedText(const QElapsedTimer& timer)
 
 } // namespace
 
+int rankedRaceCount(db::Database& database)
+{
+    const db::Snapshot count = database.query(QStringLiteral(
+        "SELECT count(*) AS n FROM (SELECT DISTINCT RACECD, ymd, basyo, rno FROM K_odds WHERE kaisu=0)"));
+    return count.isEmpty() ? 0 : count.value(QStringLiteral("n")).toInt();
+}
+
 int runList(CommandContext& context)
 {
-    if (!context.arguments().isEmpty()) {
-        context.err() << "usage: tarbek-cli [--folder DIR] list\n";
-        return 2;
-    }
+    if (!context.arguments().isEmpty())
+        return usageError(context);
     const QString dataFolder = context.openState().folders.dataFolder();
     const import::RaceCardArchives archives = import::listRaceCardArchives(dataFolder);
     QTextStream& out = context.out();
@@ -56,21 +53,22 @@ int runList(CommandContext& context)
 int runImport(CommandContext& context)
 {
     QStringList arguments = context.arguments();
+    const bool applyAdditions = arguments.removeAll(QStringLiteral("--additions")) > 0;
+    // A usage error is told as such, even beside an open window.
+    if (arguments.size() != 1)
+        return usageError(context);
     context.holdInstallation();
     app::AppState& state = context.openState();
-    const bool applyAdditions = arguments.removeAll(QStringLiteral("--additions")) > 0;
-    if (arguments.size() != 1) {
-        context.err() << "usage: tarbek-cli [--folder DIR] import NAME [--additions]\n";
-        return 2;
-    }
     // The archive as the dialog lists it: found in either list, any case.
     const import::RaceCardArchives archives = import::listRaceCardArchives(state.folders.dataFolder());
     const QString wanted = arguments.first();
     const auto listed = findListedArchive(archives.kd2, archives.kd3, wanted);
     if (!listed) {
-        context.err() << "tarbek-cli: no race-card archive named " << wanted << " in " << state.folders.dataFolder()
+        context.err() << "tarbek-cli: "
+                      << QString::fromUtf16(u"%1 に出馬表ファイル %2 はありません（一覧: tarbek-cli list）")
+                             .arg(state.folders.dataFolder(), wanted)
                       << "\n";
-        return 1;
+        return kExitFailed;
     }
     const QString archive = listed->name;
     const import::RecordFormat format = listed->format;
@@ -107,10 +105,8 @@ int runImport(CommandContext& context)
 
 int runImportAll(CommandContext& context)
 {
-    if (!context.arguments().isEmpty()) {
-        context.err() << "usage: tarbek-cli [--folder DIR] import-all\n";
-        return 2;
-    }
+    if (!context.arguments().isEmpty())
+        return usageError(context);
     context.holdInstallation();
     app::AppState& state = context.openState();
     QTextStream& err = context.err();

@@ -19,6 +19,21 @@ struct NamedRunner {
     QString horseName;
 };
 
+// A horse number the race does not have, with the numbers it has.
+QString missingHorseText(db::Database& database, const RaceOfTheDay& race, int raceNumber, int number)
+{
+    const db::Snapshot runners =
+        database.query(QStringLiteral("SELECT umaban FROM W_DEN2 WHERE RACECD = ? ORDER BY umaban"), {race.raceCode});
+    QList<int> numbers;
+    for (qsizetype row = 0; row < runners.rowCount(); ++row)
+        numbers << runners.value(row, QStringLiteral("umaban")).toInt();
+    return QString::fromUtf16(u"%1 %2R に %3 番の馬はいません。このレースは %4 番です。")
+        .arg(race.venue)
+        .arg(raceNumber)
+        .arg(number)
+        .arg(numberRanges(numbers));
+}
+
 std::optional<NamedRunner> namedRunner(CommandContext& context, const QStringList& arguments)
 {
     bool raceOk = false;
@@ -30,13 +45,11 @@ std::optional<NamedRunner> namedRunner(CommandContext& context, const QStringLis
     app::AppState& state = context.openState();
     const auto found = findRaceOfTheDay(state.database, arguments.at(0), race);
     if (!found)
-        throw std::runtime_error(
-            QStringLiteral("no race %1 at %2 on the imported day").arg(race).arg(arguments.at(0)).toStdString());
+        throw std::runtime_error(missingRaceText(state.database, arguments.at(0), race).toStdString());
     const db::Snapshot runner = state.database.query(
         QStringLiteral("SELECT UMACD, KBAMEI FROM W_DEN2 WHERE RACECD = ? AND umaban = ?"), {found->raceCode, number});
     if (runner.isEmpty())
-        throw std::runtime_error(
-            QStringLiteral("no horse number %1 in %2 %3R").arg(number).arg(found->venue).arg(race).toStdString());
+        throw std::runtime_error(missingHorseText(state.database, *found, race, number).toStdString());
     return NamedRunner{found->raceCode, number, common::trimHalfWidth(runner.value(QStringLiteral("UMACD")).toString()),
                        common::trimHalfWidth(runner.value(QStringLiteral("KBAMEI")).toString())};
 }
@@ -48,12 +61,8 @@ int runMark(CommandContext& context)
     const QStringList& arguments = context.arguments();
     const auto runner = arguments.size() == 3 || arguments.size() == 4 ? namedRunner(context, arguments) : std::nullopt;
     const QString mark = arguments.value(3);
-    if (!runner || (arguments.size() == 4 && mark != u"-" && !codes::userMarks().contains(mark))) {
-        context.err() << "usage: tarbek-cli [--folder DIR] mark VENUE RACE HORSE_NUMBER ["
-                      << codes::userMarks().join(u'|')
-                      << "|-]\n  without a mark: shows the runner's mark; - clears it\n";
-        return 2;
-    }
+    if (!runner || (arguments.size() == 4 && mark != u"-" && !codes::userMarks().contains(mark)))
+        return usageError(context, {}, QString::fromUtf16(u"印を省くと今の印を表示し、- で消します"));
     app::AppState& state = context.openState();
     if (arguments.size() == 4)
         workflow::markRunner(state, runner->raceCode, runner->horseNumber, mark == u"-" ? QString() : mark,
@@ -68,11 +77,8 @@ int runNote(CommandContext& context)
 {
     const QStringList& arguments = context.arguments();
     const auto runner = arguments.size() >= 3 ? namedRunner(context, arguments) : std::nullopt;
-    if (!runner) {
-        context.err() << "usage: tarbek-cli [--folder DIR] note VENUE RACE HORSE_NUMBER [TEXT|-]\n"
-                         "  without a text: shows the horse's note; - removes it\n";
-        return 2;
-    }
+    if (!runner)
+        return usageError(context, {}, QString::fromUtf16(u"TEXT を省くと今のメモを表示し、- で消します"));
     app::AppState& state = context.openState();
     if (arguments.size() > 3) {
         const QString text = arguments.mid(3).join(u' ');
@@ -84,10 +90,8 @@ int runNote(CommandContext& context)
 
 int runWatch(CommandContext& context)
 {
-    if (!context.arguments().isEmpty()) {
-        context.err() << "usage: tarbek-cli [--folder DIR] watch\n";
-        return 2;
-    }
+    if (!context.arguments().isEmpty())
+        return usageError(context);
     catchUpBeforeReading(context);
     for (const workflow::WatchedRunner& runner : workflow::watchList(context.openState()))
         context.out() << runner.venue << " " << runner.race << "R " << runner.horseNumber << " " << runner.horseName

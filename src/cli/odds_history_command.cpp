@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/race_argument.h"
 
 #include "display/race_buttons.h"
 #include "history/history_store.h"
@@ -11,9 +12,6 @@
 namespace tarbek::cli {
 
 namespace {
-
-constexpr auto kUsage = "usage: tarbek-cli [--folder DIR] odds-history VENUE RACE [--csv FILE]\n"
-                        "  VENUE: the venue name (e.g. 東京) or its button number 1-3; RACE: 1-12\n";
 
 // The series as a table: one line per moment (the forecast first), one
 // column per horse number; a runner without a value at that moment is blank.
@@ -47,36 +45,26 @@ int runOddsHistory(CommandContext& context)
     QStringList arguments = context.arguments();
     QString csvPath;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--csv")); at >= 0) {
-        if (at + 1 >= arguments.size()) {
-            context.err() << kUsage;
-            return 2;
-        }
+        if (at + 1 >= arguments.size())
+            return usageError(context, QString::fromUtf16(u"--csv には書き出すファイルを指定してください"));
         csvPath = arguments.at(at + 1);
         arguments.remove(at, 2);
     }
     bool numberOk = false;
     const int race = arguments.size() == 2 ? arguments.at(1).toInt(&numberOk) : 0;
-    if (!numberOk) {
-        context.err() << kUsage;
-        return 2;
-    }
+    if (!numberOk)
+        return usageError(context, {}, raceArgumentsHint());
     catchUpBeforeReading(context);
     app::AppState& state = context.openState();
     const QString wanted = arguments.at(0);
-    const QList<display::VenueButton> venues = display::GetKaisaichi(state.database);
-    const display::VenueButton* venue = nullptr;
-    for (qsizetype i = 0; i < venues.size(); ++i) {
-        if (venues.at(i).caption == wanted || QString::number(i + 1) == wanted)
-            venue = &venues.at(i);
-    }
-    if (!venue || race < 1 || race > 12) {
-        context.err() << "tarbek-cli: no race " << race << " at " << wanted << " on the imported day\n";
-        return 1;
+    const std::optional<RaceOfTheDay> found = findRaceOfTheDay(state.database, wanted, race);
+    if (!found) {
+        context.err() << "tarbek-cli: " << missingRaceText(state.database, wanted, race) << "\n";
+        return kExitFailed;
     }
     db::Database history;
     history::openHistory(history, state.folders.historyPath());
-    const QList<display::RunnerOdds> runners =
-        history::raceOddsSeries(history, display::raceCodeFor(venue->racePrefix, race));
+    const QList<display::RunnerOdds> runners = history::raceOddsSeries(history, found->raceCode);
     QList<display::RunnerOdds> withSeries;
     for (const display::RunnerOdds& runner : runners) {
         if (!runner.series.isEmpty())
@@ -98,7 +86,8 @@ int runOddsHistory(CommandContext& context)
         csv += line.join(u',').toUtf8() + "\r\n";
     QSaveFile file(csvPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        context.err() << "tarbek-cli: cannot write " << csvPath << ": " << file.errorString() << "\n";
+        context.err() << "tarbek-cli: "
+                      << QString::fromUtf16(u"%1 に書き込めません: %2").arg(csvPath, file.errorString()) << "\n";
         return 1;
     }
     return 0;

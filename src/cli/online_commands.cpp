@@ -18,7 +18,8 @@ using online::DownloadEnd;
 // The address setting as the user can change it.
 QString addressSettingHint(const app::UserSettings& settings)
 {
-    return QStringLiteral("[IPAT] Address in ") + settings.filePath();
+    return QString::fromUtf16(u"アドレスは設定ファイル %1 の [IPAT] Address です（tarbek-cli address URL で設定）")
+        .arg(settings.filePath());
 }
 
 using DownloadFunction = workflow::DownloadRound (*)(app::AppState&, const workflow::DownloadSetup&,
@@ -44,14 +45,12 @@ QString errorOfRound(const workflow::DownloadRound& round)
 // question after a failed race or meeting is answered by --yes; there is no
 // one to ask. Exit status 0 only when the download ran to its end and the
 // history kept what it stored.
-int runDownload(CommandContext& context, const char* usage, DownloadFunction download)
+int runDownload(CommandContext& context, DownloadFunction download)
 {
     QStringList arguments = context.arguments();
     const bool goOn = arguments.removeAll(QStringLiteral("--yes")) > 0;
-    if (!arguments.isEmpty()) {
-        context.err() << "usage: tarbek-cli [--folder DIR] " << usage << "\n";
-        return 2;
-    }
+    if (!arguments.isEmpty())
+        return usageError(context);
     app::AppState& state = context.openState();
     const app::UserSettings settings;
     QTextStream& err = context.err();
@@ -88,10 +87,8 @@ int runDownload(CommandContext& context, const char* usage, DownloadFunction dow
 int runLogin(CommandContext& context)
 {
     const QStringList& arguments = context.arguments();
-    if (arguments.size() > 1) {
-        context.err() << "usage: tarbek-cli [--folder DIR] login [INET-ID]\n";
-        return 2;
-    }
+    if (arguments.size() > 1)
+        return usageError(context);
     app::UserSettings settings;
     // A given INET-ID is kept for later logins, as the window keeps the typed one.
     if (!arguments.isEmpty())
@@ -139,23 +136,21 @@ std::optional<QString> takeOption(QStringList& arguments, const QString& name)
 // goes on; a login the service refuses ends it.
 int runOddsRounds(CommandContext& context, QStringList arguments, common::Clock& clock)
 {
-    const char* usage = "usage: tarbek-cli [--folder DIR] odds --every MINUTES [--until HH:MM]\n";
     bool everyIsNumber = false;
     const int every = takeOption(arguments, QStringLiteral("--every")).value_or(QString()).toInt(&everyIsNumber);
     const std::optional<QString> untilText = takeOption(arguments, QStringLiteral("--until"));
     std::optional<QTime> until;
     if (untilText) {
         until = QTime::fromString(*untilText, QStringLiteral("H:mm"));
-        if (!until->isValid()) {
-            context.err() << usage;
-            return 2;
-        }
+        if (!until->isValid())
+            return usageError(context,
+                              QString::fromUtf16(u"--until には時刻を HH:MM の形で指定してください: ") + *untilText);
     }
     arguments.removeAll(QStringLiteral("--yes"));
-    if (!everyIsNumber || every < 1 || !arguments.isEmpty()) {
-        context.err() << usage;
-        return 2;
-    }
+    if (!everyIsNumber || every < 1)
+        return usageError(context, QString::fromUtf16(u"--every には 1 以上の分数を指定してください"));
+    if (!arguments.isEmpty())
+        return usageError(context);
     app::AppState& state = context.openState();
     const QString date = workflow::meetingDate(state);
     if (date.isEmpty()) {
@@ -220,29 +215,32 @@ int runOdds(CommandContext& context)
     if (context.arguments().contains(QStringLiteral("--every")) ||
         context.arguments().contains(QStringLiteral("--until")))
         return runOddsRounds(context, context.arguments(), context.clock());
-    return runDownload(context, "odds [--yes] | odds --every MINUTES [--until HH:MM]", &workflow::downloadWinOdds);
+    return runDownload(context, &workflow::downloadWinOdds);
 }
 
 int runPayouts(CommandContext& context)
 {
-    return runDownload(context, "payouts [--yes]", &workflow::downloadPayouts);
+    return runDownload(context, &workflow::downloadPayouts);
 }
 
 int runAddress(CommandContext& context)
 {
     const QStringList& arguments = context.arguments();
-    if (arguments.size() > 1) {
-        context.err() << "usage: tarbek-cli [--folder DIR] address [URL]\n";
-        return 2;
-    }
+    if (arguments.size() > 1)
+        return usageError(context);
     app::UserSettings settings;
     if (arguments.isEmpty()) {
         const QString address = settings.ipatAddress();
-        context.out() << (address.isEmpty() ? QStringLiteral("(none)") : address) << "\n";
+        context.out() << (address.isEmpty() ? QString::fromUtf16(u"（未設定）") : address) << "\n";
         return 0;
     }
-    // Refused before it is stored: an address the client would never use.
-    online::IpatClient::checkedAddress(arguments.first());
+    // Refused before it is stored: an address the client would never use is
+    // a bad value.
+    try {
+        online::IpatClient::checkedAddress(arguments.first());
+    } catch (const online::TransportError& error) {
+        return usageError(context, QString::fromStdString(error.what()));
+    }
     settings.setIpatAddress(arguments.first());
     return 0;
 }

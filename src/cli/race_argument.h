@@ -21,4 +21,16 @@ struct RaceOfTheDay {
 // The race, when the imported day has it.
 std::optional<RaceOfTheDay> findRaceOfTheDay(db::Database& database, const QString& venue, int race);
 
+// Why findRaceOfTheDay found no race, with what there is instead: no day
+// imported; a venue the day does not hold, with the day's venues; a race the
+// venue does not hold, with its races.
+QString missingRaceText(db::Database& database, const QString& venue, int race);
+
+// The usage errors' hint on VENUE and RACE.
+QString raceArgumentsHint();
+
+// The race numbers of a list, runs of consecutive numbers joined:
+// "1〜12", "1〜3、5".
+QString numberRanges(const QList<int>& numbers);
+
 } // namespace tarbek::cli

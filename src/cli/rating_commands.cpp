@@ -1,9 +1,11 @@
 #include "cli/command.h"
 
+#include "cli/text_observer.h"
 #include "common/progress_observer.h"
 #include "rating/lookup_tables.h"
 #include "workflow/recompute.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 
@@ -11,38 +13,30 @@ namespace tarbek::cli {
 
 namespace {
 
-// Prints the computation's progress texts as lines. The completion message
-// that the main window shows in a box is left out: the command's status says
-// it. Warnings (the history not written) go to standard error.
-class RankProgressPrinter : public common::ProgressObserver {
+// The computation's stage on standard error as the import shows it. The
+// completion message that the main window shows in a box is left out: the
+// summary line and the command's status say it. Warnings (the history not
+// written) are shown.
+class RankObserver : public TextObserver {
 public:
-    RankProgressPrinter(QTextStream& stream, QTextStream& err) : m_stream(stream), m_err(err) {}
+    using TextObserver::TextObserver;
 
-    void setPanelText(const QString& text) override
-    {
-        if (text.isEmpty())
-            return;
-        m_stream << text << "\n";
-        m_stream.flush();
-    }
-    void setProgress(int) override {}
     void showMessage(const QString& text, const QString& title, common::MessageIcon icon) override
     {
         if (icon == common::MessageIcon::Warning)
-            m_err << title << ": " << text << "\n";
+            TextObserver::showMessage(text, title, icon);
     }
-    void processEvents() override {}
-
-private:
-    QTextStream& m_stream;
-    QTextStream& m_err;
 };
 
-int lookupUsage(CommandContext& context)
+int lookupUsage(CommandContext& context, const QString& problem = {})
 {
-    context.err() << "usage: tarbek-cli [--folder DIR] lookup export|load TABLE FILE\n"
-                  << "  TABLE: " << rating::maintainedLookupTables().join(QStringLiteral(", ")) << "\n";
-    return 2;
+    return usageError(context, problem,
+                      QStringLiteral("TABLE: ") + rating::maintainedLookupTables().join(QStringLiteral(", ")));
+}
+
+QString elapsedText(const QElapsedTimer& timer)
+{
+    return QStringLiteral(" (%1 s)").arg(static_cast<double>(timer.elapsed()) / 1000.0, 0, 'f', 1);
 }
 
 int exportTable(CommandContext& context, const QString& table, const QString& path)
@@ -50,10 +44,13 @@ int exportTable(CommandContext& context, const QString& table, const QString& pa
     const QByteArray csv = rating::exportLookupTable(context.openState().database, table);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        context.err() << "tarbek-cli: cannot write " << path << ": " << file.errorString() << "\n";
-        return 1;
+        context.err() << "tarbek-cli: " << QString::fromUtf16(u"%1 に書き込めません: %2").arg(path, file.errorString())
+                      << "\n";
+        return kExitFailed;
     }
-    context.out() << table << " -> " << path << " (" << (csv.count('\n') - 1) << " rows)\n";
+    context.out()
+        << QString::fromUtf16(u"%1 を %2 に書き出しました（%3 行）。").arg(table, path).arg(csv.count('\n') - 1)
+        << "\n";
     return 0;
 }
 
@@ -61,16 +58,18 @@ int loadTable(CommandContext& context, const QString& table, const QString& path
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        context.err() << "tarbek-cli: cannot read " << path << ": " << file.errorString() << "\n";
-        return 1;
+        context.err() << "tarbek-cli: " << QString::fromUtf16(u"%1 を読めません: %2").arg(path, file.errorString())
+                      << "\n";
+        return kExitFailed;
     }
     const rating::LookupLoad load = rating::loadLookupTable(context.openState().database, table, file.readAll());
     if (!load.ok()) {
         context.err() << path << ":" << load.badLine << ": " << load.reason << "\n"
-                      << "tarbek-cli: " << table << " is unchanged\n";
-        return 1;
+                      << "tarbek-cli: " << QString::fromUtf16(u"%1 は変更していません").arg(table) << "\n";
+        return kExitFailed;
     }
-    context.out() << path << " -> " << table << " (" << load.rows << " rows)\n";
+    context.out() << QString::fromUtf16(u"%1 を %2 に読み込みました（%3 行）。").arg(path, table).arg(load.rows)
+                  << "\n";
     return 0;
 }
 
@@ -82,10 +81,8 @@ int runLookup(CommandContext& context)
     if (arguments.size() != 3)
         return lookupUsage(context);
     const QString table = rating::maintainedLookupTable(arguments.at(1));
-    if (table.isEmpty()) {
-        context.err() << "tarbek-cli: " << arguments.at(1) << " is not a lookup table\n";
-        return lookupUsage(context);
-    }
+    if (table.isEmpty())
+        return lookupUsage(context, QString::fromUtf16(u"lookup で扱う表ではありません: ") + arguments.at(1));
     if (arguments.at(0) == QLatin1String("export"))
         return exportTable(context, table, arguments.at(2));
     if (arguments.at(0) == QLatin1String("load"))
@@ -97,19 +94,23 @@ int runRank(CommandContext& context)
 {
     QStringList arguments = context.arguments();
     const bool applyAdditions = arguments.removeAll(QStringLiteral("--additions")) > 0;
-    if (!arguments.isEmpty()) {
-        context.err() << "usage: tarbek-cli [--folder DIR] rank [--additions]\n";
-        return 2;
-    }
-    RankProgressPrinter printer(context.out(), context.err());
-    const workflow::Outcome outcome =
-        workflow::recompute(context.openState(), applyAdditions, printer, context.clock());
+    if (!arguments.isEmpty())
+        return usageError(context);
+    app::AppState& state = context.openState();
+    QElapsedTimer timer;
+    timer.start();
+    RankObserver observer(context.err(), context.progressStyle());
+    observer.setRaceTotal([&state] { return rankedRaceCount(state.database); });
+    const workflow::Outcome outcome = workflow::recompute(state, applyAdditions, observer, context.clock());
+    observer.finish();
     if (!outcome.done()) {
         context.err() << "tarbek-cli: " << outcome.reason << "\n";
-        return 1;
+        return kExitFailed;
     }
     printNotes(context, outcome.notes);
-    return outcome.warnings.isEmpty() ? 0 : 1;
+    context.out() << QString::fromUtf16(u"指数を計算しました（%1 レース）。").arg(rankedRaceCount(state.database))
+                  << elapsedText(timer) << "\n";
+    return outcome.warnings.isEmpty() ? kExitDone : kExitFailed;
 }
 
 } // namespace tarbek::cli

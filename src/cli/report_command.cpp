@@ -16,19 +16,18 @@ namespace tarbek::cli {
 
 namespace {
 
-// The groupings' names come from the report's own list, so that a new
-// grouping is offered here too.
-QString reportUsage()
+// The usage line comes from the command table; the hint names the
+// groupings from the report's own list, so that a new grouping is offered
+// here too.
+int reportUsage(CommandContext& context, const QString& problem)
 {
     QStringList names;
     for (const history::GroupingInfo& info : history::groupings())
         names.append(info.commandName);
-    return QStringLiteral(
-               "usage: tarbek-cli [--folder DIR] report [--from yyyymmdd] [--to yyyymmdd] [--by %1]\n"
-               "       [--venue NAME] [--surface 芝|ダ] [--distance sprint|mile|middle|long] [--class CODE]\n"
-               "       [--pattern 1|3|4] [--odds-min ODDS] [--odds-max ODDS] [--csv FILE] [--encoding utf8|cp932]\n"
-               "  --odds-min/--odds-max: 単勝オッズ (the last live odds where known, else the forecast)\n")
-        .arg(names.join(u'|'));
+    return usageError(context, problem,
+                      QString::fromUtf16(u"--by: %1　--odds-min/--odds-max: 単勝オッズ（取得したオッズがあれば"
+                                         u"最後の値、なければ予想オッズ）")
+                          .arg(names.join(u'|')));
 }
 
 std::optional<history::Grouping> groupingNamed(const QString& name)
@@ -69,12 +68,13 @@ int runReport(CommandContext& context)
     QString encodingName;
     for (qsizetype i = 0; i < arguments.size(); i += 2) {
         const QString option = arguments.at(i);
-        if (i + 1 >= arguments.size()) {
-            context.err() << reportUsage();
-            return 2;
-        }
+        if (i + 1 >= arguments.size())
+            return reportUsage(context, option.startsWith(u"--")
+                                            ? QString::fromUtf16(u"%1 の値がありません").arg(option)
+                                            : QString::fromUtf16(u"不明な引数です: %1").arg(option));
         const QString value = arguments.at(i + 1);
         bool valid = true;
+        bool known = true;
         if (option == u"--from") {
             filter.from = value;
             valid = isDate(value);
@@ -110,10 +110,14 @@ int runReport(CommandContext& context)
             valid = history::csvEncodingNamed(value).has_value();
         } else {
             valid = false;
+            known = false;
         }
         if (!valid) {
-            context.err() << "tarbek-cli: bad value for " << option << ": " << value << "\n" << reportUsage();
-            return 2;
+            if (!option.startsWith(u"--"))
+                return reportUsage(context, QString::fromUtf16(u"不明な引数です: %1").arg(option));
+            if (!known)
+                return reportUsage(context, QString::fromUtf16(u"不明なオプションです: %1").arg(option));
+            return reportUsage(context, QString::fromUtf16(u"%1 の値が正しくありません: %2").arg(option, value));
         }
     }
 
@@ -134,8 +138,9 @@ int runReport(CommandContext& context)
         const QByteArray csv = history::reportCsv(table, encoding);
         QSaveFile file(csvPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-            context.err() << "tarbek-cli: cannot write " << csvPath << ": " << file.errorString() << "\n";
-            return 1;
+            context.err() << "tarbek-cli: "
+                          << QString::fromUtf16(u"%1 に書き込めません: %2").arg(csvPath, file.errorString()) << "\n";
+            return kExitFailed;
         }
         context.err() << "CSV: " << csvPath << "\n";
     }

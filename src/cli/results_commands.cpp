@@ -12,10 +12,8 @@ namespace tarbek::cli {
 int runResults(CommandContext& context)
 {
     const QStringList arguments = context.arguments();
-    if (arguments.size() != 1) {
-        context.err() << "usage: tarbek-cli [--folder DIR] results NAME\n";
-        return 2;
-    }
+    if (arguments.size() != 1)
+        return usageError(context);
     context.holdInstallation();
     app::AppState& state = context.openState();
     // The archive as the dialog lists it: found in either list, any case.
@@ -23,9 +21,10 @@ int runResults(CommandContext& context)
     const QString wanted = arguments.first();
     const auto listed = findListedArchive(archives.kd2, archives.kd3, wanted);
     if (!listed) {
-        context.err() << "tarbek-cli: no results archive named " << wanted << " in " << state.folders.dataFolder()
-                      << "\n";
-        return 1;
+        context.err()
+            << "tarbek-cli: "
+            << QString::fromUtf16(u"%1 に成績ファイル %2 はありません").arg(state.folders.dataFolder(), wanted) << "\n";
+        return kExitFailed;
     }
     const QString archive = listed->name;
     const import::RecordFormat format = listed->format;
@@ -44,17 +43,13 @@ int runExport(CommandContext& context)
     QString output;
     const qsizetype option = arguments.indexOf(QStringLiteral("--output"));
     if (option >= 0) {
-        if (option + 1 >= arguments.size()) {
-            context.err() << "usage: tarbek-cli [--folder DIR] export [--output FILE]\n";
-            return 2;
-        }
+        if (option + 1 >= arguments.size())
+            return usageError(context, QString::fromUtf16(u"--output には書き出すファイルを指定してください"));
         output = arguments.at(option + 1);
         arguments.remove(option, 2);
     }
-    if (!arguments.isEmpty()) {
-        context.err() << "usage: tarbek-cli [--folder DIR] export [--output FILE]\n";
-        return 2;
-    }
+    if (!arguments.isEmpty())
+        return usageError(context);
     app::AppState& state = context.openState();
     const output::RaceCardExport exported =
         output::exportRaceCards(state.database, state.folders.appFolder(), workflow::meetingDate(state), output);

@@ -22,10 +22,8 @@ QString stepList()
 int runScale(CommandContext& context)
 {
     const QStringList& arguments = context.arguments();
-    if (arguments.size() > 1) {
-        context.err() << "usage: tarbek-cli scale [" << stepList() << "|desktop]\n";
-        return 2;
-    }
+    if (arguments.size() > 1)
+        return usageError(context);
     app::UserSettings settings;
     if (arguments.isEmpty()) {
         const std::optional<int> percent = app::readDisplayScale(settings);
@@ -43,11 +41,10 @@ int runScale(CommandContext& context)
             digits.chop(1);
         bool ok = false;
         const int percent = digits.toInt(&ok);
-        if (!ok || !app::isDisplayScaleStep(percent)) {
-            context.err() << "tarbek-cli: the display scale is one of " << stepList() << " or desktop, not " << wanted
-                          << "\n";
-            return 2;
-        }
+        if (!ok || !app::isDisplayScaleStep(percent))
+            return usageError(
+                context,
+                QString::fromUtf16(u"表示倍率は %1 か desktop で指定してください: %2").arg(stepList(), wanted));
         app::writeDisplayScale(settings, percent);
     }
     context.out() << QString::fromUtf16(u"表示倍率は次回の起動から有効になります。") << "\n";

@@ -83,7 +83,7 @@ TEST_F(CardCommand, ARaceThatDoesNotExistIsAnError)
         const auto run = runCli(m_folder.path(), arguments);
         EXPECT_EQ(run.status, 1) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty());
-        EXPECT_TRUE(run.err.contains("no race"));
+        EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"ありません。この日の"))) << run.err.toStdString();
     }
     EXPECT_EQ(runCli(m_folder.path(), {"card", "1"}).status, 2);
 }

@@ -18,8 +18,8 @@ TEST(InfoCommand, EmptyFolderGetsBothFoldersAndAWholeDatabase)
     EXPECT_TRUE(QDir(folder.path() + QString::fromUtf16(u"/競馬道データ")).exists());
     EXPECT_TRUE(QDir(folder.path() + "/dat").exists());
     EXPECT_TRUE(QFile::exists(folder.path() + "/tbekPro.mdb"));
-    EXPECT_TRUE(run.out.contains("database: " + folder.path() + "/tbekPro.mdb"));
-    EXPECT_TRUE(run.out.contains("meeting date: (none)"));
+    EXPECT_TRUE(run.out.contains(QString::fromUtf16(u"データベース: ") + folder.path() + "/tbekPro.mdb"));
+    EXPECT_TRUE(run.out.contains(QString::fromUtf16(u"開催日: （なし）\n")));
     // Row counts of tables, lookup data included.
     EXPECT_TRUE(run.out.contains(QString::fromUtf16(u"  W_DEN2\t0\n")));
     EXPECT_TRUE(run.out.contains(QString::fromUtf16(u"  MY_data\t0\n")));
@@ -40,7 +40,7 @@ TEST(InfoCommand, ErrorsGoToStandardErrorWithNonZeroStatus)
 
     const auto unknown = runCli(folder.path(), {"frobnicate"});
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_TRUE(unknown.err.contains("unknown command"));
+    EXPECT_TRUE(unknown.err.contains(QString::fromUtf16(u"不明なコマンドです: frobnicate")));
 }
 
 } // namespace

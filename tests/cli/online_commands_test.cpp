@@ -131,7 +131,7 @@ TEST_F(OnlineCommands, AddressIsCheckedBeforeItIsStoredAndRequired)
     const QString local = settings().ipatAddress();
     EXPECT_EQ(run({"address"}).out.trimmed(), local);
     const auto plain = run({"address", "http://example.com/p/s"});
-    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.status, 2) << "a bad value";
     EXPECT_TRUE(plain.err.contains("https"));
     EXPECT_EQ(settings().ipatAddress(), local);
 

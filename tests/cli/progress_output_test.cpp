@@ -3,11 +3,23 @@
 #include "common/clock.h"
 #include "support/cli_runner.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <vector>
 
 using namespace tarbek;
 
@@ -87,6 +99,24 @@ ImportRun runImport(const QString& folder, const QStringList& options, bool term
                       terminal);
 }
 
+// The lines a day's import leaves on standard error: the archive, then a
+// line per stage whose count ends at its total (the runners read, the
+// horses, the races ranked).
+QStringList dayImportStages()
+{
+    return {
+        QStringLiteral("kd3_hb240602\\.LZH \\(KD3\\)"), u16(u"出馬表　読込み中！！ (\\d+)/\\1") + kTime,
+        u16(u"競走馬　読込み中！！ \\d+件") + kTime,    u16(u"予想オッズ　読込み中！！") + kTime,
+        u16(u"ランキング作成中 (\\d+)/\\1R") + kTime,
+    };
+}
+
+// The summary line of the day's import on standard output.
+QString dayImportSummary()
+{
+    return u16(u"出馬表 kd3_hb240602\\.LZH を読込みました（\\d+ レース、出走 \\d+ 頭）。") + kTime;
+}
+
 TEST(ProgressOutput, ADayImportShowsALinePerStageOnATerminalAndInALogAndOnlyTheSummaryWhenQuiet)
 {
     QTemporaryDir folder;
@@ -94,14 +124,8 @@ TEST(ProgressOutput, ADayImportShowsALinePerStageOnATerminalAndInALogAndOnlyTheS
     const test::CliRun demo = test::runCli(folder.path(), {QStringLiteral("demo"), QStringLiteral("20240602")});
     ASSERT_EQ(demo.status, 0) << demo.err.toStdString();
 
-    // The counts end at their totals: the runners read, the horses, the
-    // races ranked.
-    const QStringList stages = {
-        QStringLiteral("kd3_hb240602\\.LZH \\(KD3\\)"), u16(u"出馬表　読込み中！！ (\\d+)/\\1") + kTime,
-        u16(u"競走馬　読込み中！！ \\d+件") + kTime,    u16(u"予想オッズ　読込み中！！") + kTime,
-        u16(u"ランキング作成中 (\\d+)/\\1R") + kTime,
-    };
-    const QString summary = u16(u"出馬表 kd3_hb240602\\.LZH を読込みました（\\d+ レース、出走 \\d+ 頭）。") + kTime;
+    const QStringList stages = dayImportStages();
+    const QString summary = dayImportSummary();
 
     const struct {
         const char* name;
@@ -194,6 +218,136 @@ TEST(ProgressOutput, AMessageInTheMiddleOfAStageKeepsItsOwnLine)
                     {u16(u"確認メッセージ: 出馬表（kol_den2\\.txt）が見つかりません。"),
                      u16(u"出馬表　読込み中！！ 5/5") + kTime},
                     style == cli::ProgressStyle::Terminal ? QStringLiteral("terminal") : QStringLiteral("log"));
+    }
+}
+
+// The real program, its standard error on a pseudo-terminal or on a pipe,
+// its standard output on a pipe: what each received, as bytes.
+struct ProgramRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ProgramRun runProgram(const QStringList& arguments, bool terminal)
+{
+    ProgramRun run;
+    std::array<int, 2> outPipe{-1, -1};
+    std::array<int, 2> errPair{-1, -1}; // read end, write end
+    if (pipe(outPipe.data()) != 0)
+        return run;
+    if (terminal) {
+        if (openpty(&errPair[0], &errPair[1], nullptr, nullptr, nullptr) != 0)
+            return run;
+        // The bytes as the program wrote them, without the terminal's
+        // newline translation.
+        termios mode{};
+        tcgetattr(errPair[1], &mode);
+        mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(errPair[1], TCSANOW, &mode);
+    } else if (pipe(errPair.data()) != 0) {
+        return run;
+    }
+    std::vector<QByteArray> words{QByteArrayLiteral(TARBEK_CLI_PATH)};
+    for (const QString& argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPair[1], STDERR_FILENO);
+        for (const int fd : {outPipe[0], outPipe[1], errPair[0], errPair[1], nothing})
+            close(fd);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPair[1]);
+    // Both read to their end: a pipe's end of file, or the pseudo-terminal's
+    // error once the program has closed it. A program that hangs is killed.
+    std::array<pollfd, 2> reads{pollfd{outPipe[0], POLLIN, 0}, pollfd{errPair[0], POLLIN, 0}};
+    std::array<QByteArray*, 2> into{&run.out, &run.err};
+    QElapsedTimer timer;
+    timer.start();
+    int reading = 2;
+    while (reading > 0 && timer.elapsed() < 120000) {
+        if (poll(reads.data(), reads.size(), 1000) <= 0)
+            continue;
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            if (reads[i].fd < 0 || reads[i].revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = read(reads[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                into[i]->append(buffer, got);
+                continue;
+            }
+            close(reads[i].fd);
+            reads[i].fd = -1;
+            --reading;
+        }
+    }
+    if (reading > 0)
+        kill(pid, SIGKILL);
+    for (const pollfd& left : reads) {
+        if (left.fd >= 0)
+            close(left.fd);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The program itself finds out where its standard error goes: on a terminal
+// each stage is one line redrawn in place with carriage returns and ended
+// once; on a pipe each stage is one line; --quiet leaves the summary.
+TEST(ProgressOutput, TheProgramDrawsInPlaceOnAPseudoTerminalAndWritesLinesOnAPipe)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_EQ(test::runCli(folder.path(), {QStringLiteral("demo"), QStringLiteral("20240602")}).status, 0);
+
+    const QStringList stages = dayImportStages();
+    const struct {
+        const char* name;
+        QStringList options;
+        bool terminal;
+        QStringList err;
+    } cases[] = {
+        {"pseudo-terminal", {}, true, stages},
+        {"pipe", {}, false, stages},
+        {"quiet on a pseudo-terminal", {QStringLiteral("--quiet")}, true, {}},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = runProgram(QStringList{QStringLiteral("--folder"), folder.path()} + c.options +
+                                              QStringList{QStringLiteral("import"), QStringLiteral("kd3_hb240602.LZH")},
+                                          c.terminal);
+        const QString where = QString::fromLatin1(c.name);
+        const QString err = QString::fromUtf8(run.err);
+        ASSERT_EQ(run.status, 0) << c.name << ": " << err.toStdString();
+        expectLines(screenLines(err), c.err, where);
+        expectLines(QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts), {dayImportSummary()}, where);
+        // A new line only where a stage ended, never per step.
+        EXPECT_EQ(err.count(u'\n'), c.err.size()) << c.name << "\n" << err.toStdString();
+        if (c.terminal && c.err.isEmpty()) {
+            EXPECT_TRUE(err.isEmpty()) << c.name;
+        } else if (c.terminal) {
+            // The stages were redrawn, each line many times: a bar and the
+            // percent counting up, the races counted on one line.
+            EXPECT_GT(err.count(u'\r'), 4 * stages.size()) << c.name;
+            EXPECT_TRUE(err.contains(QStringLiteral("] 100%"))) << c.name;
+            EXPECT_TRUE(err.contains(u16(u"ランキング作成中 ["))) << c.name;
+        } else {
+            EXPECT_FALSE(err.contains(u'\r')) << c.name;
+            EXPECT_FALSE(err.contains(u'%')) << c.name;
+        }
     }
 }
 

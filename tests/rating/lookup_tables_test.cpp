@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST_F(LookupTablesTest, CommandLineExportsLoadsAndRefuses)
     const test::CliRun exportRun =
         test::runCli(m_install.path(), {QStringLiteral("lookup"), QStringLiteral("export"), u16(u"t_指数"), exported});
     ASSERT_EQ(exportRun.status, 0) << exportRun.err.toStdString();
-    EXPECT_TRUE(exportRun.out.contains(QStringLiteral("108 rows")));
+    EXPECT_TRUE(exportRun.out.contains(u16(u"（108 行）"))) << exportRun.out.toStdString();
     QFile file(exported);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), exportLookupTable(database(), u16(u"T_指数")));
@@ -167,7 +168,7 @@ TEST_F(LookupTablesTest, CommandLineExportsLoadsAndRefuses)
         m_install.path(), {QStringLiteral("lookup"), QStringLiteral("load"), QStringLiteral("MY_data"), bad});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.err.contains(bad + QStringLiteral(":2: "))) << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("MY_data is unchanged")));
+    EXPECT_TRUE(refused.err.contains(u16(u"MY_data は変更していません"))) << refused.err.toStdString();
     EXPECT_EQ(contents(QStringLiteral("MY_data")).size(), 2);
 
     const test::CliRun unknown = test::runCli(
@@ -179,7 +180,7 @@ TEST_F(LookupTablesTest, CommandLineExportsLoadsAndRefuses)
     EXPECT_EQ(missing.status, 1);
 }
 
-TEST_F(LookupTablesTest, CommandLineRankPrintsTheProgressLinesAndAppliesAdditionsOnRequest)
+TEST_F(LookupTablesTest, CommandLineRankPrintsItsStageAndSummaryAndAppliesAdditionsOnRequest)
 {
     m_day.addRace(1, {entry(1, QStringLiteral(" 80"), 20.0)});
     m_day.addRace(2, {entry(1, QStringLiteral(" 80"), 20.0)});
@@ -187,7 +188,11 @@ TEST_F(LookupTablesTest, CommandLineRankPrintsTheProgressLinesAndAppliesAddition
 
     const test::CliRun plain = test::runCli(m_install.path(), {QStringLiteral("rank")});
     ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
-    EXPECT_EQ(plain.out, u16(u"ランキング作成中\n1R目を作成中\n2R目を作成中\n"));
+    // The stage, as in a log, with its race count; the summary is the result.
+    const QRegularExpression stage(u16(u"^ランキング作成中 2/2R \\(\\d+\\.\\d s\\)\n$"));
+    EXPECT_TRUE(stage.match(plain.err).hasMatch()) << plain.err.toStdString();
+    const QRegularExpression summary(u16(u"^指数を計算しました（2 レース）。 \\(\\d+\\.\\d s\\)\n$"));
+    EXPECT_TRUE(summary.match(plain.out).hasMatch()) << plain.out.toStdString();
     EXPECT_EQ(m_day.runner(1, 1, u16(u"加算1")).toInt(), 0);
 
     const test::CliRun withAdditions =
