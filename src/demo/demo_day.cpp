@@ -179,23 +179,42 @@ WeightRule weightRuleOf(RaceClass raceClass, int number, int venueIndex)
     return WeightRule::Set;
 }
 
-// Weight carried in tenths of a kilogram. A handicapper gives half a kilogram
-// per rating point above the class.
-int weightCarriedFor(WeightRule rule, const QString& ageCode, int age, int sex, int abilityAboveClass,
-                     DemoRandom& random)
+// The set weight of the JRA's scale in tenths of a kilogram: 55 kg for
+// two-year-olds, 57 for three-year-olds among themselves, 58 for older horses;
+// fillies and mares carry 1 kg less at two and 2 kg less from three. In races
+// for three-year-olds and up, the three-year-olds carry 2 kg less until
+// September and 1 kg less in the autumn, as they close the gap in growth.
+int setWeight(const QString& ageCode, int age, int sex, const QDate& date)
 {
-    const int mareAllowance = sex == 1 ? 20 : 0;
+    const bool female = sex == 1;
+    if (ageCode == QLatin1String("0"))
+        return female ? 540 : 550;
+    const int weight = female ? 560 : 580;
+    if (ageCode == QLatin1String("1"))
+        return weight - 10;
+    if (age <= 3)
+        return weight - (date.month() <= 9 ? 20 : 10);
+    return weight;
+}
+
+// Weight carried in tenths of a kilogram before a jockey's allowance. An
+// allowance race (別定) adds up to 2 kg to the set weight for past wins; a
+// handicapper gives half a kilogram per rating point above the class, from
+// 1 kg below the set weight.
+int weightCarriedFor(WeightRule rule, const QString& ageCode, int age, int sex, int abilityAboveClass,
+                     const QDate& date, DemoRandom& random)
+{
+    const int set = setWeight(ageCode, age, sex, date);
     switch (rule) {
     case WeightRule::Age:
-        return (ageCode == QLatin1String("0") ? 550 : 570) - mareAllowance;
     case WeightRule::Set:
-        return (age == 3 && ageCode != QLatin1String("1") ? 550 : 570) - mareAllowance;
+        return set;
     case WeightRule::Allowance:
-        return 570 + 10 * random.between(-1, 2) - mareAllowance;
+        return set + 10 * random.between(0, 2);
     case WeightRule::Handicap:
-        return std::clamp(550 + abilityAboveClass * 5, 490, 590);
+        return std::clamp(set - 10 + abilityAboveClass * 5, 500, 600);
     }
-    return 570;
+    return set;
 }
 
 // A jockey, mostly of the given region.
@@ -578,8 +597,9 @@ bool placePastRun(Generation& generation, DemoRandom& random, const DemoHorse& h
             run.speedFigure = std::clamp(static_cast<int>(std::lround(speed * 10)), 300, 1200);
 
             const WeightRule raceRule = weightRuleOf(race.raceClass, run.raceNumber, candidate.venueIndex);
-            run.weightCarried = weightCarriedFor(raceRule, run.ageCode, run.age, horse.sex,
-                                                 horse.ability - classInfo(race.raceClass).baseRating, random);
+            run.weightCarried =
+                weightCarriedFor(raceRule, run.ageCode, run.age, horse.sex,
+                                 horse.ability - classInfo(race.raceClass).baseRating, candidate.date, random);
             run.bodyWeight = horse.bodyWeight + 2 * random.between(-4, 4);
             run.jockey = random.chance(0.6) ? primaryJockey : pickJockey(random, trainer.west);
             run.lastWorkout = makeWorkout(random, candidate.date.addDays(-4), trainer.west,
@@ -793,15 +813,50 @@ DemoHorse makeHorse(Generation& generation, DemoRandom& random, const RaceSettin
     return horse;
 }
 
-// Forecast win odds from the runners' strengths: the chance of each runner
-// grows with its strength, and the odds pay back 80 % of the stakes.
-void setForecastOdds(DemoRace& race, const std::vector<double>& strengths, DemoRandom& random)
+// The market's error in judging ability (rating points; larger for horses that
+// have never run) and the spread of the form of the day (logit scale). With
+// these the favourite wins about three races in ten.
+constexpr double kMarketNoise = 3.0;
+constexpr double kNewcomerMarketNoise = 6.0;
+constexpr double kFormSpread = 0.7;
+
+// What the market and the truth make of a runner. Ability is on the rating
+// scale; the race turns rating points into the logit scale of the finishing
+// order with a spread of its own.
+struct RunnerView {
+    double known = 0;  // ability and jockey as the market judges them, rating points
+    double actual = 0; // the true ability and jockey, rating points
+    double form = 0;   // of the day, logit scale
+};
+
+// The market's shrinkage of its noisy view of ability towards the class: the
+// share of the ability's spread (6 points) that its view carries, so that the
+// odds are neither too sure nor too timid.
+double marketShrinkage(double noise)
+{
+    constexpr double kAbilitySpread = 6.0;
+    return kAbilitySpread * kAbilitySpread / (kAbilitySpread * kAbilitySpread + noise * noise);
+}
+
+// Forecast win odds from the market's view and each runner's true strength.
+// The market knows each runner's form of the day and judges its ability
+// through noise of its own; the ratings and past runs show the ability through
+// other noise and know nothing of the form. So either carries what the other
+// misses, as in real racing. The odds pay back 80 % of the stakes (the win
+// pool's 1/odds sum to about 1.25).
+void setForecastOdds(DemoRace& race, const std::vector<RunnerView>& views, DemoRandom& random)
 {
     const double spread = 4.0 + random.uniform() * 3.5;
-    const double strongest = *std::max_element(strengths.begin(), strengths.end());
+    std::vector<double> market;
+    for (size_t i = 0; i < views.size(); ++i) {
+        market.push_back(views[i].known / spread + views[i].form);
+        race.runners[i].form = views[i].form;
+        race.runners[i].strength = views[i].actual / spread + views[i].form;
+    }
+    const double strongest = *std::max_element(market.begin(), market.end());
     std::vector<double> weights;
-    for (double strength : strengths)
-        weights.push_back(std::exp((strength - strongest) / spread));
+    for (double strength : market)
+        weights.push_back(std::exp(strength - strongest));
     const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
     for (size_t i = 0; i < race.runners.size(); ++i) {
         const double chance = weights[i] / total;
@@ -927,7 +982,7 @@ DemoRace makeRace(Generation& generation, int venueIndex, const QString& venueCo
     std::vector<bool> riding(jockeys.size(), false);
 
     const RaceSetting setting{slot.raceClass, race.ageCode, venue.west};
-    std::vector<double> strengths;
+    std::vector<RunnerView> views;
     for (int n = 1; n <= fieldSize; ++n) {
         DemoRandom horseRandom(options.seed, {2, venueIndex, number, n});
         int primaryJockey = 0;
@@ -948,8 +1003,8 @@ DemoRace makeRace(Generation& generation, int venueIndex, const QString& venueCo
         }
         riding[static_cast<size_t>(runner.jockey)] = true;
         const DemoPerson& jockey = jockeys[static_cast<size_t>(runner.jockey)];
-        runner.weightCarried =
-            weightCarriedFor(rule, race.ageCode, horse.age, horse.sex, horse.ability - info.baseRating, horseRandom);
+        runner.weightCarried = weightCarriedFor(rule, race.ageCode, horse.age, horse.sex,
+                                                horse.ability - info.baseRating, date, horseRandom);
         if (!slot.named)
             runner.weightCarried -= 10 * jockey.apprentice;
         runner.blinkers = horseRandom.chance(0.15);
@@ -970,19 +1025,25 @@ DemoRace makeRace(Generation& generation, int venueIndex, const QString& venueCo
         if (!horse.pastRuns.empty() && horse.pastRuns.front().date.daysTo(date) > 70)
             runner.restReason = pools::text(horseRandom.pick(pools::restReasons()));
 
+        // The hidden side of the runner draws from a stream of its own.
+        DemoRandom hidden(options.seed, {13, venueIndex, number, n});
         const int jockeySkill = 4 - (runner.jockey % 18) / 4;
-        strengths.push_back((runner.rating ? *runner.rating : horse.ability) + jockeySkill +
-                            horseRandom.normal(0, newcomer ? 6 : 3));
+        const double marketNoise = newcomer ? kNewcomerMarketNoise : kMarketNoise;
+        const double judged = info.baseRating + marketShrinkage(marketNoise) *
+                                                    (horse.ability - info.baseRating + hidden.normal(0, marketNoise));
+        views.push_back(
+            {judged + jockeySkill, static_cast<double>(horse.ability + jockeySkill), hidden.normal(0, kFormSpread)});
         generation.day.horses.push_back(std::move(horse));
         race.runners.push_back(std::move(runner));
     }
-    setForecastOdds(race, strengths, random);
+    setForecastOdds(race, views, random);
 
-    // The expected development: each group in order of strength, four places.
+    // The expected development: each group in the market's order, four places.
     std::array<std::vector<std::pair<double, int>>, 4> groups;
     for (size_t i = 0; i < race.runners.size(); ++i) {
         const DemoHorse& horse = generation.day.horses[static_cast<size_t>(race.runners[i].horse)];
-        groups[static_cast<size_t>(horse.style)].push_back({-strengths[i], race.runners[i].number});
+        groups[static_cast<size_t>(horse.style)].push_back(
+            {static_cast<double>(race.runners[i].forecastOddsTenths), race.runners[i].number});
     }
     for (size_t group = 0; group < 4; ++group) {
         std::sort(groups[group].begin(), groups[group].end());

@@ -18,9 +18,10 @@ namespace tarbek::demo {
 
 // A synthetic but plausible race day of the data service: venues, races,
 // runners, their horses with past runs and workouts, and forecast odds that
-// follow the ratings. The day is made as a model first and then written as the
-// service's record files and archives, so that further files of the same day
-// (the results) can be added as one more writer over the same model.
+// follow the horses' abilities and their form of the day. The day is made as a
+// model first and then written as the service's record files and archives, so
+// that further files of the same day (the results) can be added as one more
+// writer over the same model.
 //
 // Everything follows from the options: the same options give the same bytes.
 // Each race and each horse draws from its own random stream, derived from the
@@ -151,6 +152,13 @@ struct DemoRunner {
     int weightCarried = 0;
     bool blinkers = false;
     std::optional<int> rating; // none for a horse that has not run
+    // Hidden from the records: the runner's true strength on the day in the
+    // logit scale of the finishing order (its ability and jockey, which the
+    // records and the market each see through noise of their own, plus its
+    // form), and that form of the day, which the market knows and the records
+    // do not show.
+    double strength = 0;
+    double form = 0;
     int forecastOddsTenths = 0;
     int popularity = 0;
     int paperMark = -1; // forecast mark 0 ◎ … 4 ×, -1 none

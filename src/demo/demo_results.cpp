@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -163,8 +164,17 @@ DemoRaceResult raceResult(const DemoDay& day, int venueIndex, int raceIndex)
     if (runners < 3)
         return result;
 
-    // The finishing order, drawn place by place.
+    // The finishing order, drawn place by place from the runners' true
+    // strengths (Plackett–Luce): each place goes to one of those left with
+    // the chance its strength gives among them.
     DemoRandom random(day.seed, {11, static_cast<int>(day.date.toJulianDay()), venueIndex, race.number});
+    const double strongest =
+        std::max_element(race.runners.begin(), race.runners.end(), [](const DemoRunner& x, const DemoRunner& y) {
+            return x.strength < y.strength;
+        })->strength;
+    std::vector<double> weights;
+    for (const DemoRunner& runner : race.runners)
+        weights.push_back(std::exp(runner.strength - strongest));
     std::vector<size_t> left(runners);
     for (size_t i = 0; i < runners; ++i)
         left[i] = i;
@@ -172,11 +182,11 @@ DemoRaceResult raceResult(const DemoDay& day, int venueIndex, int raceIndex)
     while (!left.empty()) {
         double total = 0;
         for (size_t i : left)
-            total += chances.win(i);
+            total += weights[i];
         double draw = random.uniform() * total;
         size_t pick = left.size() - 1;
         for (size_t k = 0; k < left.size(); ++k) {
-            draw -= chances.win(left[k]);
+            draw -= weights[left[k]];
             if (draw < 0) {
                 pick = k;
                 break;
@@ -218,31 +228,44 @@ DemoRaceResult raceResult(const DemoDay& day, int venueIndex, int raceIndex)
     }
 
     const auto number = [&chances](size_t i) { return chances.number(i); };
-    const auto add = [&result](const char* stem, const QString& combination, double chance, double take, int popular) {
-        result.payouts.push_back({QLatin1String(stem), combination, payoutFor(chance, take), popular});
+    const auto add = [&result](const char* stem, const QString& combination, qint64 yen, int popular) {
+        result.payouts.push_back({QLatin1String(stem), combination, yen, popular});
     };
-    add("tan", QString::number(number(a)), chances.win(a), 0.20, 0);
+    const qint64 win = payoutFor(chances.win(a), 0.20);
+    add("tan", QString::number(number(a)), win, 0);
     const int placed = runners >= 8 ? 3 : 2;
     for (int k = 0; k < placed; ++k) {
         const size_t i = order[static_cast<size_t>(k)];
-        add("fuk", QString::number(number(i)), chances.place(i, placed), 0.20, 0);
+        // A place pays at most the win of the same horse.
+        const qint64 place = payoutFor(chances.place(i, placed), 0.20);
+        add("fuk", QString::number(number(i)), k == 0 ? std::min(place, win) : place, 0);
     }
     const int low = std::min(chances.bracket(a), chances.bracket(b));
     const int high = std::max(chances.bracket(a), chances.bracket(b));
     const double bracketChance = chances.brackets(low, high);
-    add("wak", QString::number(low) + QString::number(high), bracketChance, 0.225,
+    add("wak", QString::number(low) + QString::number(high), payoutFor(bracketChance, 0.225),
         popularity(bracketChance, bracketPairs));
-    add("uma", horses({number(a), number(b)}, false), chances.quinella(a, b), 0.225,
-        popularity(chances.quinella(a, b), pairs));
+    // Harville's chances order most pools by themselves (an exacta is less
+    // likely than its quinella, a trifecta than its exacta and its trio, a
+    // wide more likely than its quinella), but not a trio against the quinella
+    // of its first two: a trio of two outsiders with the favourite third is
+    // likelier than the outsiders' quinella. The pools are set so that no
+    // ticket that needs more pays less: ３連複 at least the 馬連 of its first
+    // two, 馬単 at least 馬連, ３連単 at least ３連複 and 馬単, ワイド of the
+    // first two at most the 馬連.
+    const qint64 quinella = payoutFor(chances.quinella(a, b), 0.225);
+    const qint64 exacta = std::max(quinella, payoutFor(chances.exacta(a, b), 0.25));
+    const qint64 trio = std::max(quinella, payoutFor(chances.trio(a, b, c), 0.25));
+    const qint64 trifecta = std::max({trio, exacta, payoutFor(chances.trifecta(a, b, c), 0.275)});
+    add("uma", horses({number(a), number(b)}, false), quinella, popularity(chances.quinella(a, b), pairs));
     for (const auto& [x, y] : {std::pair{a, b}, {a, c}, {b, c}}) {
-        add("wid", horses({number(x), number(y)}, false), chances.wide(x, y), 0.225,
+        const qint64 wide = payoutFor(chances.wide(x, y), 0.225);
+        add("wid", horses({number(x), number(y)}, false), x == a && y == b ? std::min(wide, quinella) : wide,
             popularity(chances.wide(x, y), widePairs));
     }
-    add("ut", horses({number(a), number(b)}, true), chances.exacta(a, b), 0.25,
-        popularity(chances.exacta(a, b), exactas));
-    add("f3", horses({number(a), number(b), number(c)}, false), chances.trio(a, b, c), 0.25,
-        popularity(chances.trio(a, b, c), trios));
-    add("t3", horses({number(a), number(b), number(c)}, true), chances.trifecta(a, b, c), 0.275, 0);
+    add("ut", horses({number(a), number(b)}, true), exacta, popularity(chances.exacta(a, b), exactas));
+    add("f3", horses({number(a), number(b), number(c)}, false), trio, popularity(chances.trio(a, b, c), trios));
+    add("t3", horses({number(a), number(b), number(c)}, true), trifecta, 0);
     return result;
 }
 

@@ -35,10 +35,13 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
-// Columns 1–31 as the user sees them. Two widths are wider than the window
+// Columns 1–31 as the user sees them. Three widths are wider than the window
 // design's, so that real texts are shown whole: the horse name (15.25 → 16.75
 // units) holds a name of nine full-width characters, the longest the registry
-// allows, and the speed figures (3.70 → 4.65) hold a figure of 100.0 or more.
+// allows, the speed figures (3.70 → 4.65) hold a figure of 100.0 or more, and
+// the base index (4.50 → 4.75, as wide as the total) holds a figure such as
+// -18.2, which a runner among the three favourites but rated ninth or lower
+// gets.
 const HeaderColumn kVisibleColumns[] = {
     {u"詳細", 0x004080, 2.87, kCentre},
     {u"馬番", 0x004080, 2.75, kCentre},
@@ -50,7 +53,7 @@ const HeaderColumn kVisibleColumns[] = {
     {u"間隔", 0x0063C6, 3.00, kRight},
     {u"調教", 0x0063C6, 3.00, kCentre},
     {u"脚質", 0x0063C6, 3.00, kCentre},
-    {u"ＷＰ 指数", 0xCC0066, 4.50, kRight},
+    {u"ＷＰ 指数", 0xCC0066, 4.75, kRight},
     {u"馬\u3000加算", 0x0000A0, 4.50, kRight},
     {u"騎手加算", 0x0000A0, 4.50, kRight},
     {u"厩舎加算", 0x0000A0, 4.50, kRight},

@@ -220,12 +220,13 @@ TEST(DemoDay, NewcomerRaceHasNoRatingsAndNoPastRunsUnlessTheDayIsFull)
         EXPECT_NE(race->classCode, "00001");
 }
 
-// The forecast follows the ratings: in each race the odds order is close to
-// the rating order, the favourite is among the best rated, and the pair of the
-// two favourites is the shortest pair.
+// The forecast follows the ratings but not blindly: the favourite is mostly
+// among the three best rated and not always the best, and the pair of the two
+// favourites is the shortest pair.
 TEST(DemoDay, ForecastOddsFollowTheRatings)
 {
     int favouriteAmongTopRated = 0;
+    int favouriteBestRated = 0;
     int ratedRaces = 0;
     for (const DemoRace* race : racesOf(defaultDay())) {
         std::vector<const DemoRunner*> runners;
@@ -258,8 +259,84 @@ TEST(DemoDay, ForecastOddsFollowTheRatings)
             if (byRating[i] == byOdds.front())
                 ++favouriteAmongTopRated;
         }
+        favouriteBestRated += byRating.front() == byOdds.front() ? 1 : 0;
     }
-    EXPECT_GE(favouriteAmongTopRated * 10, ratedRaces * 8) << favouriteAmongTopRated << " of " << ratedRaces;
+    EXPECT_GE(favouriteAmongTopRated * 3, ratedRaces * 2) << favouriteAmongTopRated << " of " << ratedRaces;
+    // The market has a view of its own: it judges ability through noise and
+    // knows the form of the day, which the ratings do not show.
+    EXPECT_LT(favouriteBestRated * 10, ratedRaces * 9) << favouriteBestRated << " of " << ratedRaces;
+}
+
+// The JRA's scale of weights, in kilograms: 55 kg at two, 57 for
+// three-year-olds among themselves, 58 for older horses; fillies and mares
+// 1 kg less at two and 2 kg less from three; three-year-olds racing older
+// horses carry 2 kg less until September and 1 kg less in the autumn.
+int scaleWeight(const QString& ageCode, int age, int sex, int month)
+{
+    const bool female = sex == 1;
+    if (ageCode == "0")
+        return female ? 54 : 55;
+    if (ageCode == "1")
+        return female ? 55 : 57;
+    const int older = female ? 56 : 58;
+    return age >= 4 ? older : older - (month <= 9 ? 2 : 1);
+}
+
+// What a runner may carry by the race's weight rule (01 馬齢, 02 定量, 03 別定,
+// 04 ハンデ), in tenths of a kilogram, before a jockey's allowance.
+void expectWeightByRule(const QString& rule, int carried, int scale, const std::string& where)
+{
+    if (rule == "01" || rule == "02") {
+        EXPECT_EQ(carried, scale * 10) << where;
+    } else if (rule == "03") {
+        // Up to 2 kg more for past wins.
+        EXPECT_GE(carried, scale * 10) << where;
+        EXPECT_LE(carried, scale * 10 + 20) << where;
+    } else {
+        ASSERT_EQ(rule, "04") << where;
+        EXPECT_GE(carried, 500) << where;
+        EXPECT_LE(carried, 600) << where;
+    }
+}
+
+TEST(DemoDay, WeightsFollowTheScaleByAgeAndSex)
+{
+    int twoYearOlds = 0;
+    int fillies = 0;
+    int threeYearOldsAmongOlder = 0;
+    int apprentices = 0;
+    for (const QDate& date : {QDate(2024, 6, 2), QDate(2024, 9, 15), QDate(2024, 11, 10), QDate(2024, 3, 17)}) {
+        DemoDayOptions options;
+        options.date = date;
+        options.seed = static_cast<quint32>(date.month());
+        const DemoDay day = generateDemoDay(options);
+        for (const DemoRace* race : racesOf(day)) {
+            for (const DemoRunner& runner : race->runners) {
+                const DemoHorse& horse = day.horses[static_cast<size_t>(runner.horse)];
+                const std::string where = race->raceCode.toStdString() + " " + std::to_string(runner.number);
+                // Apprentices ride with their allowance outside the named races.
+                const int allowance = race->name.isEmpty() ? demoJockeys()[size_t(runner.jockey)].apprentice : 0;
+                apprentices += allowance > 0 ? 1 : 0;
+                expectWeightByRule(race->weightRuleCode, runner.weightCarried + 10 * allowance,
+                                   scaleWeight(race->ageCode, horse.age, horse.sex, date.month()), where);
+                twoYearOlds += horse.age == 2 ? 1 : 0;
+                fillies += horse.sex == 1 ? 1 : 0;
+                threeYearOldsAmongOlder += horse.age == 3 && race->ageCode == "5" ? 1 : 0;
+                if (horse.age == 2) {
+                    EXPECT_GE(runner.weightCarried, 510) << where;
+                }
+                for (const DemoPastRun& run : horse.pastRuns) {
+                    expectWeightByRule(run.weightRuleCode, run.weightCarried,
+                                       scaleWeight(run.ageCode, run.age, horse.sex, run.date.month()),
+                                       where + " past run " + run.raceCode.toStdString());
+                }
+            }
+        }
+    }
+    EXPECT_GT(twoYearOlds, 0);
+    EXPECT_GT(fillies, 0);
+    EXPECT_GT(threeYearOldsAmongOlder, 0);
+    EXPECT_GT(apprentices, 0);
 }
 
 TEST(DemoDay, BracketsFollowTheFieldSize)
