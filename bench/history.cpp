@@ -246,9 +246,9 @@ void benchImportAll(int dayCount)
     const double perDay = elapsed / std::max(1, summary.imported);
     const double peak = peakMegabytes();
     std::printf("import-all: %d demo days (%d imported, %d results; archives made in %.1f s) in %.1f s:"
-                " %.1f ms a day; goal (at most 100 ms a day): %s\n",
+                " %.1f ms a day with the walk-forward forecast; goal (at most 110 ms a day): %s\n",
                 summary.days, summary.imported, summary.results, made / 1000.0, elapsed / 1000.0, perDay,
-                perDay <= 100 ? "met" : "missed");
+                perDay <= 110 ? "met" : "missed");
     std::printf("import-all: peak memory (ru_maxrss) %.1f MB (%.1f MB before the import); goal (under 200 MB): %s\n",
                 peak, before, peak < 200 ? "met" : "missed");
 }

@@ -20,8 +20,6 @@ bool isDate(const QString& text)
 
 int runHistoryCsv(CommandContext& context)
 {
-    const QString usage =
-        QStringLiteral("usage: tarbek-cli [--folder DIR] history-csv [--from YYYYMMDD] [--to YYYYMMDD] [--cp932]\n");
     QStringList arguments = context.arguments();
     const bool cp932 = arguments.removeAll(QStringLiteral("--cp932")) > 0;
     QString from;
@@ -29,10 +27,11 @@ int runHistoryCsv(CommandContext& context)
     for (qsizetype i = 0; i < arguments.size(); i += 2) {
         const QString option = arguments.at(i);
         const QString value = arguments.value(i + 1);
-        if ((option != u"--from" && option != u"--to") || !isDate(value)) {
-            context.err() << usage;
-            return 2;
-        }
+        if (option != u"--from" && option != u"--to")
+            return usageError(context, QString::fromUtf16(u"不明なオプションです: ") + option);
+        if (!isDate(value))
+            return usageError(context, option + QString::fromUtf16(u" の値が正しくありません: ") + value,
+                              QString::fromUtf16(u"日付は YYYYMMDD で指定します"));
         (option == u"--from" ? from : to) = value;
     }
     catchUpBeforeReading(context);
@@ -54,7 +53,7 @@ int runHistoryCsv(CommandContext& context)
         device->write(bytes);
     else
         out << csv;
-    return 0;
+    return kExitDone;
 }
 
 } // namespace tarbek::cli

@@ -120,23 +120,21 @@ int runModel(CommandContext& context)
 {
     QStringList arguments = context.arguments();
     const bool refit = arguments.removeAll(QStringLiteral("--refit")) > 0;
-    if (!arguments.isEmpty()) {
-        context.err() << "usage: tarbek-cli [--folder DIR] model [--refit]\n";
-        return 2;
-    }
+    if (!arguments.isEmpty())
+        return usageError(context, QString::fromUtf16(u"不明な引数です: ") + arguments.first());
     catchUpBeforeReading(context);
     app::AppState& state = context.openState();
     if (refit) {
         const workflow::Outcome outcome = workflow::refitForecasts(state);
         if (!outcome.done()) {
             context.err() << outcome.reason << "\n";
-            return outcome.status == workflow::Outcome::Status::NothingToDo ? 0 : 1;
+            return outcome.status == workflow::Outcome::Status::NothingToDo ? kExitDone : kExitFailed;
         }
         context.err() << QString::fromUtf16(u"履歴の全日の勝率を計算し直しました\n");
     }
     if (!QFileInfo::exists(state.folders.historyPath())) {
         context.out() << forecast::WeekModel{}.shortageText() << "\n";
-        return 0;
+        return kExitDone;
     }
     db::Database history;
     history::openHistory(history, state.folders.historyPath());
@@ -149,7 +147,7 @@ int runModel(CommandContext& context)
         printFit(context.out(), *week);
     }
     printEvaluation(context.out(), history::evaluateForecasts(history));
-    return 0;
+    return kExitDone;
 }
 
 } // namespace tarbek::cli

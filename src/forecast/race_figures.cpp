@@ -1,5 +1,7 @@
 #include "forecast/race_figures.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <functional>
 
@@ -46,13 +48,17 @@ const std::vector<Candidate>& candidates()
     return all;
 }
 
+// By name, without building a text per look-up: the fit looks a feature up
+// for every race it models.
 const Candidate* candidateNamed(const QString& name)
 {
-    for (const Candidate& candidate : candidates()) {
-        if (name == QString::fromUtf16(candidate.name))
-            return &candidate;
-    }
-    return nullptr;
+    static const QHash<QString, const Candidate*> byName = [] {
+        QHash<QString, const Candidate*> names;
+        for (const Candidate& candidate : candidates())
+            names.insert(QString::fromUtf16(candidate.name), &candidate);
+        return names;
+    }();
+    return byName.value(name, nullptr);
 }
 
 bool hasLiveOdds(const RaceFigures& race)

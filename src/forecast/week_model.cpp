@@ -82,18 +82,29 @@ std::vector<model::Race> columnsOf(const std::vector<model::Race>& all, const st
     return cut;
 }
 
-double heldOutLogLikelihood(const std::vector<model::Race>& train, const std::vector<model::Race>& heldOut,
-                            int featureCount)
+struct HeldOut {
+    double logLikelihood = 0;
+    std::vector<double> coefficients;
+};
+
+// Fits on the earlier races and scores the later ones. A tried set starts
+// from the coefficients of the set it grows, the new feature at 0: a few
+// steps from its optimum.
+HeldOut heldOutLogLikelihood(const std::vector<model::Race>& train, const std::vector<model::Race>& heldOut,
+                             int featureCount, const std::vector<double>& start)
 {
     model::FitOptions quick;
-    quick.tolerance = 1e-7;
-    const model::LogitFit fit = model::fitConditionalLogit(train, featureCount, {}, quick);
+    quick.tolerance = 1e-6;
+    model::LogitFit from;
+    from.coefficients = start;
+    from.standardErrors.assign(start.size(), 0.0);
+    const model::LogitFit fit = model::fitConditionalLogit(train, featureCount, from, quick);
     std::vector<std::vector<double>> probabilities;
     probabilities.reserve(heldOut.size());
     for (const model::Race& race : heldOut)
         probabilities.push_back(model::logitProbabilities(race, fit.coefficients));
     const model::LogLoss loss = model::logLoss(heldOut, probabilities);
-    return -loss.perRace * loss.races;
+    return HeldOut{-loss.perRace * loss.races, fit.coefficients};
 }
 
 } // namespace
@@ -183,26 +194,28 @@ QStringList chooseFeatures(const std::vector<RaceFigures>& training, const QStri
     const double minimumGain = 0.5 * static_cast<double>(heldOut.size()) / 100.0;
     constexpr size_t kMostFeatures = 6;
     std::vector<int> chosen;
-    double best = heldOutLogLikelihood(columnsOf(fitted, {}), columnsOf(heldOut, {}), 0);
+    HeldOut best = heldOutLogLikelihood(columnsOf(fitted, {}), columnsOf(heldOut, {}), 0, {});
     while (chosen.size() < kMostFeatures) {
         int bestColumn = -1;
-        double bestValue = best;
+        HeldOut bestTried = best;
+        std::vector<double> start = best.coefficients;
+        start.push_back(0.0);
         for (int column = 0; column < candidates.size(); ++column) {
             if (std::find(chosen.begin(), chosen.end(), column) != chosen.end())
                 continue;
             std::vector<int> tried = chosen;
             tried.push_back(column);
-            const double value = heldOutLogLikelihood(columnsOf(fitted, tried), columnsOf(heldOut, tried),
-                                                      static_cast<int>(tried.size()));
-            if (value > bestValue) {
-                bestValue = value;
+            HeldOut value = heldOutLogLikelihood(columnsOf(fitted, tried), columnsOf(heldOut, tried),
+                                                 static_cast<int>(tried.size()), start);
+            if (value.logLikelihood > bestTried.logLikelihood) {
+                bestTried = std::move(value);
                 bestColumn = column;
             }
         }
-        if (bestColumn < 0 || bestValue - best < minimumGain)
+        if (bestColumn < 0 || bestTried.logLikelihood - best.logLikelihood < minimumGain)
             break;
         chosen.push_back(bestColumn);
-        best = bestValue;
+        best = std::move(bestTried);
     }
     QStringList names;
     for (int column : chosen)
@@ -234,7 +247,11 @@ WeekModel fitWeekModel(const QString& week, const std::vector<RaceFigures>& trai
     model::CombinedModel start;
     if (previous.features == fitted.features)
         start = previous.model;
-    fitted.model = model::fitCombinedModel(modelRaces(training, fitted.features), featureCount, start);
+    // A week's fit needs no more digits than the figures show; it starts
+    // from last week's, a few steps away.
+    model::FitOptions options;
+    options.tolerance = 1e-8;
+    fitted.model = model::fitCombinedModel(modelRaces(training, fitted.features), featureCount, start, options);
     fitted.model.featureCount = featureCount;
     if (static_cast<int>(fitted.model.first.coefficients.size()) != featureCount)
         fitted.model.first.coefficients.assign(static_cast<size_t>(featureCount), 0.0);

@@ -4,6 +4,7 @@
 #include "db/snapshot.h"
 
 #include <QDateTime>
+#include <QMutex>
 
 #include <algorithm>
 
@@ -64,6 +65,23 @@ std::vector<forecast::RaceFigures> racesOf(const db::Snapshot& rows)
     return races;
 }
 
+// The training races of the days read before, by history file and day, with
+// what the day held when read.
+struct CachedDay {
+    QString signature;
+    std::vector<forecast::RaceFigures> races;
+};
+struct TrainingCache {
+    QMutex mutex;
+    QHash<QString, QHash<QString, CachedDay>> days;
+};
+
+TrainingCache& trainingCache()
+{
+    static TrainingCache cache;
+    return cache;
+}
+
 QString dayOfWeekAfter(const QString& week)
 {
     return QDate::fromString(week, QStringLiteral("yyyyMMdd")).addDays(7).toString(QStringLiteral("yyyyMMdd"));
@@ -111,10 +129,40 @@ std::vector<forecast::RaceFigures> racesOfDay(db::Database& history, const QStri
 
 std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history, const QString& date)
 {
-    return racesOf(history.query(
-        kRunnerColumns + QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
-                                        " WHERE r.ymd < ? AND s.first <> '' ORDER BY r.ymd, r.racecd, u.umaban"),
-        {date}));
+    // What each day holds, summed up by SQLite: a day whose sum is as the
+    // cache saw it is taken from memory, the others are read again. A week's
+    // fit then reads only the days written since the last one.
+    const db::Snapshot days = history.query(
+        QStringLiteral("SELECT r.ymd, d.written_at, count(u.umaban), total(u.total_rate), total(u.forecast_odds),"
+                       " total(u.live_odds), total(u.rating), total(u.best_speed), total(u.last_speed),"
+                       " (SELECT group_concat(x.race_id || ':' || s.first || '/' || s.second || '/' || s.third, ';')"
+                       "  FROM hist_races AS x JOIN hist_results AS s ON s.race_id = x.race_id WHERE x.ymd = r.ymd)"
+                       " FROM hist_races AS r JOIN hist_days AS d ON d.ymd = r.ymd"
+                       " JOIN hist_runners AS u ON u.race_id = r.race_id"
+                       " WHERE r.ymd < ? GROUP BY r.ymd ORDER BY r.ymd"),
+        {date});
+    TrainingCache& cache = trainingCache();
+    QMutexLocker locker(&cache.mutex);
+    QHash<QString, CachedDay>& cached = cache.days[history.path()];
+    std::vector<forecast::RaceFigures> races;
+    for (qsizetype i = 0; i < days.rowCount(); ++i) {
+        const QVariantList& day = days.row(i);
+        QStringList parts;
+        for (const QVariant& part : day)
+            parts.append(part.toString());
+        const QString signature = parts.join(u'|');
+        const QString ymd = day.at(0).toString();
+        auto kept = cached.find(ymd);
+        if (kept == cached.end() || kept->signature != signature) {
+            std::vector<forecast::RaceFigures> read = racesOf(history.query(
+                kRunnerColumns + QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
+                                                " WHERE r.ymd = ? AND s.first <> '' ORDER BY r.racecd, u.umaban"),
+                {ymd}));
+            kept = cached.insert(ymd, CachedDay{signature, std::move(read)});
+        }
+        races.insert(races.end(), kept->races.begin(), kept->races.end());
+    }
+    return races;
 }
 
 std::optional<forecast::RaceFigures> raceFigures(db::Database& history, const QString& raceCode)
