@@ -109,8 +109,8 @@ void OddsRefreshSchedule::ticked(const QDateTime& now, TickEnd how, const QStrin
     if (how == TickEnd::Failed) {
         // Told once: the same failure at every moment would bury the
         // status bar, and the next moment tries again anyway.
-        m_status = failureToTell.isEmpty() ? QString()
-                                           : failureToTell + QString::fromUtf16(u"次回の更新で再試行します。");
+        m_status =
+            failureToTell.isEmpty() ? QString() : failureToTell + QString::fromUtf16(u"次回の更新で再試行します。");
         return;
     }
     m_status = oddsRefreshStatus(m_lastFetched, m_next);

@@ -98,10 +98,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // At once, then on the grid of the first download, and once more at
         // the start of the last race.
-        ScheduleCase{"every five minutes", onDay(9, 58), 5, onDay(10, 25), {}, 0,
+        ScheduleCase{"every five minutes",
+                     onDay(9, 58),
+                     5,
+                     onDay(10, 25),
+                     {},
+                     0,
                      lines({"09:58 run", "10:03 run", "10:08 run", "10:13 run", "10:18 run", "10:23 run", "10:25 run",
                             "10:25 end"})},
-        ScheduleCase{"every ten minutes, downloads of 80 seconds", onDay(10, 0), 10, onDay(10, 25), {}, 80,
+        ScheduleCase{"every ten minutes, downloads of 80 seconds",
+                     onDay(10, 0),
+                     10,
+                     onDay(10, 25),
+                     {},
+                     80,
                      lines({"10:00 run", "10:10 run", "10:20 run", "10:25 run", "10:26 end"})},
         // The moments during the job are dropped; the grid goes on after it.
         ScheduleCase{"a job from 10:04 to 10:12",
@@ -110,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                      onDay(10, 30),
                      {{onDay(10, 4), onDay(10, 12)}},
                      0,
-                     lines({"10:00 run", "10:05 skip", "10:10 skip", "10:15 run", "10:20 run", "10:25 run",
-                            "10:30 run", "10:30 end"})},
+                     lines({"10:00 run", "10:05 skip", "10:10 skip", "10:15 run", "10:20 run", "10:25 run", "10:30 run",
+                            "10:30 end"})},
         // The moment of the off falls in the job: the next would find the
         // odds final, so the refresh ends there.
         ScheduleCase{"a job over the start of the last race",
@@ -122,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      lines({"10:00 run", "10:05 run", "10:10 run", "10:12 skip", "10:15 end"})},
         ScheduleCase{"switched on after the last race", onDay(17, 0), 5, onDay(16, 25), {}, 0, lines({"17:00 end"})},
-        ScheduleCase{"switched on at the start of the last race", onDay(16, 25), 5, onDay(16, 25), {}, 0,
+        ScheduleCase{"switched on at the start of the last race",
+                     onDay(16, 25),
+                     5,
+                     onDay(16, 25),
+                     {},
+                     0,
                      lines({"16:25 run", "16:25 end"})},
         ScheduleCase{"no start time known", onDay(10, 0), 5, std::nullopt, {}, 0, lines({"10:00 end"})}),
     [](const ::testing::TestParamInfo<ScheduleCase>& info) { return std::to_string(info.index); });
