@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace tarbek;
@@ -380,6 +381,8 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
         for (int race = 0; race < 3; ++race)
             serve(oddsPage(runners, {}, offset));
     };
+    // Up to five beats of the refresh's timer.
+    const auto waitFor = [](const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); };
     const auto refreshed = [](const QDateTime& fetched, const QDateTime& next) {
         return QString::fromUtf16(u"最終取得 %1／次回 %2")
             .arg(fetched.toString(QStringLiteral("HH:mm:ss")), next.toString(QStringLiteral("HH:mm")));
@@ -421,8 +424,8 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     ASSERT_TRUE(box->isChecked());
     EXPECT_TRUE(app::UserSettings(m_config.path()).autoOddsRefresh());
-    QTRY_COMPARE(m_server.requests().size(), 3);
-    QTRY_COMPARE(status(), refreshed(start, start.addSecs(300)));
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 3; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return status() == refreshed(start, start.addSecs(300)); })) << status().toStdString();
     EXPECT_TRUE(m_server.requests().at(0).body.contains("w=TOKEN"));
     EXPECT_TRUE(columnTexts(*card, display::card_column::LiveOdds).contains("3.9"));
     EXPECT_TRUE(runnerChart->isVisible()) << "the runner panel stays open";
@@ -430,13 +433,16 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     EXPECT_EQ(points(raceChart, 2), 2);
 
     // Nothing before the interval has passed, then the next download.
+    const online::OddsRefreshSchedule& schedule = buttons->autoRefreshSchedule();
+    EXPECT_EQ(schedule.nextDue(), start.addSecs(300));
     clock.advance(4 * 60);
     QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs);
     EXPECT_EQ(m_server.requests().size(), 3);
     serveDay(0.2);
     clock.advance(60);
-    QTRY_COMPARE(m_server.requests().size(), 6);
-    QTRY_COMPARE(status(), refreshed(start.addSecs(300), start.addSecs(600)));
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 6; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return status() == refreshed(start.addSecs(300), start.addSecs(600)); }))
+        << status().toStdString();
     EXPECT_EQ(points(runnerChart, 0), 3);
     EXPECT_EQ(points(raceChart, 2), 3);
     // Stamped by the window's clock: runner 3 at 3.2 five minutes after the
@@ -445,11 +451,13 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     EXPECT_TRUE(runner3.contains(QPointF(double(start.addSecs(300).toMSecsSinceEpoch()), 3.2)));
 
     // The moment comes while a job runs: it is skipped, not run afterwards.
-    bool ran = window().actions().job(QStringLiteral("test job"), [&] {
+    bool skipped = false;
+    const bool ran = window().actions().job(QStringLiteral("test job"), [&] {
         clock.advance(5 * 60);
-        QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs);
+        skipped = waitFor([&] { return schedule.nextDue() == start.addSecs(15 * 60); });
     });
     ASSERT_TRUE(ran);
+    EXPECT_TRUE(skipped) << schedule.nextDue().toString().toStdString();
     QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs);
     EXPECT_EQ(m_server.requests().size(), 6);
 
@@ -461,28 +469,37 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
                  online::verdictMessage(online::PageVerdict::LoginError));
     serve(QString::fromUtf16(u"<p>認証エラー</p>"));
     clock.advance(5 * 60);
-    QTRY_COMPARE(m_server.requests().size(), 7);
-    QTRY_COMPARE(status(), failed);
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 7; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return status() == failed; })) << status().toStdString();
+    // A login in between says its own word; the same failure again leaves
+    // it in view.
+    serve(loginPage("TOKEN"));
+    click("Command5");
+    const QString loggedIn = QString::fromUtf16(u"ログインが成功しました。");
+    ASSERT_EQ(status(), loggedIn);
     serve(QString::fromUtf16(u"<p>認証エラー</p>"));
     clock.advance(5 * 60);
-    QTRY_COMPARE(m_server.requests().size(), 8);
-    QTest::qWait(200);
-    EXPECT_EQ(status(), failed);
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 9; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return schedule.nextDue() == start.addSecs(25 * 60); }));
+    EXPECT_EQ(status(), loggedIn) << "told once";
     serveDay(0.5);
     clock.advance(5 * 60);
-    QTRY_COMPARE(m_server.requests().size(), 11);
-    QTRY_COMPARE(status(), refreshed(start.addSecs(25 * 60), *lastRace));
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 12; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return status() == refreshed(start.addSecs(25 * 60), *lastRace); }))
+        << status().toStdString();
     EXPECT_TRUE(m_messenger.messages.isEmpty()) << messages().join('\n').toStdString();
 
     // The last download at the start of the last race, then no more.
     serveDay(0.5);
     clock.advance(5 * 60);
-    QTRY_COMPARE(m_server.requests().size(), 14);
-    QTRY_COMPARE(status(), QString::fromUtf16(u"最終取得 %1／最終レースが発走したため、オッズ自動更新を終了しました。")
-                               .arg(lastRace->toString(QStringLiteral("HH:mm:ss"))));
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 15; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] {
+        return status() == QString::fromUtf16(u"最終取得 %1／最終レースが発走したため、オッズ自動更新を終了しました。")
+                               .arg(lastRace->toString(QStringLiteral("HH:mm:ss")));
+    })) << status().toStdString();
     clock.advance(10 * 60);
     QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs);
-    EXPECT_EQ(m_server.requests().size(), 14);
+    EXPECT_EQ(m_server.requests().size(), 15);
     EXPECT_TRUE(m_messenger.messages.isEmpty()) << messages().join('\n').toStdString();
     EXPECT_TRUE(find<QPushButton>("Command6")->isEnabled());
     raceWindow->close();

@@ -64,6 +64,8 @@ public:
     // The clock of the automatic refresh and of the snapshots every download
     // stamps; tests set their own before they tick the box.
     void setClock(const common::Clock& clock) { m_clock = &clock; }
+    // What the automatic refresh has done and plans.
+    const OddsRefreshSchedule& autoRefreshSchedule() const { return m_schedule; }
     // How often the timer of the automatic refresh asks its schedule.
     static constexpr int kAutoRefreshPollMs = 1000;
 
