@@ -48,6 +48,9 @@ QList<PixelPlacement> mainFormPixelPlacements()
         {QStringLiteral("CmdCancel"), QRect(886, 425, 68, 26)},
         {QStringLiteral("TextZID"), QRect(738, 399, 10, 10)},
         {QStringLiteral("Frame2"), QRect(735, 459, 187, 52)},
+        // Under the recomputation frame, beside the online buttons above it.
+        {QStringLiteral("chkAutoOdds"), QRect(738, 518, 118, 22)},
+        {QStringLiteral("spnAutoOddsMinutes"), QRect(858, 517, 64, 24)},
         // A status bar of one line, so that the payout grid above it keeps
         // all its rows and its scroll bar in view.
         {QStringLiteral("lblStatus"), QRect(0, 584, 960, 16)},

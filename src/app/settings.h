@@ -41,6 +41,27 @@ public:
         setValue(QStringLiteral("IPAT"), QStringLiteral("Address"), address);
     }
 
+    // オッズ自動更新: whether the window downloads the win odds by itself,
+    // and every how many minutes (the window keeps it within its range).
+    bool autoOddsRefresh() const
+    {
+        return value(QStringLiteral("IPAT"), QStringLiteral("AutoOdds"), QStringLiteral("0")) == u'1';
+    }
+    void setAutoOddsRefresh(bool on)
+    {
+        setValue(QStringLiteral("IPAT"), QStringLiteral("AutoOdds"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    int autoOddsMinutes() const
+    {
+        bool ok = false;
+        const int minutes = value(QStringLiteral("IPAT"), QStringLiteral("AutoOddsMinutes"), QString()).toInt(&ok);
+        return ok ? minutes : 5;
+    }
+    void setAutoOddsMinutes(int minutes)
+    {
+        setValue(QStringLiteral("IPAT"), QStringLiteral("AutoOddsMinutes"), QString::number(minutes));
+    }
+
     // The encoding of the report's CSV export: "utf8" (UTF-8 with a byte
     // order mark) or "cp932" for older spreadsheets.
     QString reportCsvEncoding() const

@@ -73,6 +73,26 @@ TEST(Settings, TypedSettersWriteTheKeysOfTheFile)
     EXPECT_EQ(fileMode(settings.filePath()), 0600);
 }
 
+// オッズ自動更新 is off and every five minutes until the user chooses.
+TEST(Settings, TheAutomaticOddsRefreshIsKeptWithItsInterval)
+{
+    QTemporaryDir config;
+    UserSettings settings(config.path());
+    EXPECT_FALSE(settings.autoOddsRefresh());
+    EXPECT_EQ(settings.autoOddsMinutes(), 5);
+    settings.setValue("IPAT", "AutoOddsMinutes", "many");
+    EXPECT_EQ(settings.autoOddsMinutes(), 5) << "an unreadable interval";
+
+    settings.setAutoOddsRefresh(true);
+    settings.setAutoOddsMinutes(12);
+    const UserSettings again(config.path());
+    EXPECT_TRUE(again.autoOddsRefresh());
+    EXPECT_EQ(again.autoOddsMinutes(), 12);
+    EXPECT_EQ(again.value("IPAT", "AutoOdds", QString()), "1");
+    settings.setAutoOddsRefresh(false);
+    EXPECT_FALSE(UserSettings(config.path()).autoOddsRefresh());
+}
+
 // A kill in the middle of a write leaves a temporary copy beside the file; the
 // next start removes it once it is old enough not to be another copy's write
 // in progress, and never touches the settings themselves.

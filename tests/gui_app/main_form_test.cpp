@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -78,6 +79,8 @@ TEST_F(MainFormTest, EachTypedControlIsTheOneWidgetOfItsName)
         {f.online.winOdds, "Command6"},
         {f.online.payouts, "Cmdmodoshi"},
         {f.online.cancel, "CmdCancel"},
+        {f.online.autoOdds, "chkAutoOdds"},
+        {f.online.autoOddsMinutes, "spnAutoOddsMinutes"},
         {f.online.status, "lblStatus"},
         {f.recomputeFrame, "Frame2"},
         {f.recompute.run, "Command7"},

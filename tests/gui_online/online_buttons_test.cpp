@@ -1,33 +1,44 @@
 #include "app/settings.h"
 #include "app/ui/desktop.h"
 #include "app/ui/main_window.h"
+#include "app/ui/user_actions.h"
 #include "common/cp932.h"
 #include "db/snapshot.h"
 #include "display/race_card.h"
 #include "display/ui/odds_chart_view.h"
 #include "display/ui/race_display.h"
 #include "online/odds_page_builder.h"
+#include "online/odds_rounds.h"
+#include "online/page_markers.h"
 #include "online/payout_page_builder.h"
+#include "online/ui/online_buttons.h"
 #include "support/artifacts.h"
 #include "support/http_test_server.h"
+#include "support/manual_clock.h"
 #include "support/recording_messenger.h"
 #include "support_gui/demo_desktop.h"
 #include "support_gui/grid_clicks.h"
+#include "workflow/download_rounds.h"
 
 #include <QAction>
 #include <QChart>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 using namespace tarbek;
 using namespace tarbek::online::testing_pages;
@@ -341,6 +352,167 @@ TEST_F(OnlineButtonsTest, WithoutADownloadTheOddsChartSaysSo)
     EXPECT_TRUE(
         runnerChart->emptyLabel()->text().startsWith(QString::fromUtf16(u"単勝オッズはまだ取得されていません")));
     EXPECT_TRUE(runnerChart->lines().isEmpty());
+}
+
+// オッズ自動更新 with the window's clock in the test's hand: a download at
+// once and then every five minutes of the clock, none while a job runs, a
+// failure told once in the status bar and never in a message box, and none
+// after the start of the last race. Each download draws the open runner
+// panel's chart and the race's chart again with one point more.
+TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace)
+{
+    app::AppState& state = m_session->state;
+    const std::optional<QDateTime> lastRace =
+        online::oddsRoundsStop(state.database, workflow::meetingDate(state), std::nullopt);
+    ASSERT_TRUE(lastRace);
+    const QDateTime start = lastRace->addSecs(-30 * 60);
+    test::ManualClock clock(start);
+    auto* buttons = window().findChild<online::ui::OnlineButtons*>();
+    ASSERT_TRUE(buttons);
+    buttons->setClock(clock);
+    find<QLineEdit>("TextZID")->setText("TOKEN");
+    const int runners = state.database
+                            .query(QStringLiteral("SELECT count(*) FROM W_DEN2 WHERE RACECD = "
+                                                  "(SELECT min(RACECD) FROM W_DEN1)"))
+                            .row(0)
+                            .at(0)
+                            .toInt();
+    const auto serveDay = [&](double offset) {
+        for (int race = 0; race < 3; ++race)
+            serve(oddsPage(runners, {}, offset));
+    };
+    // Up to five beats of the refresh's timer.
+    const auto waitFor = [](const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); };
+    const auto refreshed = [](const QDateTime& fetched, const QDateTime& next) {
+        return QString::fromUtf16(u"最終取得 %1／次回 %2")
+            .arg(fetched.toString(QStringLiteral("HH:mm:ss")), next.toString(QStringLiteral("HH:mm")));
+    };
+
+    // Runner 3's panel and the whole race's chart are open.
+    auto* card = find<QTableWidget>("Spread1V2");
+    int row = 0;
+    for (int r = 2; r <= card->rowCount(); ++r) {
+        if (cellText(*card, display::card_column::Umaban, r).trimmed() == "3")
+            row = r;
+    }
+    ASSERT_GT(row, 0);
+    clickCell(*card, display::card_column::Detail, row);
+    click("raceOddsButton");
+    auto* raceWindow = window().findChild<QDialog*>("raceOddsWindow");
+    ASSERT_TRUE(raceWindow);
+    auto* runnerChart = window().findChild<display::ui::OddsChartView*>("runnerOddsChart");
+    auto* raceChart = raceWindow->findChild<display::ui::OddsChartView*>("raceOddsChart");
+    const auto points = [](display::ui::OddsChartView* chart, int line) {
+        if (chart->lines().size() <= line)
+            return -1;
+        return static_cast<int>(qobject_cast<QLineSeries*>(chart->lines().at(line))->count());
+    };
+    ASSERT_TRUE(runnerChart->lines().isEmpty()) << "no download yet";
+
+    auto* box = find<QCheckBox>("chkAutoOdds");
+    auto* minutes = find<QSpinBox>("spnAutoOddsMinutes");
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(box->text(), QString::fromUtf16(u"オッズ自動更新"));
+    EXPECT_EQ(minutes->value(), 5);
+    EXPECT_EQ(minutes->minimum(), 1);
+    EXPECT_EQ(minutes->maximum(), 30);
+    EXPECT_EQ(minutes->suffix(), QString::fromUtf16(u"分"));
+
+    // Ticked: the first download at once.
+    serveDay(0.9);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    ASSERT_TRUE(box->isChecked());
+    EXPECT_TRUE(app::UserSettings(m_config.path()).autoOddsRefresh());
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 3; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return status() == refreshed(start, start.addSecs(300)); })) << status().toStdString();
+    EXPECT_TRUE(m_server.requests().at(0).body.contains("w=TOKEN"));
+    EXPECT_TRUE(columnTexts(*card, display::card_column::LiveOdds).contains("3.9"));
+    EXPECT_TRUE(runnerChart->isVisible()) << "the runner panel stays open";
+    EXPECT_EQ(points(runnerChart, 0), 2);
+    EXPECT_EQ(points(raceChart, 2), 2);
+
+    // Nothing before the interval has passed, then the next download.
+    const online::OddsRefreshSchedule& schedule = buttons->autoRefreshSchedule();
+    EXPECT_EQ(schedule.nextDue(), start.addSecs(300));
+    clock.advance(4 * 60);
+    QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs);
+    EXPECT_EQ(m_server.requests().size(), 3);
+    serveDay(0.2);
+    clock.advance(60);
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 6; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return status() == refreshed(start.addSecs(300), start.addSecs(600)); }))
+        << status().toStdString();
+    EXPECT_EQ(points(runnerChart, 0), 3);
+    EXPECT_EQ(points(raceChart, 2), 3);
+    // Stamped by the window's clock: runner 3 at 3.2 five minutes after the
+    // first download.
+    const QList<QPointF> runner3 = qobject_cast<QLineSeries*>(runnerChart->lines().first())->points();
+    EXPECT_TRUE(runner3.contains(QPointF(double(start.addSecs(300).toMSecsSinceEpoch()), 3.2)));
+
+    // The moment comes while a job runs: it is skipped, not run afterwards.
+    bool skipped = false;
+    const bool ran = window().actions().job(QStringLiteral("test job"), [&] {
+        clock.advance(5 * 60);
+        skipped = waitFor([&] { return schedule.nextDue() == start.addSecs(15 * 60); });
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(skipped) << schedule.nextDue().toString().toStdString();
+    QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs);
+    EXPECT_EQ(m_server.requests().size(), 6);
+
+    // The service's error page: told once in the status bar, no message box,
+    // and the next moment tries again.
+    const QString failed =
+        QString::fromUtf16(u"オッズ自動更新：取得できませんでした（%1: %2）。次回の更新で再試行します。")
+            .arg(online::verdictTitle(online::PageVerdict::LoginError),
+                 online::verdictMessage(online::PageVerdict::LoginError));
+    serve(QString::fromUtf16(u"<p>認証エラー</p>"));
+    clock.advance(5 * 60);
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 7; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return status() == failed; })) << status().toStdString();
+    // A login in between says its own word; the same failure again leaves
+    // it in view.
+    serve(loginPage("TOKEN"));
+    click("Command5");
+    const QString loggedIn = QString::fromUtf16(u"ログインが成功しました。");
+    ASSERT_EQ(status(), loggedIn);
+    serve(QString::fromUtf16(u"<p>認証エラー</p>"));
+    clock.advance(5 * 60);
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 9; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return schedule.nextDue() == start.addSecs(25 * 60); }));
+    EXPECT_EQ(status(), loggedIn) << "told once";
+    serveDay(0.5);
+    clock.advance(5 * 60);
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 12; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return status() == refreshed(start.addSecs(25 * 60), *lastRace); }))
+        << status().toStdString();
+    EXPECT_TRUE(m_messenger.messages.isEmpty()) << messages().join('\n').toStdString();
+
+    // The last download at the start of the last race, then no more.
+    serveDay(0.5);
+    clock.advance(5 * 60);
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 15; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] {
+        return status() == QString::fromUtf16(u"最終取得 %1／最終レースが発走したため、オッズ自動更新を終了しました。")
+                               .arg(lastRace->toString(QStringLiteral("HH:mm:ss")));
+    })) << status().toStdString();
+    clock.advance(10 * 60);
+    QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs);
+    EXPECT_EQ(m_server.requests().size(), 15);
+    EXPECT_TRUE(m_messenger.messages.isEmpty()) << messages().join('\n').toStdString();
+    EXPECT_TRUE(find<QPushButton>("Command6")->isEnabled());
+    raceWindow->close();
+
+    // The interval is kept as the choice is; unticking clears what would not
+    // come any more.
+    QTest::keyClick(minutes, Qt::Key_Up);
+    EXPECT_EQ(minutes->value(), 6);
+    EXPECT_EQ(app::UserSettings(m_config.path()).autoOddsMinutes(), 6);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(app::UserSettings(m_config.path()).autoOddsRefresh());
+    EXPECT_TRUE(status().isEmpty());
 }
 
 } // namespace

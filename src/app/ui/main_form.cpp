@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 
 namespace tarbek::app::ui {
@@ -158,6 +159,10 @@ MainForm createMainForm(QWidget& client)
     online.cancel->hide();
     online.token = make.named(new QLineEdit(&client), QStringLiteral("TextZID"));
     online.token->hide();
+    online.autoOdds =
+        make.named(new QCheckBox(QString::fromUtf16(u"オッズ自動更新"), &client), QStringLiteral("chkAutoOdds"));
+    online.autoOddsMinutes = make.named(new QSpinBox(&client), QStringLiteral("spnAutoOddsMinutes"));
+    online.autoOddsMinutes->setSuffix(QString::fromUtf16(u"分"));
 
     form.recomputeFrame =
         make.named(new QGroupBox(QString::fromUtf16(u"指数の再計算"), &client), QStringLiteral("Frame2"));

@@ -282,9 +282,26 @@ void RaceDisplay::redrawRace()
 {
     if (m_day.CurRno() == 0)
         return;
-    // The same race again: its current runner stays current.
+    // The same race again: its current runner stays current, and an open
+    // runner panel stays open with its horse's odds drawn anew (and a note
+    // being typed kept), so that a download every few minutes never closes
+    // what the user reads.
     const int currentRow = m_keyboard->currentRow();
+    const bool runnerOpen = m_controls.runnerPanel->isVisible() && m_runnerRow > 0;
+    const QString horse = m_day.notedHorse();
+    const QString typedNote = m_horseNote->text();
+    const int typedAt = m_horseNote->cursorPosition();
+    const bool typing = m_horseNote->hasFocus();
     clickRace(m_day.CurRno() - 1);
+    if (runnerOpen) {
+        openRunnerDetail(m_runnerRow);
+        if (m_day.notedHorse() == horse) {
+            m_horseNote->setText(typedNote);
+            m_horseNote->setCursorPosition(typedAt);
+            if (typing)
+                m_horseNote->setFocus(Qt::OtherFocusReason);
+        }
+    }
     m_keyboard->setCurrentRow(currentRow);
 }
 
@@ -402,6 +419,7 @@ void RaceDisplay::askRank(int column, int row)
 
 void RaceDisplay::openRunnerDetail(int row)
 {
+    m_runnerRow = row;
     m_keyboard->setCurrentRow(row);
     const RunnerOnScreen runner = m_day.chooseRunner(row);
     m_controls.runnerPanel->setTitle(runner.profile.caption);

@@ -112,6 +112,8 @@ private:
     // The odds movement: the runner's chart in the runner panel and the
     // whole race's in a window of its own.
     OddsChartView* m_runnerOdds;
+    // The card row of the runner panel's horse.
+    int m_runnerRow = 0;
     QDialog* m_raceOddsWindow = nullptr;
     OddsChartView* m_raceOdds = nullptr;
 };

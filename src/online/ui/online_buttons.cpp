@@ -5,14 +5,20 @@
 #include "app/ui/main_window.h"
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
+#include "common/clock.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
+#include "online/odds_rounds.h"
 #include "workflow/download_rounds.h"
 #include "workflow/login.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 
 namespace tarbek::online::ui {
 
@@ -20,17 +26,74 @@ namespace {
 
 using common::MessageIcon;
 
+QString autoRefreshCaption()
+{
+    return QString::fromUtf16(u"オッズ自動更新");
+}
+
+// Hides the cancel button when a download ends, however it ends.
+struct HideCancel {
+    QPushButton* button;
+    ~HideCancel() { button->hide(); }
+};
+
+// What a download of the automatic refresh says in the status bar: how it
+// ended, why it failed (what ended it early, as its message said it, or else
+// the last race that failed), and what else to note (the history).
+struct AutoTickResult {
+    OddsRefreshSchedule::TickEnd end = OddsRefreshSchedule::TickEnd::Fetched;
+    QString failure;
+    QString note;
+};
+
+AutoTickResult autoTickResult(const workflow::DownloadRound& round)
+{
+    using TickEnd = OddsRefreshSchedule::TickEnd;
+    using Status = workflow::Outcome::Status;
+    const workflow::Outcome& outcome = round.outcome;
+    AutoTickResult result;
+    result.note = (outcome.warnings + outcome.notes).join(QString::fromUtf16(u"　"));
+    if (outcome.status == Status::NothingToDo) {
+        result.end = TickEnd::Failed;
+        result.failure = outcome.reason;
+    } else if (outcome.status == Status::Refused) {
+        result.end = TickEnd::Failed;
+        result.failure =
+            round.reasonTitle.isEmpty() ? outcome.reason : round.reasonTitle + QStringLiteral(": ") + outcome.reason;
+    } else if (round.end == DownloadEnd::Cancelled) {
+        result.end = TickEnd::Cancelled;
+    } else if (!outcome.problems.isEmpty()) {
+        result.end = TickEnd::Failed;
+        result.failure = outcome.problems.last();
+    }
+    return result;
+}
+
 } // namespace
 
 OnlineButtons::OnlineButtons(app::ui::MainWindow& window, const OnlineControls& controls, app::UserSettings& settings)
     : QObject(&window), m_window(window), m_settings(settings), m_client(std::make_unique<IpatClient>()),
-      m_inetId(controls.inetId), m_token(controls.token), m_status(controls.status), m_cancel(controls.cancel)
+      m_inetId(controls.inetId), m_token(controls.token), m_status(controls.status), m_cancel(controls.cancel),
+      m_clock(&common::systemClock()), m_autoOdds(controls.autoOdds), m_autoOddsMinutes(controls.autoOddsMinutes),
+      m_autoTimer(new QTimer(this)), m_schedule(settings.autoOddsMinutes())
 {
     connect(controls.login, &QPushButton::clicked, this, &OnlineButtons::login);
     connect(controls.winOdds, &QPushButton::clicked, this, &OnlineButtons::downloadWinOdds);
     connect(controls.payouts, &QPushButton::clicked, this, &OnlineButtons::downloadPayouts);
     connect(m_cancel, &QPushButton::clicked, this, &OnlineButtons::cancel);
     connect(&window, &app::ui::MainWindow::unloading, this, &OnlineButtons::unload);
+
+    m_autoOddsMinutes->setRange(OddsRefreshSchedule::kMinMinutes, OddsRefreshSchedule::kMaxMinutes);
+    m_autoOddsMinutes->setValue(m_schedule.intervalMinutes());
+    m_autoTimer->setInterval(kAutoRefreshPollMs);
+    connect(m_autoTimer, &QTimer::timeout, this, &OnlineButtons::autoRefreshTick);
+    connect(m_autoOddsMinutes, &QSpinBox::valueChanged, this, &OnlineButtons::changeAutoRefreshInterval);
+    m_autoOdds->setChecked(settings.autoOddsRefresh());
+    connect(m_autoOdds, &QCheckBox::toggled, this, &OnlineButtons::switchAutoRefresh);
+    // A race day goes on where the user left it: the refresh starts with the
+    // window, its first download once the event loop runs.
+    if (m_autoOdds->isChecked())
+        startAutoRefresh();
 }
 
 OnlineButtons::~OnlineButtons() = default;
@@ -85,10 +148,7 @@ void OnlineButtons::runDownload(workflow::DownloadRound (*download)(app::AppStat
 {
     m_gblnCancelFlag = 0;
     m_cancel->show();
-    struct HideCancel {
-        QPushButton* button;
-        ~HideCancel() { button->hide(); }
-    } hideCancel{m_cancel};
+    const HideCancel hideCancel{m_cancel};
 
     DownloadHooks hooks;
     hooks.setStatus = [this](const QString& text) { m_status->setText(text); };
@@ -102,7 +162,7 @@ void OnlineButtons::runDownload(workflow::DownloadRound (*download)(app::AppStat
     hooks.processEvents = [] { app::ui::UserActions::processPendingEvents(); };
     hooks.cancelled = [this] { return m_gblnCancelFlag == -1; };
 
-    const workflow::DownloadSetup setup{*m_client, m_settings.ipatAddress(), m_token->text()};
+    const workflow::DownloadSetup setup{*m_client, m_settings.ipatAddress(), m_token->text(), m_clock};
     const workflow::DownloadRound round = download(m_window.state(), setup, hooks);
     if (round.outcome.status == workflow::Outcome::Status::NothingToDo) {
         m_status->setText(round.outcome.reason);
@@ -124,7 +184,127 @@ void OnlineButtons::unload()
 {
     m_unloading = true;
     m_gblnCancelFlag = -1;
+    m_autoTimer->stop();
     m_client->reset();
+}
+
+void OnlineButtons::switchAutoRefresh(bool on)
+{
+    // The refresh follows the box even when the settings cannot keep it;
+    // the message says so.
+    m_window.actions().write(autoRefreshCaption(), [this, on] { m_settings.setAutoOddsRefresh(on); });
+    if (on) {
+        startAutoRefresh();
+        return;
+    }
+    m_schedule.stop();
+    m_autoTimer->stop();
+    // A "次回" that will not come is not left in view.
+    if (!m_autoStatus.isEmpty() && m_status->text() == m_autoStatus)
+        m_status->clear();
+    m_autoStatus.clear();
+}
+
+void OnlineButtons::startAutoRefresh()
+{
+    m_schedule.start(m_clock->now());
+    m_autoTimer->start();
+    QMetaObject::invokeMethod(this, &OnlineButtons::autoRefreshTick, Qt::QueuedConnection);
+}
+
+void OnlineButtons::changeAutoRefreshInterval(int minutes)
+{
+    m_window.actions().write(autoRefreshCaption(), [this, minutes] { m_settings.setAutoOddsMinutes(minutes); });
+    m_schedule.setInterval(minutes, m_clock->now());
+}
+
+void OnlineButtons::autoRefreshTick()
+{
+    // The timer also beats in the event loops of a download of its own.
+    if (m_unloading || m_autoDownloading)
+        return;
+    const QDateTime now = m_clock->now();
+    if (!m_schedule.isDue(now))
+        return;
+    // A job, or a dialog the user is working in, keeps the moment from
+    // starting; the next one is an interval later.
+    const bool jobRunning = m_window.actions().busy() || QApplication::activeModalWidget() != nullptr;
+    if (!jobRunning)
+        m_lastRaceStart = lastRaceStart();
+    switch (m_schedule.poll(now, jobRunning, m_lastRaceStart)) {
+    case OddsRefreshSchedule::Step::Wait:
+    case OddsRefreshSchedule::Step::Skip:
+        return;
+    case OddsRefreshSchedule::Step::Finish:
+        m_autoTimer->stop();
+        showAutoStatus();
+        return;
+    case OddsRefreshSchedule::Step::Run:
+        m_window.actions().job(autoRefreshCaption(), [this] { runAutoDownload(); }, {m_cancel});
+        if (m_schedule.hasEnded())
+            m_autoTimer->stop();
+        return;
+    }
+}
+
+void OnlineButtons::runAutoDownload()
+{
+    m_autoDownloading = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_autoDownloading};
+    m_gblnCancelFlag = 0;
+    m_cancel->show();
+    const HideCancel hideCancel{m_cancel};
+
+    // Nobody is asked: a race that fails is skipped, and the status bar
+    // tells the failure after the download.
+    DownloadHooks hooks;
+    hooks.askContinue = [](const QString&, const QString&) { return true; };
+    hooks.processEvents = [] { app::ui::UserActions::processPendingEvents(); };
+    hooks.cancelled = [this] { return m_gblnCancelFlag == -1; };
+
+    const workflow::DownloadSetup setup{*m_client, m_settings.ipatAddress(), m_token->text(), m_clock};
+    AutoTickResult result;
+    try {
+        workflow::DownloadRound round = workflow::downloadWinOdds(m_window.state(), setup, hooks);
+        result = autoTickResult(round);
+        if (m_unloading)
+            return;
+        // The notes are in the refresh's own status text.
+        round.outcome.notes.clear();
+        m_window.applyOutcome(round.outcome);
+    } catch (const std::exception& error) {
+        // A transaction left open is the job's to end; any other error (the
+        // database busy past its wait, say) is one failed moment.
+        if (m_window.state().database.inTransaction())
+            throw;
+        result.end = OddsRefreshSchedule::TickEnd::Failed;
+        result.failure = QString::fromUtf8(error.what());
+    }
+    m_schedule.ticked(m_clock->now(), result.end, result.failure, result.note);
+    showAutoStatus();
+}
+
+std::optional<QDateTime> OnlineButtons::lastRaceStart()
+{
+    app::AppState& state = m_window.state();
+    try {
+        return oddsRoundsStop(state.database, workflow::meetingDate(state), std::nullopt);
+    } catch (const std::exception&) {
+        // Read again at the next moment; until then the last one known holds.
+        return m_lastRaceStart;
+    }
+}
+
+void OnlineButtons::showAutoStatus()
+{
+    const QString text = m_schedule.statusText();
+    if (text.isEmpty())
+        return;
+    m_status->setText(text);
+    m_autoStatus = text;
 }
 
 OnlineButtons& connectOnlineButtons(app::ui::MainWindow& window, app::UserSettings& settings)

@@ -1,14 +1,24 @@
 #pragma once
 
+#include "online/odds_refresh_schedule.h"
 #include "online/ui/online_controls.h"
 
+#include <QDateTime>
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
+class QTimer;
+
+namespace tarbek::common {
+class Clock;
+}
 
 namespace tarbek::app {
 struct AppState;
@@ -33,6 +43,12 @@ namespace tarbek::online::ui {
 // (Command6), "払戻" (Cmdmodoshi) and "キャンセル" (CmdCancel), with the HTTP
 // client they share. Progress goes to the status label lblStatus, messages
 // and questions through the window's messenger.
+//
+// "オッズ自動更新" downloads the win odds as "単勝" does, by itself at the
+// chosen interval, until the day's last race has started: a timer asks the
+// schedule every second what is due. Its downloads ask no question and show
+// no message; the status bar says when the odds were fetched and when they
+// will be next, or, once, why they could not be.
 class OnlineButtons : public QObject {
     Q_OBJECT
 
@@ -44,6 +60,14 @@ public:
     void downloadWinOdds();
     void downloadPayouts();
     void cancel();
+
+    // The clock of the automatic refresh and of the snapshots every download
+    // stamps; tests set their own before they tick the box.
+    void setClock(const common::Clock& clock) { m_clock = &clock; }
+    // What the automatic refresh has done and plans.
+    const OddsRefreshSchedule& autoRefreshSchedule() const { return m_schedule; }
+    // How often the timer of the automatic refresh asks its schedule.
+    static constexpr int kAutoRefreshPollMs = 1000;
 
     // -1 once "キャンセル" was pressed during the running download, else 0.
     qint16 gblnCancelFlag() const { return m_gblnCancelFlag; }
@@ -59,6 +83,18 @@ private:
     // the connection is dropped.
     void unload();
 
+    void switchAutoRefresh(bool on);
+    // Switched on: the first download is due at once.
+    void startAutoRefresh();
+    void changeAutoRefreshInterval(int minutes);
+    // At each beat of the timer: a download when one is due and no job runs.
+    void autoRefreshTick();
+    // The download of one moment, as the program's job.
+    void runAutoDownload();
+    // The start time of the imported day's last race; nothing when unknown.
+    std::optional<QDateTime> lastRaceStart();
+    void showAutoStatus();
+
     app::ui::MainWindow& m_window;
     app::UserSettings& m_settings;
     std::unique_ptr<IpatClient> m_client;
@@ -68,6 +104,19 @@ private:
     QPushButton* m_cancel;
     qint16 m_gblnCancelFlag = 0;
     bool m_unloading = false;
+
+    const common::Clock* m_clock;
+    QCheckBox* m_autoOdds;
+    QSpinBox* m_autoOddsMinutes;
+    QTimer* m_autoTimer;
+    OddsRefreshSchedule m_schedule;
+    // Kept from the last moment no job ran: a job may hold the day half
+    // written.
+    std::optional<QDateTime> m_lastRaceStart;
+    // The last text the refresh put in the status bar, cleared with it when
+    // the box is unticked.
+    QString m_autoStatus;
+    bool m_autoDownloading = false;
 };
 
 // Creates the handler of the window's online controls as a child of the

@@ -1,8 +1,10 @@
 #pragma once
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace tarbek::online::ui {
 
@@ -16,6 +18,10 @@ struct OnlineControls {
     QPushButton* payouts = nullptr; // Cmdmodoshi "払戻"
     QPushButton* cancel = nullptr;  // CmdCancel "キャンセル", shown while a download runs
     QLabel* status = nullptr;       // lblStatus, the window's status bar
+    // "オッズ自動更新" and its interval in minutes: the win odds downloaded
+    // by themselves while it is ticked.
+    QCheckBox* autoOdds = nullptr;       // chkAutoOdds
+    QSpinBox* autoOddsMinutes = nullptr; // spnAutoOddsMinutes
 };
 
 } // namespace tarbek::online::ui
