@@ -43,7 +43,8 @@ QString csvDateBound(const QString& date)
 
 QString historyCsvHeader()
 {
-    return QString::fromUtf16(u"日付,レースコード,場所,R,馬番,馬名,予想単勝,単勝オッズ,総合率,勝率,複勝率,期待値,着順\r\n");
+    return QString::fromUtf16(
+        u"日付,レースコード,場所,R,馬番,馬名,予想単勝,単勝オッズ,総合率,勝率,複勝率,期待値,着順\r\n");
 }
 
 QString historyCsv(db::Database& history, const QString& from, const QString& to)

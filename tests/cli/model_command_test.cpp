@@ -53,8 +53,9 @@ TEST_F(ForecastCommands, HistoryCsvHasEveryRunnerAndARefitGivesTheSameFigures)
     ASSERT_EQ(before.status, 0) << before.err.toStdString();
     const QStringList lines = before.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 400);
-    EXPECT_EQ(lines.first(), QString::fromUtf16(
-                                 u"日付,レースコード,場所,R,馬番,馬名,予想単勝,単勝オッズ,総合率,勝率,複勝率,期待値,着順"));
+    EXPECT_EQ(
+        lines.first(),
+        QString::fromUtf16(u"日付,レースコード,場所,R,馬番,馬名,予想単勝,単勝オッズ,総合率,勝率,複勝率,期待値,着順"));
     int forecast = 0;
     int winners = 0;
     for (const QString& line : lines.mid(1)) {
@@ -63,7 +64,8 @@ TEST_F(ForecastCommands, HistoryCsvHasEveryRunnerAndARefitGivesTheSameFigures)
         forecast += fields.at(9).isEmpty() ? 0 : 1;
         winners += fields.at(12) == u"1" ? 1 : 0;
         if (fields.at(0) < u"20240601") {
-            EXPECT_TRUE(fields.at(9).isEmpty()) << "the first five weeks have too little history: " << line.toStdString();
+            EXPECT_TRUE(fields.at(9).isEmpty())
+                << "the first five weeks have too little history: " << line.toStdString();
         }
     }
     EXPECT_GT(forecast, 800);
