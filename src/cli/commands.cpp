@@ -17,9 +17,9 @@ const QList<Command>& commands()
          runExport},
         {"rank", "rank [--additions]", "指数を再計算します（加算処理: --additions）", runRank},
         {"report",
-         "report [--from yyyymmdd] [--to yyyymmdd] [--by rank|ninki|rt|wp|odds|mark] [--venue NAME] [--surface 芝|ダ] "
-         "[--distance sprint|mile|middle|long] [--class CODE] [--pattern 1|3|4] [--odds-min ODDS] [--odds-max ODDS] "
-         "[--csv FILE] [--encoding utf8|cp932]",
+         "report [--from yyyymmdd] [--to yyyymmdd] [--by rank|ninki|rt|wp|odds|mark|ev|winprob] [--venue NAME] "
+         "[--surface 芝|ダ] [--distance sprint|mile|middle|long] [--class CODE] [--pattern 1|3|4] [--odds-min ODDS] "
+         "[--odds-max ODDS] [--csv FILE] [--encoding utf8|cp932]",
          "成績検証: 履歴の順位別の成績・回収率と買い目フォーメーションの収支を表示します（CSV: --csv）", runReport},
         {"model", "model [--refit]",
          "勝率の予想モデル: "

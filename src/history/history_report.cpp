@@ -29,6 +29,9 @@ struct RunnerFigures {
     int winPotentialRank = 0;
     int liveOddsRank = 0;       // 単勝人気, 0 without live odds
     int markRank = kNoMarkRank; // the user's 印, 1 (◎) to 6 (×)
+    double winProb = -1;        // the stored 勝率 (0–1), -1 when none
+    int winProbRank = 0;        // 勝率順位 among the race's starters
+    int expectedValueBand = 0;  // 1 to 4, 0 without 勝率 or odds
     double forecastOdds = 0;
     double liveOdds = 0;    // of the race's last live download, 0 when none
     bool scratched = false; // 取消 (odds 0) in the race's last live download
@@ -287,6 +290,10 @@ int rankOf(const RunnerFigures& runner, Grouping grouping)
         return runner.liveOddsRank;
     case Grouping::Mark:
         return runner.markRank;
+    case Grouping::ExpectedValue:
+        return runner.expectedValueBand;
+    case Grouping::WinProbabilityRank:
+        return runner.winProbRank;
     }
     return 0;
 }
@@ -374,7 +381,48 @@ bool withinOdds(const ReportFilter& filter, double odds)
     return (filter.oddsMin <= 0 || odds >= filter.oddsMin) && (filter.oddsMax <= 0 || odds <= filter.oddsMax);
 }
 
+// 勝率順位 and the 期待値 band of each starter with a stored 勝率, once the
+// scratches and the live odds are known: a runner scratched after its day's
+// forecast was stored takes no rank.
+void applyWinProbabilities(std::vector<RaceFigures>& races)
+{
+    for (RaceFigures& race : races) {
+        std::vector<RunnerFigures*> forecast;
+        for (RunnerFigures& runner : race.runners) {
+            if (runner.winProb < 0 || runner.scratched)
+                continue;
+            forecast.push_back(&runner);
+            const double odds = filterOdds(runner);
+            if (odds > 0)
+                runner.expectedValueBand = expectedValueBand(expectedValuePercent(runner.winProb, odds));
+        }
+        std::sort(forecast.begin(), forecast.end(), [](const RunnerFigures* a, const RunnerFigures* b) {
+            return a->winProb != b->winProb ? a->winProb > b->winProb : a->umaban < b->umaban;
+        });
+        for (size_t i = 0; i < forecast.size(); ++i)
+            forecast[i]->winProbRank = static_cast<int>(i) + 1;
+    }
+}
+
 } // namespace
+
+double expectedValuePercent(double winProbability, double odds)
+{
+    return odds > 0 ? 100.0 * winProbability * odds : 0.0;
+}
+
+int expectedValueBand(double percent)
+{
+    // A product that is 100 % but for the last bit of its rounding (1/3.7 at
+    // odds of 3.7 gives 99.99999999999999) is 100 %.
+    constexpr double kRounding = 1e-9;
+    int band = 1;
+    for (int b = 1; b < kExpectedValueBands; ++b) {
+        if (percent + kRounding >= kExpectedValueBandFloors[b])
+            band = b + 1;
+    }
+    return band;
+}
 
 double GroupLine::winRate() const
 {
@@ -445,7 +493,7 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
     db::Statement& runners =
         run(history,
             QStringLiteral("SELECT ru.race_id, ru.umaban, ru.card_rank, ru.total_rate IS NOT NULL,"
-                           " ru.ninki_rank, ru.rt_rank, ru.wp_rank, ru.forecast_odds"
+                           " ru.ninki_rank, ru.rt_rank, ru.wp_rank, ru.forecast_odds, ru.win_prob"
                            " FROM hist_races AS ra JOIN hist_runners AS ru ON ru.race_id = ra.race_id") +
                 kFilterClause,
             filter);
@@ -461,11 +509,14 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
         runner.ratingRank = static_cast<int>(runners.int64(5));
         runner.winPotentialRank = static_cast<int>(runners.int64(6));
         runner.forecastOdds = runners.real(7);
+        if (!runners.isNull(8))
+            runner.winProb = runners.real(8);
         loaded.races[*found].runners.push_back(runner);
     }
     runners.finish();
     applyLiveOdds(history, filter, loaded.races, raceIndex);
     applyUserMarks(history, filter, loaded.races, raceIndex);
+    applyWinProbabilities(loaded.races);
     if (filter.oddsMin > 0 || filter.oddsMax > 0) {
         for (RaceFigures& race : loaded.races) {
             for (RunnerFigures& runner : race.runners)
@@ -567,6 +618,10 @@ Report buildReport(const ReportData& data, Grouping grouping)
             }
             if (data.races().oddsFiltered)
                 ++(runner.liveOdds > 0 ? report.runnersByLiveOdds : report.runnersByForecastOdds);
+            if (staked(runner) && runner.winProb < 0)
+                ++report.runnersWithoutWinProb;
+            else if (staked(runner) && filterOdds(runner) <= 0)
+                ++report.runnersWithoutOdds;
             const int rank = rankOf(runner, grouping);
             if (rank <= 0 || !staked(runner))
                 continue;

@@ -52,10 +52,35 @@ struct ReportFilter {
 // explanations: groupings() in report_captions.h.
 // By 印, the user's own marks: one line per mark in the order ◎ ○ ▲ △ ☆ ×
 // (ranks 1 to 6) and one of the runners without a mark (rank 7).
-enum class Grouping { TotalRateRank, Popularity, RatingRank, WinPotentialRank, LiveOddsRank, Mark };
+// By 期待値, the stored 勝率 times the runner's 単勝 odds (the last live odds,
+// else the forecast): one line per band, ranks 1 to 4 from the lowest. By
+// 勝率順位, the rank of the stored 勝率 within the race (ties by horse number).
+// Both leave out the runners without a stored 勝率, and 期待値 those without
+// odds.
+enum class Grouping {
+    TotalRateRank,
+    Popularity,
+    RatingRank,
+    WinPotentialRank,
+    LiveOddsRank,
+    Mark,
+    ExpectedValue,
+    WinProbabilityRank
+};
 
 // The rank of the runners without a mark in the grouping by 印.
 inline constexpr int kNoMarkRank = 7;
+
+// The bands of 期待値 (%), each from its lower bound (included) to the next
+// one: under 80, 80 to 100, 100 to 120, 120 and over. A figure of exactly 100
+// is in the band from 100, where the card marks it too.
+inline constexpr int kExpectedValueBands = 4;
+inline constexpr double kExpectedValueBandFloors[kExpectedValueBands] = {0, 80, 100, 120};
+
+// 期待値 in % of a win probability (0–1) and 単勝 odds; 0 without odds.
+double expectedValuePercent(double winProbability, double odds);
+// The band (1 to 4) of a 期待値 in %.
+int expectedValueBand(double percent);
 
 // One line of the table: the runners of one rank. Returns are the yen paid
 // back for 100 yen on each runner, staked only where the bet kind was sold
@@ -110,6 +135,8 @@ struct Report {
     int racesWithoutLiveOdds = 0;    // counted races left out of 単勝人気
     int runnersByLiveOdds = 0;       // with an odds filter: runners judged by
     int runnersByForecastOdds = 0;   // their live odds, or by the forecast
+    int runnersWithoutWinProb = 0;   // left out of 期待値 and 勝率順位
+    int runnersWithoutOdds = 0;      // with a 勝率 but no odds: left out of 期待値
     QList<GroupLine> groups;         // by rank, 1 first; ranks without runners left out
     QList<FormationLine> formations; // 馬連, ３連複, 馬単, ３連単
 };

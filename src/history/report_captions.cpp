@@ -58,12 +58,23 @@ const QList<GroupingInfo>& groupings()
         {Grouping::Mark, QString::fromUtf16(u"印"), QStringLiteral("mark"),
          QString::fromUtf16(u"出馬表で自分が付けた印（◎ ○ ▲ △ ☆ ×）ごとの成績です。印のない馬は「印なし」に"
                             u"まとめます。")},
+        {Grouping::ExpectedValue, QString::fromUtf16(u"期待値"), QStringLiteral("ev"),
+         QString::fromUtf16(u"期待値（勝率 × 単勝オッズ、100円あたりの単勝の見込み払戻）の帯ごとの成績です。"
+                            u"オッズはその日最後に取得した単勝オッズ、ない馬は予想オッズです。帯は80%未満・"
+                            u"80～100%・100～120%・120%以上で、ちょうど100%は100～120%に入ります。"
+                            u"勝率のない馬とオッズのない馬は数えません。")},
+        {Grouping::WinProbabilityRank, QString::fromUtf16(u"勝率順位"), QStringLiteral("winprob"),
+         QString::fromUtf16(u"予想の勝率の高い順のレース内の順位です。勝率はその日より前に成績のあるレースだけから"
+                            u"計算して履歴に残したものです。同じ勝率は馬番順。勝率のない馬（学習データ不足の週、"
+                            u"取消の馬）は数えません。")},
     };
     return all;
 }
 
 QString rankCaption(Grouping grouping, int rank)
 {
+    if (grouping == Grouping::ExpectedValue)
+        return expectedValueBandCaption(rank);
     if (grouping != Grouping::Mark)
         return QString::number(rank);
     return rank >= 1 && rank <= codes::userMarks().size() ? codes::userMarks().at(rank - 1)
@@ -81,6 +92,22 @@ const GroupingInfo& groupingInfo(Grouping grouping)
 QString groupingCaption(Grouping grouping)
 {
     return groupingInfo(grouping).caption;
+}
+
+QString expectedValueBandCaption(int band)
+{
+    switch (band) {
+    case 1:
+        return QString::fromUtf16(u"80%未満");
+    case 2:
+        return QString::fromUtf16(u"80～100%");
+    case 3:
+        return QString::fromUtf16(u"100～120%");
+    case 4:
+        return QString::fromUtf16(u"120%以上");
+    default:
+        return {};
+    }
 }
 
 QString formationCaption(Formation formation)

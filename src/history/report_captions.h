@@ -24,11 +24,14 @@ struct GroupingInfo {
 // Every grouping, in the order offered.
 const QList<GroupingInfo>& groupings();
 
-// A line's name in the table: its rank, or for 印 the mark ("印なし" for the
-// runners without one).
+// A line's name in the table: its rank, for 印 the mark ("印なし" for the
+// runners without one), for 期待値 the band.
 QString rankCaption(Grouping grouping, int rank);
 const GroupingInfo& groupingInfo(Grouping grouping);
 QString groupingCaption(Grouping grouping); // 総合率順位, 予想人気, RT順位, WP順位
+
+// 80%未満, 80～100%, 100～120%, 120%以上 (bands 1 to 4).
+QString expectedValueBandCaption(int band);
 
 QString formationCaption(Formation formation); // 馬連, ３連複, 馬単, ３連単
 // Over the formations table: the tickets come from the card's order,

@@ -118,6 +118,12 @@ ReportTable reportTable(const Report& report, const ReportFilter& filter, Figure
     if (report.grouping == Grouping::LiveOddsRank)
         table.summary.append(
             QString::fromUtf16(u"単勝オッズがなく除外したレース: %1").arg(count(report.racesWithoutLiveOdds)));
+    if (report.grouping == Grouping::WinProbabilityRank)
+        table.summary.append(
+            QString::fromUtf16(u"勝率がなく除外した馬: %1頭").arg(count(report.runnersWithoutWinProb)));
+    if (report.grouping == Grouping::ExpectedValue)
+        table.summary.append(QString::fromUtf16(u"期待値がなく除外した馬: 勝率なし %1頭  オッズなし %2頭")
+                                 .arg(count(report.runnersWithoutWinProb), count(report.runnersWithoutOdds)));
     if (filter.oddsMin > 0 || filter.oddsMax > 0)
         table.summary.append(QString::fromUtf16(u"オッズの判定: 単勝オッズ %1頭  予想オッズ %2頭")
                                  .arg(count(report.runnersByLiveOdds), count(report.runnersByForecastOdds)));

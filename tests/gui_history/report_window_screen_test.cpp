@@ -7,10 +7,13 @@
 #include "app/settings.h"
 #include "app/ui/desktop.h"
 #include "app/ui/main_window.h"
+#include "db/database.h"
+#include "history/history_store.h"
 #include "history/ui/checkable_combo_box.h"
 #include "history/ui/report_window.h"
 #include "support/artifacts.h"
 #include "support/demo_days.h"
+#include "support/made_up_forecasts.h"
 #include "support/recording_messenger.h"
 #include "support_gui/chart_labels.h"
 #include "support_gui/modal_dialog.h"
@@ -54,6 +57,9 @@ protected:
         for (const QDate& date : {QDate(2024, 6, 1), QDate(2024, 6, 2), QDate(2024, 6, 8)})
             test::writeSmallDemoDay(m_session->state.folders.dataFolder(), {date, seed++, 3, 12}, true);
         ASSERT_EQ(workflow::importAllArchives(m_session->state, {}, common::systemClock()).imported, 3);
+        db::Database history;
+        history::openHistory(history, m_session->state.folders.historyPath());
+        test::storeMadeUpForecasts(history);
         m_messenger.messages.clear();
     }
 
@@ -128,6 +134,17 @@ TEST_F(ReportWindowOnScreen, OpensWithinTheAvailableAreaAndStaysWhereItOpened)
         EXPECT_EQ(report.frameGeometry(), opened);
         EXPECT_EQ(test::cutChartLabelsOfWindow(report).join(u'\n').toStdString(), "");
         test::saveScreenshot(report, QStringLiteral("report_window_chart_on_screen") + scaleSuffix());
+
+        // The calibration of the stored 勝率, two charts side by side.
+        report.findChild<QTabWidget*>(QStringLiteral("reportPages"))->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(report.calibration().isEmpty());
+        EXPECT_EQ(report.frameGeometry(), opened);
+        auto* caption = report.findChild<QLabel*>(QStringLiteral("calibrationCaption"));
+        ASSERT_TRUE(caption);
+        EXPECT_GE(caption->height(), caption->heightForWidth(caption->width()));
+        EXPECT_EQ(test::cutChartLabelsOfWindow(report).join(u'\n').toStdString(), "");
+        test::saveScreenshot(report, QStringLiteral("report_window_calibration_on_screen") + scaleSuffix());
     });
 }
 

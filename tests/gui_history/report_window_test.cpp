@@ -8,6 +8,8 @@
 #include "db/database.h"
 #include "demo/demo_day.h"
 #include "demo/demo_results.h"
+#include "history/calibration_chart.h"
+#include "history/forecast_evaluation.h"
 #include "history/history_report.h"
 #include "history/history_store.h"
 #include "history/profit_chart.h"
@@ -17,6 +19,7 @@
 #include "history/ui/report_window.h"
 #include "support/artifacts.h"
 #include "support/demo_days.h"
+#include "support/made_up_forecasts.h"
 #include "support/recording_messenger.h"
 #include "support/temp_install.h"
 #include "support_gui/chart_labels.h"
@@ -34,10 +37,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScatterSeries>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -148,6 +154,8 @@ protected:
         m_history.execute(QStringLiteral("INSERT INTO hist_marks (racecd, umaban, mark, marked_at)"
                                          " SELECT racecd, umaban, CASE umaban WHEN 1 THEN '◎' WHEN 2 THEN '○'"
                                          " ELSE '▲' END, 'x' FROM hist_odds WHERE forecast = 1 AND umaban <= 3"));
+        // A stored 勝率 for 期待値, 勝率順位 and the calibration chart.
+        test::storeMadeUpForecasts(m_history);
     }
 
     void openWindow()
@@ -209,9 +217,13 @@ TEST_F(ReportWindowTest, ShowsTheFiguresOfTheReportWholeAndATablePerGrouping)
         EXPECT_NE(groupRows, previousRows) << "the grouping changes the table";
         EXPECT_GE(groupRows.size(), 4);
         previousRows = groupRows;
-        // The chart offers the ranks of this grouping.
-        EXPECT_EQ(child<history::ui::CheckableComboBox>("chartGroups").itemText(0),
-                  grouping.grouping == history::Grouping::Mark ? QString::fromUtf16(u"◎") : QString::fromUtf16(u"1位"));
+        // The chart offers the ranks of this grouping, or its bands.
+        QString firstChoice = QString::fromUtf16(u"1位");
+        if (grouping.grouping == history::Grouping::Mark)
+            firstChoice = QString::fromUtf16(u"◎");
+        if (grouping.grouping == history::Grouping::ExpectedValue)
+            firstChoice = history::expectedValueBandCaption(1);
+        EXPECT_EQ(child<history::ui::CheckableComboBox>("chartGroups").itemText(0), firstChoice);
         EXPECT_EQ(child<history::ui::CheckableComboBox>("chartGroups").toolTip(), grouping.caption);
     }
     EXPECT_TRUE(child<QLabel>("summary").text().contains(QString::fromUtf16(u"開催日数: 3")));
@@ -612,6 +624,140 @@ TEST_F(ReportWindowTest, AnEmptyHistoryShowsATextInsteadOfTheChart)
     EXPECT_EQ(test::cellText(child<QTableWidget>("groupTable"), 1, 1), QString::fromUtf16(u"RT順位"));
     EXPECT_EQ(test::cutCellsOfWindow(*m_window).join(u'\n').toStdString(), "");
     test::saveScreenshot(*m_window, QStringLiteral("report_window_empty"));
+    child<QTabWidget>("reportPages").setCurrentIndex(2);
+    EXPECT_EQ(child<QLabel>("calibrationEmptyText").text(), ReportWindow::emptyHistoryText());
+    EXPECT_TRUE(m_messenger.messages.isEmpty());
+}
+
+// 期待値 and 勝率順位 by the stored 勝率, and the tab that shows how the
+// stored 勝率 and 複勝率 came true: a point per decile beside the diagonal,
+// the market's figure beside the forecast's, and the log-loss per race.
+TEST_F(ReportWindowTest, GroupsByExpectedValueAndWinProbabilityAndShowsTheirCalibration)
+{
+    makeHistory();
+    openWindow();
+    chooseEntry(child<QComboBox>("grouping"), QString::fromUtf16(u"期待値"));
+    const QStringList bands = {history::expectedValueBandCaption(1), history::expectedValueBandCaption(2),
+                               history::expectedValueBandCaption(3), history::expectedValueBandCaption(4)};
+    QStringList shown;
+    for (int row = 2; row <= child<QTableWidget>("groupTable").rowCount(); ++row)
+        shown.append(test::cellText(child<QTableWidget>("groupTable"), 1, row));
+    EXPECT_EQ(shown, bands) << "every band met, lowest first";
+    EXPECT_EQ(test::cutCellsOfWindow(*m_window).join(u'\n').toStdString(), "");
+    test::saveScreenshot(*m_window, QStringLiteral("report_window_expected_value"));
+    EXPECT_TRUE(child<QLabel>("summary").text().contains(QString::fromUtf16(u"期待値がなく除外した馬: 勝率なし ")))
+        << child<QLabel>("summary").text().toStdString();
+    showChart();
+    clickEntry(child<history::ui::CheckableComboBox>("chartGroups"), bands.at(3));
+    ASSERT_EQ(profitChart()->series().size(), 2);
+    EXPECT_EQ(profitChart()->series().at(1)->name(), QString::fromUtf16(u"単勝 期待値 120%以上"));
+
+    chooseEntry(child<QComboBox>("grouping"), QString::fromUtf16(u"勝率順位"));
+    EXPECT_EQ(test::cellText(child<QTableWidget>("groupTable"), 1, 1), QString::fromUtf16(u"勝率順位"));
+    EXPECT_TRUE(child<QLabel>("summary").text().contains(QString::fromUtf16(u"勝率がなく除外した馬: ")))
+        << child<QLabel>("summary").text().toStdString();
+
+    // The calibration tab, clicked.
+    QTabBar* tabs = child<QTabWidget>("reportPages").tabBar();
+    ASSERT_EQ(tabs->tabText(2), QString::fromUtf16(u"勝率の較正"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QCoreApplication::processEvents();
+    const history::CalibrationChart expected = history::calibrationChart(history::evaluateForecasts(m_history));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(child<QStackedWidget>("calibrationStack").currentWidget(),
+              m_window->findChild<QWidget*>(QStringLiteral("calibrationChart")));
+    EXPECT_EQ(child<QLabel>("calibrationCaption").text(), expected.logLossLine + u'\n' + expected.note);
+    EXPECT_TRUE(
+        child<QLabel>("calibrationCaption").text().startsWith(QString::fromUtf16(u"ログロス（1レースあたり）: 予想 ")));
+    const struct {
+        const char* view;
+        const char16_t* title;
+        QStringList series; // in the legend
+    } panels[] = {
+        {"calibrationChart1",
+         u"勝率",
+         {history::calibrationDiagonalName(), QString::fromUtf16(u"予想"), QString::fromUtf16(u"市場（1/オッズ）")}},
+        {"calibrationChart2", u"複勝率", {history::calibrationDiagonalName(), QString::fromUtf16(u"予想")}},
+    };
+    for (qsizetype p = 0; p < 2; ++p) {
+        SCOPED_TRACE(panels[p].view);
+        QChart* chart = child<QChartView>(panels[p].view).chart();
+        EXPECT_EQ(chart->title(), QString::fromUtf16(panels[p].title));
+        QStringList legend;
+        qsizetype points = 0;
+        for (QLegendMarker* marker : chart->legend()->markers()) {
+            if (marker->isVisible())
+                legend.append(marker->label());
+        }
+        for (QAbstractSeries* series : chart->series()) {
+            if (auto* scatter = qobject_cast<QScatterSeries*>(series))
+                points += scatter->count();
+        }
+        EXPECT_EQ(legend, panels[p].series) << "the hollow points' series stay out of the legend";
+        qsizetype expectedPoints = 0;
+        for (const history::CalibrationSeries& series : expected.panels.at(p).series)
+            expectedPoints += series.points.size();
+        EXPECT_EQ(points, expectedPoints);
+        EXPECT_GE(points, 2);
+        auto* diagonal = qobject_cast<QLineSeries*>(chart->series().first());
+        ASSERT_TRUE(diagonal);
+        // From end to end of the axes, a little past 0 and the top tick.
+        ASSERT_EQ(diagonal->count(), 2);
+        EXPECT_EQ(diagonal->at(0).x(), diagonal->at(0).y());
+        EXPECT_LE(diagonal->at(0).x(), 0);
+        EXPECT_EQ(diagonal->at(1).x(), diagonal->at(1).y());
+        EXPECT_GE(diagonal->at(1).x(), expected.panels.at(p).high);
+    }
+    EXPECT_EQ(test::cutChartLabelsOfWindow(*m_window).join(u'\n').toStdString(), "");
+    test::saveScreenshot(*m_window, QStringLiteral("report_calibration"));
+
+    // A point's text under the pointer: one clear of the axes.
+    QChartView& view = child<QChartView>("calibrationChart1");
+    QScatterSeries* pointed = nullptr;
+    QPointF point;
+    for (QAbstractSeries* series : view.chart()->series()) {
+        auto* scatter = qobject_cast<QScatterSeries*>(series);
+        for (qsizetype i = 0; scatter && i < scatter->count(); ++i) {
+            if (!pointed || scatter->at(i).y() > point.y()) {
+                pointed = scatter;
+                point = scatter->at(i);
+            }
+        }
+    }
+    ASSERT_TRUE(pointed);
+    ASSERT_GT(point.y(), 0);
+    const QPoint at = view.mapFromScene(view.chart()->mapToPosition(point, pointed));
+    QWindow* window = m_window->windowHandle();
+    QTest::mouseMove(window, view.viewport()->mapTo(m_window.get(), at + QPoint(40, 40)));
+    QTest::mouseMove(window, view.viewport()->mapTo(m_window.get(), at));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf16(u"頭（実際の95%区間"))) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+
+    // Another period reads the stored figures of that period.
+    auto& from = child<QDateEdit>("dateFrom");
+    from.setFocus();
+    from.setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(&from, QStringLiteral("08"));
+    ASSERT_EQ(from.date(), kDays[2]);
+    EXPECT_TRUE(m_window->calibration().note.startsWith(QStringLiteral("2024/06/08～2024/06/08")))
+        << m_window->calibration().note.toStdString();
+    EXPECT_TRUE(m_messenger.messages.isEmpty());
+}
+
+TEST_F(ReportWindowTest, TheCalibrationTabSaysWhenNoWinProbabilityIsStored)
+{
+    makeHistory();
+    m_history.execute(QStringLiteral("UPDATE hist_runners SET win_prob = NULL, place_prob = NULL, index_prob = NULL"));
+    openWindow();
+    chooseEntry(child<QComboBox>("grouping"), QString::fromUtf16(u"期待値"));
+    EXPECT_EQ(child<QTableWidget>("groupTable").rowCount(), 1) << "only the header";
+    child<QTabWidget>("reportPages").setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child<QStackedWidget>("calibrationStack").currentWidget(), &child<QLabel>("calibrationEmptyText"));
+    EXPECT_EQ(child<QLabel>("calibrationEmptyText").text(), history::noForecastsText());
+    EXPECT_FALSE(child<QLabel>("calibrationCaption").isVisible());
+    test::saveScreenshot(*m_window, QStringLiteral("report_calibration_empty"));
     EXPECT_TRUE(m_messenger.messages.isEmpty());
 }
 

@@ -82,8 +82,9 @@ TEST(ReportCaptions, EveryGroupingHasItsOwnCaptionNameAndExplanation)
         EXPECT_EQ(history::groupingCaption(info.grouping), info.caption);
         EXPECT_GE(info.explanation.size(), 15) << info.caption.toStdString();
     }
-    EXPECT_EQ(captions, QString::fromUtf16(u"総合率順位 予想人気 RT順位 WP順位 単勝人気 印").split(u' '));
-    EXPECT_EQ(names, (QStringList{"rank", "ninki", "rt", "wp", "odds", "mark"}));
+    EXPECT_EQ(captions,
+              QString::fromUtf16(u"総合率順位 予想人気 RT順位 WP順位 単勝人気 印 期待値 勝率順位").split(u' '));
+    EXPECT_EQ(names, (QStringList{"rank", "ninki", "rt", "wp", "odds", "mark", "ev", "winprob"}));
     explanations.removeDuplicates();
     EXPECT_EQ(explanations.size(), captions.size());
 }

@@ -14,6 +14,7 @@
 #include "import/day_import.h"
 #include "support/cli_runner.h"
 #include "support/demo_days.h"
+#include "support/made_up_forecasts.h"
 #include "support/manual_clock.h"
 #include "support/recording_observer.h"
 #include "support/temp_install.h"
@@ -519,6 +520,37 @@ TEST_F(HistoryImport, CliImportAllThenReport)
     const test::CliRun bad =
         test::runCli(folder, {QStringLiteral("report"), QStringLiteral("--by"), QStringLiteral("bogus")});
     EXPECT_EQ(bad.status, 2);
+}
+
+// The groupings by the stored forecast on the command line: the table's
+// caption, its lines and what it left out.
+TEST_F(HistoryImport, CliReportByExpectedValueAndWinProbability)
+{
+    placeDay(smallDay(QDate(2024, 6, 2)));
+    const QString folder = m_install.path();
+    ASSERT_EQ(test::runCli(folder, {QStringLiteral("import-all")}).status, 0);
+    {
+        db::Database history;
+        history::openHistory(history, m_install.folders().historyPath());
+        test::storeMadeUpForecasts(history);
+    }
+    const struct {
+        const char* by;
+        QStringList expected;
+    } cases[] = {
+        {"ev",
+         {QString::fromUtf16(u"期待値"), QString::fromUtf16(u"～100%  "),
+          QString::fromUtf16(u"期待値がなく除外した馬: 勝率なし 0頭  オッズなし 0頭")}},
+        {"winprob", {QString::fromUtf16(u"勝率順位"), QString::fromUtf16(u"勝率がなく除外した馬: 0頭")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.by);
+        const test::CliRun report =
+            test::runCli(folder, {QStringLiteral("report"), QStringLiteral("--by"), QString::fromLatin1(c.by)});
+        ASSERT_EQ(report.status, 0) << report.err.toStdString();
+        for (const QString& text : c.expected)
+            EXPECT_TRUE(report.out.contains(text)) << text.toStdString() << "\n" << report.out.toStdString();
+    }
 }
 
 TEST_F(HistoryImport, ImportAllRefusesWhileTheDesktopIsOpen)

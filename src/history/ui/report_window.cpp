@@ -7,8 +7,10 @@
 #include "display/ui/cell_text.h"
 #include "display/ui/grid_fonts.h"
 #include "display/ui/grid_painter.h"
+#include "history/forecast_evaluation.h"
 #include "history/history_store.h"
 #include "history/report_captions.h"
+#include "history/ui/calibration_chart_view.h"
 #include "history/ui/checkable_combo_box.h"
 #include "history/ui/profit_chart_view.h"
 
@@ -170,7 +172,14 @@ ReportWindow::ReportWindow(QString historyPath, app::UserSettings& settings, app
     m_pages->setObjectName(QStringLiteral("reportPages"));
     m_pages->addTab(createTablesPage(), QString::fromUtf16(u"集計表"));
     m_pages->addTab(createChartPage(), QString::fromUtf16(u"累積収支グラフ"));
+    m_calibrationPage = createCalibrationPage();
+    m_pages->addTab(m_calibrationPage, QString::fromUtf16(u"勝率の較正"));
     layout->addWidget(m_pages, 1);
+    // The stored forecasts are read only for the tab that shows them.
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (!m_filling && m_pages->currentWidget() == m_calibrationPage)
+            runRead(QString::fromUtf16(kCaption), [this] { redrawCalibration(); });
+    });
 
     auto* bottom = new QHBoxLayout;
     m_status = new QLabel(this);
@@ -303,6 +312,29 @@ QWidget* ReportWindow::createChartPage()
     return page;
 }
 
+QWidget* ReportWindow::createCalibrationPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    m_logLoss = new QLabel(page);
+    m_logLoss->setObjectName(QStringLiteral("calibrationCaption"));
+    m_logLoss->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_logLoss->setWordWrap(true);
+    m_calibrationStack = new QStackedWidget(page);
+    m_calibrationStack->setObjectName(QStringLiteral("calibrationStack"));
+    m_calibrationView = new CalibrationChartView(m_calibrationStack);
+    m_calibrationView->setObjectName(QStringLiteral("calibrationChart"));
+    m_calibrationEmptyText = new QLabel(m_calibrationStack);
+    m_calibrationEmptyText->setObjectName(QStringLiteral("calibrationEmptyText"));
+    m_calibrationEmptyText->setAlignment(Qt::AlignCenter);
+    m_calibrationEmptyText->setWordWrap(true);
+    m_calibrationStack->addWidget(m_calibrationView);
+    m_calibrationStack->addWidget(m_calibrationEmptyText);
+    layout->addWidget(m_logLoss);
+    layout->addWidget(m_calibrationStack, 1);
+    return page;
+}
+
 void ReportWindow::createFilters(QWidget* parent)
 {
     auto* box = new QGroupBox(QString::fromUtf16(u"絞り込み"), parent);
@@ -410,6 +442,8 @@ void ReportWindow::runRead(const QString& caption, const std::function<void()>& 
 
 void ReportWindow::load()
 {
+    // The forecasts are read again, whatever the period.
+    m_calibrationPeriod.reset();
     if (QFile::exists(m_historyPath)) {
         openHistory(m_history, m_historyPath);
         m_overview = historyOverview(m_history);
@@ -479,6 +513,27 @@ void ReportWindow::reloadData()
     m_filter = chosenFilter();
     m_data = m_history.isOpen() ? loadReportData(m_history, m_filter) : ReportData();
     rebuildReport();
+    if (m_pages->currentWidget() == m_calibrationPage)
+        redrawCalibration();
+}
+
+void ReportWindow::redrawCalibration()
+{
+    const std::pair<QString, QString> period{m_filter.from, m_filter.to};
+    if (m_calibrationPeriod == period)
+        return;
+    m_calibrationPeriod = period;
+    m_calibration = m_history.isOpen() ? calibrationChart(evaluateForecasts(m_history, period.first, period.second))
+                                       : CalibrationChart();
+    m_calibrationView->draw(m_calibration);
+    m_logLoss->setText(m_calibration.isEmpty() ? QString() : m_calibration.logLossLine + u'\n' + m_calibration.note);
+    m_logLoss->setVisible(!m_calibration.isEmpty());
+    if (!m_calibration.isEmpty()) {
+        m_calibrationStack->setCurrentWidget(m_calibrationView);
+        return;
+    }
+    m_calibrationEmptyText->setText(m_overview.days == 0 ? emptyHistoryText() : noForecastsText());
+    m_calibrationStack->setCurrentWidget(m_calibrationEmptyText);
 }
 
 void ReportWindow::rebuildReport()
@@ -512,7 +567,8 @@ void ReportWindow::fillLineChoices()
     m_chartGroups->clear();
     const bool byRank = !m_chartBet->currentData().toString().startsWith(u'F');
     for (const GroupLine& line : m_report.groups)
-        m_chartGroups->addCheckableItem(m_report.grouping == Grouping::Mark
+        m_chartGroups->addCheckableItem(m_report.grouping == Grouping::Mark ||
+                                                m_report.grouping == Grouping::ExpectedValue
                                             ? rankCaption(m_report.grouping, line.rank)
                                             : QString::fromUtf16(u"%1位").arg(line.rank),
                                         line.rank, m_chartRanks.contains(line.rank));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "history/calibration_chart.h"
 #include "history/history_report.h"
 #include "history/profit_chart.h"
 #include "history/report_table.h"
@@ -8,6 +9,8 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -27,14 +30,16 @@ class UserActions;
 
 namespace tarbek::history::ui {
 
+class CalibrationChartView;
 class CheckableComboBox;
 class ProfitChartView;
 
 // The window 成績検証: how the ratings of the race history have done. The
 // filters choose the races (read from history.db once per change), the
 // grouping the table by rank; the tab of the chart follows the cumulative
-// profit of the chosen bets over the race days, and "CSV出力" writes the
-// table as a file. The window only reads the history; every change runs as a
+// profit of the chosen bets over the race days, the tab of the calibration
+// how the stored 勝率 and 複勝率 came true over the period, and "CSV出力"
+// writes the table as a file. The window only reads the history; every change runs as a
 // read action.
 class ReportWindow : public QDialog {
     Q_OBJECT
@@ -60,6 +65,8 @@ public:
     // The lines the chart follows, and the chart drawn.
     QList<ProfitLine> chartLines() const;
     const ProfitChart& chart() const { return m_chart; }
+    // The calibration over the period chosen, read when its tab is shown.
+    const CalibrationChart& calibration() const { return m_calibration; }
 
     // The text shown instead of the chart when the history holds no race day,
     // when no race of the filter has results, and when no line is chosen.
@@ -71,12 +78,16 @@ private:
     void createFilters(QWidget* parent);
     QWidget* createTablesPage();
     QWidget* createChartPage();
+    QWidget* createCalibrationPage();
     void fillFilterChoices();
     void reloadData();
     void rebuildReport();
     void fillTables();
     void fillLineChoices();
     void redrawChart();
+    // Reads the stored forecasts of the period again when its tab is shown
+    // and the period has changed since they were read.
+    void redrawCalibration();
     void exportCsv();
     ReportFilter chosenFilter() const;
     void runRead(const QString& caption, const std::function<void()>& work);
@@ -92,6 +103,9 @@ private:
     ReportData m_data;
     Report m_report;
     ProfitChart m_chart;
+    CalibrationChart m_calibration;
+    // The period the calibration was read for; none before the first reading.
+    std::optional<std::pair<QString, QString>> m_calibrationPeriod;
     // The ranks ticked for the chart; they stay when the grouping changes.
     QList<int> m_chartRanks = {1};
     bool m_filling = false;
@@ -115,6 +129,11 @@ private:
     QStackedWidget* m_chartStack = nullptr;
     ProfitChartView* m_chartView = nullptr;
     QLabel* m_emptyText = nullptr;
+    QWidget* m_calibrationPage = nullptr;
+    QStackedWidget* m_calibrationStack = nullptr;
+    CalibrationChartView* m_calibrationView = nullptr;
+    QLabel* m_calibrationEmptyText = nullptr;
+    QLabel* m_logLoss = nullptr;
     QComboBox* m_encoding = nullptr;
     QLabel* m_status = nullptr;
 };
