@@ -10,6 +10,7 @@
 class QDialog;
 class QLineEdit;
 class QMenu;
+class QTabWidget;
 class QWidget;
 
 namespace tarbek::app {
@@ -22,6 +23,7 @@ class UserActions;
 namespace tarbek::display::ui {
 
 class CardKeyboard;
+class ContributionBars;
 class OddsChartView;
 
 // The main window's race display: meeting date, venue and race buttons, the
@@ -79,6 +81,8 @@ private:
     void clearRacePanels();
     void showPayoutGrid();
     void showRunnerViewCaption(const QString& caption);
+    // The notice below the card, unless the runner panel covers it.
+    void showForecastNotice();
     void closeRunnerPanel();
     void drawRaceOdds();
     void openRunnerDetail(int row);
@@ -112,6 +116,9 @@ private:
     // The odds movement: the runner's chart in the runner panel and the
     // whole race's in a window of its own.
     OddsChartView* m_runnerOdds;
+    // Why the runner got its 勝率, in a page beside the runner's odds chart.
+    QTabWidget* m_runnerPages;
+    ContributionBars* m_runnerForecast;
     QDialog* m_raceOddsWindow = nullptr;
     OddsChartView* m_raceOdds = nullptr;
 };
