@@ -39,6 +39,8 @@ QList<PixelPlacement> mainFormPixelPlacements()
         {QStringLiteral("SSFrame1"), QRect(237, 102, 493, 337)},
         // Between the race card and the lower grid, left of the runner panel.
         {QStringLiteral("runnerViewCaption"), QRect(9, 426, 225, 19)},
+        // Right of it, below the card's forecast columns.
+        {QStringLiteral("forecastNotice"), QRect(240, 426, 461, 19)},
         {QStringLiteral("Spread2"), QRect(6, 447, 695, 124)},
         {QStringLiteral("Label1_6"), QRect(738, 401, 46, 18)},
         {QStringLiteral("TextID"), QRect(786, 399, 100, 21)},

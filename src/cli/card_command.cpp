@@ -3,10 +3,13 @@
 
 #include "db/snapshot.h"
 #include "display/bet_suggestions.h"
+#include "display/card_forecast.h"
+#include "display/day_on_screen.h"
 #include "display/race_buttons.h"
 #include "display/race_card.h"
 #include "display/race_header.h"
 #include "display/result_panel.h"
+#include "workflow/history_reading.h"
 #include "workflow/user_marks.h"
 
 namespace tarbek::cli {
@@ -106,15 +109,24 @@ int runCard(CommandContext& context)
         }
     }
 
-    const display::RaceCardView view = display::sp_set(database, raceCode, false);
+    display::RaceCardView view = display::sp_set(database, raceCode, false);
+    // The forecast with the card's live odds, as the screen shows it.
+    const display::RaceForecast forecast = workflow::historyReader(state)->raceForecast(raceCode, view.liveOdds);
+    display::showForecast(view.card, forecast, display::expectedValueOdds(view.liveOdds, view.forecastOdds));
     out << "\n";
+    if (!forecast.notice.isEmpty())
+        out << QString::fromUtf16(u"勝率・期待値：") << forecast.notice << "\n";
     QList<QStringList> card = gridRows(view.card, 2, 31, 1, view.card.rowCount(), tsv);
-    // The user's 印 right of 馬名, as on the screen.
+    // The user's 印 right of 馬名, then 勝率, 複勝率 and 期待値, as on the screen.
     const QHash<int, QString> marks = workflow::userMarksOfRace(state, raceCode);
     for (qsizetype i = 0; i < card.size(); ++i) {
         const int row = int(i) + 1;
         const QString number = view.card.cell(display::card_column::Umaban, row).text.trimmed();
         card[i].insert(2, row == 1 ? QString::fromUtf16(u"印") : marks.value(number.toInt()));
+        int at = 3;
+        for (int column : {display::card_column::WinProbability, display::card_column::PlaceProbability,
+                           display::card_column::ExpectedValue})
+            card[i].insert(at++, view.card.cell(column, row).text);
     }
     card.erase(std::remove_if(card.begin() + 1, card.end(), rowIsEmpty), card.end());
     printTable(out, card, tsv);

@@ -14,6 +14,7 @@ constexpr Colour kRed{0xFF0000};
 constexpr Colour kMagenta{0xFF00FF};
 constexpr Colour kBlack{0x000000};
 constexpr Colour kWhite{0xFFFFFF};
+constexpr Colour kPink{0xFFB0D8};
 
 } // namespace
 
@@ -112,6 +113,13 @@ std::optional<Colour> rankColour(int rank)
     default:
         return std::nullopt;
     }
+}
+
+std::optional<Colour> expectedValueColour(double percent)
+{
+    if (percent >= 100)
+        return kPink;
+    return std::nullopt;
 }
 
 } // namespace tarbek::display

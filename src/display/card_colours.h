@@ -44,4 +44,8 @@ Colour runningStyleColour(const QString& style);
 // rank has no colour of its own.
 std::optional<Colour> rankColour(int rank);
 
+// 期待値 in percent: from 100 a pink of its own (no other scale of the card
+// uses it); below, the cell keeps its block's grey.
+std::optional<Colour> expectedValueColour(double percent);
+
 } // namespace tarbek::display

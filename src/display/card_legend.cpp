@@ -81,6 +81,14 @@ QString sexColourTip(const QString& seibet)
     return scale(text(u"性別の色"), bands, code.toInt());
 }
 
+QString expectedValueColourTip(double percent)
+{
+    const QList<QPair<const char16_t*, const char16_t*>> bands{{u"桃", u"100%以上（単勝オッズが勝率に見合う以上）"},
+                                                               {u"灰", u"100%未満"}};
+    const int own = percent >= 100 ? 0 : percent >= 0 ? 1 : -1;
+    return scale(text(u"期待値の色"), bands, own);
+}
+
 QString trainingMarkTip(const QString& mark)
 {
     const QList<QPair<const char16_t*, const char16_t*>> marks{

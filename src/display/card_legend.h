@@ -24,6 +24,10 @@ QString rankColourTip(int rank);
 // The 歳 cell, coloured by the horse's sex SEIBET; empty for an unknown sex.
 QString sexColourTip(const QString& seibet);
 
+// 期待値 (勝率 × 単勝オッズ, in percent); a negative value marks no band,
+// for the column's header.
+QString expectedValueColourTip(double percent);
+
 // The 調教 button: the training mark's meaning; empty when there is no mark.
 QString trainingMarkTip(const QString& mark);
 

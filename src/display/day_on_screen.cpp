@@ -55,6 +55,10 @@ RaceOnScreen DayOnScreen::chooseRace(int index, bool blindfold)
     QList<RunnerOdds> odds = readRaceOdds(code);
     applyOddsMoves(race.card, odds);
     readUserMarks(race.card, code);
+    RaceForecast forecast = readForecast(code, view.liveOdds);
+    WinOdds winOdds = expectedValueOdds(view.liveOdds, view.forecastOdds);
+    showForecast(race.card, forecast, winOdds);
+    race.forecastNotice = forecast.notice;
     race.payouts = ReadSeiseki(m_database, m_CurKaisaibi, m_CurBasyo, raceNumber);
 
     const RaceHeader header = Read_DEN1(m_database, m_CurRacecd, raceNumber);
@@ -72,6 +76,8 @@ RaceOnScreen DayOnScreen::chooseRace(int index, bool blindfold)
     m_LateRaceFrom = lateRaceFrom;
     m_card = race.card;
     m_raceOdds = std::move(odds);
+    m_forecast = std::move(forecast);
+    m_winOdds = std::move(winOdds);
     return race;
 }
 
@@ -82,6 +88,8 @@ void DayOnScreen::forgetRace()
     m_CurUmacd.clear();
     m_LateRaceFrom = 0;
     m_raceOdds.clear();
+    m_forecast = {};
+    m_winOdds = {};
 }
 
 QList<RunnerOdds> DayOnScreen::readRaceOdds(const QString& raceCode)
@@ -110,6 +118,17 @@ void DayOnScreen::readUserMarks(GridData& card, const QString& raceCode)
     showUserMarks(card, marks, notes);
 }
 
+RaceForecast DayOnScreen::readForecast(const QString& raceCode, const QHash<int, float>& liveOdds)
+{
+    // The forecast too is an extra: without it the columns stay empty.
+    try {
+        return m_history.raceForecast(raceCode, liveOdds);
+    } catch (const std::exception& error) {
+        qWarning("tarbek: the forecast is not shown: %s", error.what());
+        return {};
+    }
+}
+
 QString DayOnScreen::readNote(const QString& horseCode)
 {
     // The panel opens without the note when the history cannot be read.
@@ -134,6 +153,7 @@ RunnerOnScreen DayOnScreen::chooseRunner(int row)
         if (odds.horseNumber == umaban)
             runner.odds.append(odds);
     }
+    runner.forecast = runnerForecastView(m_forecast, umaban, m_winOdds);
     m_CurUmacd = horseCode;
     m_notedHorse = horseCode;
     m_storedNote = runner.note;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/card_clicks.h"
+#include "display/card_forecast.h"
 #include "display/grid_data.h"
 #include "display/odds_movement.h"
 #include "display/race_buttons.h"
@@ -52,6 +53,9 @@ struct RaceOnScreen {
     GridData suggestions; // vaSpread1
     // None when the race has no W_DEN1 row: the labels stay as they are.
     std::optional<RaceHeaderLabels> labels;
+    // Why the card shows no 勝率 ("学習データ不足（N / 300 レース）"); empty
+    // when it shows them or the history does not know the race.
+    QString forecastNotice;
 };
 
 // What the runner panel shows of one runner of the card.
@@ -61,6 +65,8 @@ struct RunnerOnScreen {
     QString pastRunsCaption; // names the horse of the past runs
     QString note;            // the horse's note as stored
     QList<RunnerOdds> odds;  // the runner's own odds series
+    // Why the runner got its 勝率, from the forecast the card shows.
+    RunnerForecastView forecast;
 };
 
 // The training records of one runner of the card.
@@ -90,10 +96,11 @@ public:
     std::array<RaceButton, kRaceButtons> chooseVenue(int index);
 
     // Chooses race `index` + 1 of the venue and reads what it shows: the
-    // card (at most seven runners when `blindfold`), with the odds movement
-    // and the user's marks and notes from the history, which are extras the
-    // race is drawn without when the history cannot be read. Nothing of the
-    // day on screen changes when a read of the race database fails.
+    // card (at most seven runners when `blindfold`), with the odds movement,
+    // the user's marks and notes and the forecast with the card's live odds
+    // from the history, which are extras the race is drawn without when the
+    // history cannot be read. Nothing of the day on screen changes when a
+    // read of the race database fails.
     RaceOnScreen chooseRace(int index, bool blindfold);
 
     // The race drawn is forgotten: the empty card, no runner, no header
@@ -137,6 +144,7 @@ public:
 private:
     QList<RunnerOdds> readRaceOdds(const QString& raceCode);
     void readUserMarks(GridData& card, const QString& raceCode);
+    RaceForecast readForecast(const QString& raceCode, const QHash<int, float>& liveOdds);
     QString readNote(const QString& horseCode);
 
     db::Database& m_database;
@@ -145,6 +153,9 @@ private:
     QList<VenueButton> m_venues;
     GridData m_card;
     QList<RunnerOdds> m_raceOdds;
+    // The forecast of the race drawn and the odds its 期待値 went by.
+    RaceForecast m_forecast;
+    WinOdds m_winOdds;
     QString m_notedHorse;
     QString m_storedNote;
 

@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "display/card_colours.h"
+#include "display/card_forecast.h"
 #include "display/card_legend.h"
 #include "display/card_marks.h"
 #include "display/null_to_str.h"
@@ -77,14 +78,26 @@ const HeaderColumn kVisibleColumns[] = {
 };
 constexpr int kVisibleColumnCount = int(std::size(kVisibleColumns));
 
-// 詳細, 馬番, 馬名 and the user's 印 stay in view while the card scrolls
-// sideways, so that the figures further right stay matched to their horse.
-constexpr int kFrozenColumns = card_column::Name + 1;
+// 詳細, 馬番, 馬名, the user's 印 and the forecast stay in view while the
+// card scrolls sideways, so that the figures further right stay matched to
+// their horse, and the forecast is read beside the name at any scroll.
+constexpr int kFrozenColumns = card_column::Name + 4;
 
 // The 印 column holds a mark and the sign of a note, two full-width
 // characters.
 constexpr double kUserMarkWidth = 4.2;
 constexpr quint32 kUserMarkHeaderColour = 0x004080;
+
+// The forecast's columns, shown after the 印 in this order. Each holds a
+// percentage such as "23.4" or "112"; the captions of three characters wrap
+// in the header's two lines.
+const HeaderColumn kForecastColumns[] = {
+    {u"勝率", 0x006060, 4.2, kRight},
+    {u"複勝率", 0x006060, 4.2, kRight},
+    {u"期待値", 0x006060, 4.2, kRight},
+};
+constexpr int kForecastColumnNumbers[] = {card_column::WinProbability, card_column::PlaceProbability,
+                                          card_column::ExpectedValue};
 
 constexpr double kHeaderRowHeight = 19.6;
 constexpr double kRunnerRowHeight = 11.0;
@@ -278,6 +291,13 @@ GridData emptyRaceCard()
     // beside the name it belongs to.
     card.columnWidths[card_column::UserMark - 1] = kUserMarkWidth;
     card.movedColumns = {{card_column::UserMark, card_column::Name}};
+    int shownAfter = card_column::UserMark;
+    for (int i = 0; i < int(std::size(kForecastColumns)); ++i) {
+        const int column = kForecastColumnNumbers[i];
+        card.columnWidths[column - 1] = kForecastColumns[i].width;
+        card.movedColumns.append({column, shownAfter});
+        shownAfter = column;
+    }
     card.rowHeights.fill(kRunnerRowHeight, kCardRows);
     card.rowHeights[0] = kHeaderRowHeight;
     card.frozenColumns = kFrozenColumns;
@@ -303,6 +323,18 @@ GridData emptyRaceCard()
     // The runner cells keep the block colours, white on black.
     for (int row = 2; row <= last; ++row)
         card.cell(card_column::UserMark, row).alignment = kCentre;
+    // The forecast's runner cells keep the block's black on grey.
+    for (int i = 0; i < int(std::size(kForecastColumns)); ++i) {
+        const HeaderColumn& header = kForecastColumns[i];
+        Cell& cell = card.cell(kForecastColumnNumbers[i], 1);
+        cell.text = QString::fromUtf16(header.text);
+        cell.background = Colour(header.colour);
+        cell.foreground = kWhite;
+        cell.alignment = kCentre;
+        for (int row = 2; row <= last; ++row)
+            card.cell(kForecastColumnNumbers[i], row).alignment = header.alignment;
+    }
+    drawForecastHeaders(card);
 
     for (int row = 2; row <= last; ++row) {
         Cell& detail = card.cell(card_column::Detail, row);
@@ -315,7 +347,8 @@ GridData emptyRaceCard()
 
 RaceCardView sp_set(db::Database& database, const QString& raceCode, bool blindfold)
 {
-    RaceCardView view{emptyRaceCard(), raceDevelopmentGrid()};
+    RaceCardView view{
+        .card = emptyRaceCard(), .development = raceDevelopmentGrid(), .liveOdds = {}, .forecastOdds = {}};
 
     QString date;
     QString venue;
@@ -333,13 +366,18 @@ RaceCardView sp_set(db::Database& database, const QString& raceCode, bool blindf
         view.development = raceDevelopmentGrid(development);
     }
 
-    const QHash<int, float> liveOdds = liveWinOddsOfRace(database, date, venue, raceNumber);
+    view.liveOdds = liveWinOddsOfRace(database, date, venue, raceNumber);
     const RankMap ranks = ranksOfRace(database, raceCode);
     const db::Snapshot runners = database.query(
         QStringLiteral("SELECT * FROM Q_出馬表 WHERE RACECD=? ORDER BY 総合率 DESC, umaban"), {raceCode});
+    for (qsizetype k = 0; k < runners.rowCount(); ++k) {
+        const RunnerRow runner(runners, k);
+        view.forecastOdds.insert(int(readNumber(runner[QStringLiteral("umaban")])),
+                                 readNumber(runner[QStringLiteral("odds")]));
+    }
     const qsizetype shown = std::min<qsizetype>(runners.rowCount(), blindfold ? kBlindfoldRunners : kCardMaxRunners);
     for (qsizetype k = 0; k < shown; ++k)
-        drawRunner(view.card, int(k) + 2, RunnerRow(runners, k), liveOdds, ranks);
+        drawRunner(view.card, int(k) + 2, RunnerRow(runners, k), view.liveOdds, ranks);
     return view;
 }
 

@@ -12,7 +12,7 @@ class Database;
 namespace tarbek::display {
 
 // The race card grid Spread1V2: a header row and up to 18 runner rows, 50
-// columns of which 32–50 are hidden. The hidden columns carry the codes and
+// columns of which 32–50 are hidden but for the user's 印 and the forecast. The hidden columns carry the codes and
 // names the click actions read back.
 inline constexpr int kCardColumns = 50;
 inline constexpr int kCardRows = 19;
@@ -35,6 +35,11 @@ inline constexpr int FirstSpeedFigure = 19;
 // card_marks.h), and the note of the horse it reads back.
 inline constexpr int UserMark = 32;
 inline constexpr int HorseNote = 33;
+// The forecast's 勝率, 複勝率 and 期待値, shown right after the 印 (see
+// card_forecast.h).
+inline constexpr int WinProbability = 34;
+inline constexpr int PlaceProbability = 35;
+inline constexpr int ExpectedValue = 36;
 inline constexpr int HorseCode = 41;
 inline constexpr int HorseName = 42;
 inline constexpr int SireName = 43;
@@ -51,12 +56,17 @@ inline const QString kSireNameCaption = QStringLiteral("種牡馬");
 struct RaceCardView {
     GridData card;        // Spread1V2
     GridData development; // vaSpread7
+    // The 単勝 odds of every runner of the race by horse number, shown or not:
+    // the live odds stored (none yet: empty) and the forecast odds (予想単勝).
+    QHash<int, float> liveOdds;
+    QHash<int, double> forecastOdds;
 };
 
 // The card without runners: header row, column widths, row heights, the block
 // colours of the runner rows and the (disabled) button cells. The user's 印
-// column is shown right after 馬名; 詳細, 馬番, 馬名 and 印 stay in view
-// while the card scrolls sideways.
+// column is shown right after 馬名, and 勝率, 複勝率 and 期待値 after it;
+// 詳細, 馬番, 馬名, 印 and those three stay in view while the card scrolls
+// sideways.
 GridData emptyRaceCard();
 
 // Draws the card and the race development of a race code. Runners are listed

@@ -68,6 +68,7 @@ TEST_F(MainFormTest, EachTypedControlIsTheOneWidgetOfItsName)
         {f.race.training, "vaSpread2"},
         {f.race.pastRuns, "Spread2"},
         {f.race.runnerViewCaption, "runnerViewCaption"},
+        {f.race.forecastNotice, "forecastNotice"},
         {f.race.runnerPanel, "SSFrame1"},
         {f.race.profile, "Spread1"},
         {f.race.totals, "Spread1S"},

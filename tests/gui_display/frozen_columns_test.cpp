@@ -1,4 +1,4 @@
-// The race card's 詳細, 馬番 and 馬名 and the past runs' date stay in place
+// The race card's 詳細, 馬番, 馬名, 印 and forecast and the past runs' date stay in place
 // while their grid scrolls sideways, beside the same row's scrolled cells,
 // and a click on a frozen cell acts as one on the grid.
 
@@ -77,7 +77,7 @@ protected:
     FrozenColumns* m_frozen = nullptr;
 };
 
-TEST_F(FrozenColumnsTest, CardKeepsDetailNumberNameAndMarkInPlaceBesideTheScrolledFigures)
+TEST_F(FrozenColumnsTest, CardKeepsDetailNumberNameMarkAndForecastInPlaceBesideTheScrolledFigures)
 {
     const QImage before = leftEdge(*m_card, *m_frozen);
     scrollFullyRight(*m_card);
@@ -85,8 +85,10 @@ TEST_F(FrozenColumnsTest, CardKeepsDetailNumberNameAndMarkInPlaceBesideTheScroll
 
     EXPECT_TRUE(m_frozen->isVisible());
     EXPECT_EQ(leftEdge(*m_card, *m_frozen), before) << "the frozen block does not move";
-    // 詳細, 馬番, 馬名 and the user's 印 shown beside the name.
-    const QList<int> frozen = {card_column::Detail, card_column::Umaban, card_column::Name, card_column::UserMark};
+    // 詳細, 馬番, 馬名, the user's 印 shown beside the name, and the forecast.
+    const QList<int> frozen = {card_column::Detail,       card_column::Umaban,         card_column::Name,
+                               card_column::UserMark,     card_column::WinProbability, card_column::PlaceProbability,
+                               card_column::ExpectedValue};
     for (int column = 1; column <= m_card->columnCount(); ++column)
         EXPECT_EQ(m_frozen->isColumnHidden(column - 1), !frozen.contains(column)) << column;
     EXPECT_EQ(m_card->horizontalHeader()->visualIndex(card_column::UserMark - 1), card_column::Name);

@@ -40,13 +40,22 @@ TEST_F(CardMarks, TheMarkColumnStandsRightOfTheNameInTheFrozenBlockAndTheOtherCo
 {
     const QList<int> order = m_card.shownOrder();
     ASSERT_EQ(order.indexOf(card_column::UserMark), order.indexOf(card_column::Name) + 1);
-    EXPECT_EQ(m_card.frozenColumns, order.indexOf(card_column::UserMark) + 1);
+    EXPECT_GT(m_card.frozenColumns, order.indexOf(card_column::UserMark)) << "in the frozen block";
     EXPECT_FALSE(m_card.isColumnHidden(card_column::UserMark));
 
+    // Apart from the 印 and the forecast shown after it (card_forecast_test),
+    // every column keeps its place.
+    const QList<int> moved = {card_column::UserMark, card_column::WinProbability, card_column::PlaceProbability,
+                              card_column::ExpectedValue};
     QList<int> others = order;
-    others.removeOne(card_column::UserMark);
-    for (int i = 0; i < others.size(); ++i)
-        EXPECT_EQ(others.at(i), i + (i + 1 >= card_column::UserMark ? 2 : 1));
+    QList<int> unmoved;
+    for (int column = 1; column <= kCardColumns; ++column) {
+        if (!moved.contains(column))
+            unmoved.append(column);
+        else
+            others.removeOne(column);
+    }
+    EXPECT_EQ(others, unmoved);
 
     const Cell& header = m_card.cell(card_column::UserMark, 1);
     EXPECT_EQ(header.text, QStringLiteral("印"));

@@ -68,9 +68,12 @@ TEST_F(RaceCard, RaceWithoutRunnersDrawsTheHeaderAndEmptyRunnerRows)
     EXPECT_DOUBLE_EQ(card.columnWidths.at(2), 16.75);
     EXPECT_DOUBLE_EQ(card.columnWidths.at(16), 5.08);
     EXPECT_DOUBLE_EQ(card.columnWidths.at(30), 2.20);
-    // Column 32 holds the user's 印 (card_marks_test); the others stay hidden.
-    for (int column = 33; column <= 50; ++column)
-        EXPECT_TRUE(card.isColumnHidden(column)) << "column " << column;
+    // Column 32 holds the user's 印 (card_marks_test) and 34 to 36 the
+    // forecast (card_forecast_test); the others stay hidden.
+    for (int column = 33; column <= 50; ++column) {
+        const bool forecast = column >= card_column::WinProbability && column <= card_column::ExpectedValue;
+        EXPECT_EQ(card.isColumnHidden(column), !forecast) << "column " << column;
+    }
     EXPECT_FALSE(card.isColumnHidden(31));
     ASSERT_EQ(card.rowHeights.size(), 19);
     EXPECT_DOUBLE_EQ(card.rowHeights.at(0), 19.6);

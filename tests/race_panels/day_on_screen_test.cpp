@@ -4,8 +4,11 @@
 // race of an old day or a failed read leaves nothing half chosen.
 
 #include "db/snapshot.h"
+#include "display/card_colours.h"
+#include "display/card_forecast.h"
 #include "display/card_marks.h"
 #include "display/day_on_screen.h"
+#include "display/number_format.h"
 #include "display/race_card.h"
 #include "support/demo_days.h"
 #include "support/recording_observer.h"
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 using namespace tarbek;
@@ -26,8 +30,9 @@ namespace {
 
 constexpr int kRacesPerVenue = 4;
 
-// The history as a test gives it: marks, notes and odds series it was told,
-// the race codes it was asked for, and a failure on every read when asked.
+// The history as a test gives it: marks, notes, odds series and forecasts it
+// was told, the race codes (and live odds) it was asked for, and a failure on
+// every read when asked.
 class FakeHistory : public display::HistoryReader {
 public:
     QList<display::RunnerOdds> raceOddsSeries(const QString& raceCode) override
@@ -52,10 +57,19 @@ public:
         return found;
     }
 
+    display::RaceForecast raceForecast(const QString& raceCode, const QHash<int, float>& liveOdds) override
+    {
+        askedLiveOdds.append(liveOdds);
+        failIfAsked();
+        return forecasts.value(raceCode);
+    }
+
     QHash<QString, QList<display::RunnerOdds>> odds;
     QHash<QString, QHash<int, QString>> marks;
     QHash<QString, QString> notes;
+    QHash<QString, display::RaceForecast> forecasts;
     QStringList askedRaces;
+    QList<QHash<int, float>> askedLiveOdds;
     bool failing = false;
 
 private:
@@ -257,6 +271,219 @@ TEST_F(DayOnScreenTest, AnotherDayForgetsTheRaceOfTheOldOne)
     EXPECT_TRUE(m_day.raceOdds().isEmpty());
     EXPECT_FALSE(display::isRunnerRow(m_day.card(), 2)) << "the empty card";
     EXPECT_EQ(cardText(card_column::Name, 1), display::emptyRaceCard().cell(card_column::Name, 1).text);
+}
+
+// The forecast columns of a card row: 勝率, 複勝率 and 期待値.
+struct ForecastCells {
+    const display::Cell& win;
+    const display::Cell& place;
+    const display::Cell& value;
+};
+
+class DayOnScreenForecast : public DayOnScreenTest {
+protected:
+    void SetUp() override
+    {
+        DayOnScreenTest::SetUp();
+        reload();
+        m_raceCode = display::raceCodeFor(m_day.CurRacecd(), 1);
+        const db::Snapshot entered = m_install.database().query(
+            QStringLiteral("SELECT umaban, odds FROM Q_出馬表 WHERE RACECD = ? ORDER BY umaban"), {m_raceCode});
+        for (qsizetype i = 0; i < entered.rowCount(); ++i) {
+            const int horse = entered.value(i, QStringLiteral("umaban")).toInt();
+            m_horses.append(horse);
+            m_forecastOdds.insert(horse, display::readNumber(entered.value(i, QStringLiteral("odds"))));
+        }
+        ASSERT_GE(m_horses.size(), 4);
+    }
+
+    ForecastCells cellsOf(const display::GridData& card, int horse) const
+    {
+        int row = 0;
+        for (int r = 2; r <= card.rowCount(); ++r) {
+            if (display::horseNumberOfRow(card, r) == horse)
+                row = r;
+        }
+        EXPECT_NE(row, 0) << "horse " << horse;
+        return {card.cell(card_column::WinProbability, row), card.cell(card_column::PlaceProbability, row),
+                card.cell(card_column::ExpectedValue, row)};
+    }
+
+    // A forecast of the race: the first horse at 23.4 % (its 期待値 from its
+    // odds), the second priced above its chance, the third scratched; the
+    // fourth left out.
+    display::RaceForecast forecastOfRace() const
+    {
+        display::RaceForecast forecast;
+        forecast.featureCaptions = {QStringLiteral("総合率"), QStringLiteral("RT順位")};
+        forecast.runners.insert(m_horses.at(0), {m_horses.at(0), 0.234, 0.551, 0.2, false, {0.42, -0.31}});
+        const double priced = 1.25 / m_forecastOdds.value(m_horses.at(1));
+        forecast.runners.insert(m_horses.at(1), {m_horses.at(1), priced, 0.3, 0.1, false, {-0.05, 0.0}});
+        forecast.runners.insert(m_horses.at(2), {m_horses.at(2), 0, 0, 0, true, {}});
+        return forecast;
+    }
+
+    void addLiveOdds(int horse, double odds)
+    {
+        m_install.database().execute(
+            QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) VALUES (?,?,?,?,?,?,?)"),
+            {m_raceCode, m_day.CurKaisaibi(), m_day.CurBasyo(), 1, horse, 1, odds});
+    }
+
+    QString m_raceCode;
+    QList<int> m_horses;
+    QHash<int, double> m_forecastOdds;
+};
+
+TEST_F(DayOnScreenForecast, TheCardShowsWinPlaceAndExpectedValueWithTheFairOddsAndTheColourFromOneHundred)
+{
+    m_history.forecasts.insert(m_raceCode, forecastOfRace());
+    const display::RaceOnScreen race = m_day.chooseRace(0, false);
+    ASSERT_EQ(m_history.askedLiveOdds.size(), 1);
+    EXPECT_TRUE(m_history.askedLiveOdds.first().isEmpty()) << "no live odds yet";
+    EXPECT_TRUE(race.forecastNotice.isEmpty());
+
+    const double odds = m_forecastOdds.value(m_horses.at(0));
+    const ForecastCells first = cellsOf(race.card, m_horses.at(0));
+    EXPECT_EQ(first.win.text, QStringLiteral("23.4"));
+    EXPECT_EQ(first.place.text, QStringLiteral("55.1"));
+    EXPECT_EQ(first.value.text, QString::number(std::lround(0.234 * odds * 100)));
+    for (const display::Cell* cell : {&first.win, &first.place, &first.value}) {
+        EXPECT_TRUE(cell->toolTip.contains(QStringLiteral("適正オッズ 4.3倍（予想単勝 %1倍）").arg(odds, 0, 'f', 1)))
+            << cell->toolTip.toStdString();
+        EXPECT_TRUE(cell->toolTip.contains(QStringLiteral("期待値の色"))) << "the legend";
+    }
+    const bool above = 0.234 * odds >= 1;
+    EXPECT_EQ(first.value.background == display::Colour(0xFFB0D8), above) << odds;
+
+    const ForecastCells priced = cellsOf(race.card, m_horses.at(1));
+    EXPECT_EQ(priced.value.text, QStringLiteral("125"));
+    EXPECT_EQ(priced.value.background, display::Colour(0xFFB0D8)) << "an 期待値 of 100 % or more";
+    EXPECT_TRUE(priced.value.toolTip.contains(QStringLiteral("▶ 桃：100%以上"))) << priced.value.toolTip.toStdString();
+    EXPECT_EQ(priced.win.background, display::kCardGrey);
+
+    const ForecastCells scratched = cellsOf(race.card, m_horses.at(2));
+    EXPECT_EQ(scratched.win.text, display::kScratchedText);
+    EXPECT_TRUE(scratched.place.text.isEmpty()) << "never 0 %";
+    EXPECT_TRUE(scratched.value.text.isEmpty());
+
+    const ForecastCells unknown = cellsOf(race.card, m_horses.at(3));
+    EXPECT_TRUE(unknown.win.text.isEmpty() && unknown.place.text.isEmpty() && unknown.value.text.isEmpty());
+}
+
+TEST_F(DayOnScreenForecast, LiveOddsAreReadWithTheForecastAndPriceItsExpectedValue)
+{
+    m_history.forecasts.insert(m_raceCode, forecastOfRace());
+    m_day.chooseRace(0, false);
+    // A download stores the live odds: the race drawn again reads the forecast
+    // with them, and 期待値 goes by them.
+    addLiveOdds(m_horses.at(0), 8.0);
+    addLiveOdds(m_horses.at(2), 0.0);
+    addLiveOdds(m_horses.at(3), 3.0);
+    const display::RaceOnScreen race = m_day.chooseRace(0, false);
+    ASSERT_EQ(m_history.askedLiveOdds.size(), 2);
+    const QHash<int, float> asked = m_history.askedLiveOdds.last();
+    EXPECT_FLOAT_EQ(asked.value(m_horses.at(0)), 8.0f);
+    EXPECT_FLOAT_EQ(asked.value(m_horses.at(3)), 3.0f);
+    EXPECT_TRUE(asked.contains(m_horses.at(2)));
+
+    const ForecastCells first = cellsOf(race.card, m_horses.at(0));
+    EXPECT_EQ(first.value.text, QStringLiteral("187")) << "23.4 % × 8.0";
+    EXPECT_EQ(first.value.background, display::Colour(0xFFB0D8));
+    EXPECT_TRUE(first.win.toolTip.contains(QStringLiteral("適正オッズ 4.3倍（リアル単勝 8.0倍）")));
+    // Without live odds of its own in a race that has them, a runner has no
+    // 期待値 rather than one of its forecast odds.
+    const ForecastCells withoutOdds = cellsOf(race.card, m_horses.at(1));
+    EXPECT_FALSE(withoutOdds.win.text.isEmpty());
+    EXPECT_TRUE(withoutOdds.value.text.isEmpty());
+    EXPECT_EQ(withoutOdds.value.background, display::kCardGrey);
+}
+
+TEST_F(DayOnScreenForecast, WithoutAForecastTheCellsAreEmptyAndTheNoticeSaysWhyAndNothingStays)
+{
+    const QString otherRace = display::raceCodeFor(m_day.CurRacecd(), 2);
+    display::RaceForecast shortage;
+    shortage.notice = QStringLiteral("学習データ不足（36 / 300 レース）");
+    m_history.forecasts.insert(m_raceCode, forecastOfRace());
+    m_history.forecasts.insert(otherRace, shortage);
+
+    const struct {
+        int index;
+        bool figures;
+        QString notice;
+    } visits[] = {{0, true, {}}, {1, false, shortage.notice}, {0, true, {}}, {2, false, {}}};
+    for (const auto& visit : visits) {
+        const display::RaceOnScreen race = m_day.chooseRace(visit.index, false);
+        EXPECT_EQ(race.forecastNotice, visit.notice) << "race " << visit.index + 1;
+        const QString headerTip = race.card.cell(card_column::WinProbability, 1).toolTip;
+        EXPECT_EQ(headerTip.contains(shortage.notice), !visit.notice.isEmpty()) << headerTip.toStdString();
+        EXPECT_TRUE(headerTip.startsWith(QStringLiteral("勝率：")));
+        int shown = 0;
+        for (int row = 2; row <= race.card.rowCount(); ++row) {
+            for (int column : {card_column::WinProbability, card_column::PlaceProbability, card_column::ExpectedValue})
+                shown += race.card.cell(column, row).text.isEmpty() ? 0 : 1;
+        }
+        EXPECT_EQ(shown > 0, visit.figures) << "race " << visit.index + 1;
+        const display::RunnerOnScreen runner = m_day.chooseRunner(2);
+        EXPECT_EQ(runner.forecast.notice, visit.notice);
+        if (!visit.figures) {
+            EXPECT_TRUE(runner.forecast.bars.isEmpty() && runner.forecast.summary.isEmpty());
+        }
+    }
+    m_day.forgetRace();
+    EXPECT_TRUE(m_day.chooseRunner(2).forecast.isEmpty()) << "the forecast goes with the race";
+}
+
+TEST_F(DayOnScreenForecast, TheRunnerPanelShowsEachFeaturesContributionAsABar)
+{
+    m_history.forecasts.insert(m_raceCode, forecastOfRace());
+    const display::RaceOnScreen race = m_day.chooseRace(0, false);
+    const struct {
+        int horse;
+        bool hasForecast;
+        QList<display::ContributionBar> bars;
+        QString summaryStart;
+    } runners[] = {
+        {m_horses.at(0),
+         true,
+         {{QStringLiteral("総合率"), 0.42}, {QStringLiteral("RT順位"), -0.31}},
+         QStringLiteral("勝率 23.4%　複勝率 55.1%\n期待値 ")},
+        {m_horses.at(1),
+         true,
+         {{QStringLiteral("総合率"), -0.05}, {QStringLiteral("RT順位"), 0.0}},
+         QStringLiteral("勝率 ")},
+        {m_horses.at(2), false, {}, display::kScratchedText},
+        {m_horses.at(3), false, {}, QString()},
+    };
+    for (const auto& expected : runners) {
+        int row = 0;
+        for (int r = 2; r <= race.card.rowCount(); ++r) {
+            if (display::horseNumberOfRow(race.card, r) == expected.horse)
+                row = r;
+        }
+        ASSERT_NE(row, 0);
+        const display::RunnerForecastView view = m_day.chooseRunner(row).forecast;
+        EXPECT_EQ(view.hasForecast, expected.hasForecast) << expected.horse;
+        EXPECT_EQ(view.bars, expected.bars) << expected.horse;
+        EXPECT_TRUE(view.summary.startsWith(expected.summaryStart)) << view.summary.toStdString();
+        EXPECT_EQ(view.summary.isEmpty(), expected.summaryStart.isEmpty());
+    }
+    const display::RunnerForecastView first =
+        display::runnerForecastView(forecastOfRace(), m_horses.at(0), {{{m_horses.at(0), 8.0}}, true});
+    EXPECT_EQ(first.summary, QStringLiteral("勝率 23.4%　複勝率 55.1%\n期待値 187%　適正オッズ 4.3倍"));
+    EXPECT_EQ(display::contributionText(0.42), QStringLiteral("+0.42"));
+    EXPECT_EQ(display::contributionText(-0.31), QStringLiteral("−0.31"));
+    EXPECT_EQ(display::contributionText(0.001), QStringLiteral("0.00"));
+}
+
+TEST_F(DayOnScreenForecast, AnUnreadableHistoryDrawsTheRaceWithoutForecast)
+{
+    m_history.forecasts.insert(m_raceCode, forecastOfRace());
+    m_history.failing = true;
+    const display::RaceOnScreen race = m_day.chooseRace(0, false);
+    EXPECT_EQ(m_day.CurRno(), 1);
+    EXPECT_TRUE(cellsOf(race.card, m_horses.at(0)).win.text.isEmpty());
+    EXPECT_TRUE(m_day.chooseRunner(2).forecast.isEmpty());
 }
 
 } // namespace

@@ -121,6 +121,9 @@ MainForm createMainForm(QWidget& client)
     race.runnerViewCaption = make.label(&client, QStringLiteral("runnerViewCaption"));
     race.runnerViewCaption->setStyleSheet(QStringLiteral("color: #004080; font-weight: bold;"));
     race.runnerViewCaption->hide();
+    race.forecastNotice = make.label(&client, QStringLiteral("forecastNotice"));
+    race.forecastNotice->setStyleSheet(QStringLiteral("color: #A04000;"));
+    race.forecastNotice->hide();
 
     race.runnerPanel = make.named(new QGroupBox(&client), QStringLiteral("SSFrame1"));
     // A floating panel over the race card: opaque, and framed so that it

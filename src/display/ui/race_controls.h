@@ -32,6 +32,8 @@ struct RaceControls {
     QTableWidget* pastRuns = nullptr;                  // Spread2
     // Names the horse whose past runs or training the lower grid shows.
     QLabel* runnerViewCaption = nullptr;
+    // Below the card: why it shows no 勝率, when there is a reason to tell.
+    QLabel* forecastNotice = nullptr;
     // The runner panel SSFrame1: profile Spread1, record totals Spread1S and
     // its "閉じる" button SSCommand1.
     QGroupBox* runnerPanel = nullptr;

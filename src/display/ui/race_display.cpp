@@ -12,6 +12,7 @@
 #include "display/race_development.h"
 #include "display/result_panel.h"
 #include "display/ui/card_keyboard.h"
+#include "display/ui/contribution_bars.h"
 #include "display/ui/grid_painter.h"
 #include "display/ui/odds_chart_view.h"
 #include "rating/ui/customisation_dialog.h"
@@ -28,7 +29,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -123,11 +126,25 @@ RaceDisplay::RaceDisplay(QWidget& client, const RaceControls& controls, DayOnScr
     connect(m_controls.showPayouts, &QPushButton::clicked, this,
             [this] { m_actions.read(QString::fromUtf16(u"配当表示"), [this] { showPayoutGrid(); }); });
 
-    // The runner's odds chart sits below the profile; "全馬の推移" opens the
-    // chart of the whole race.
-    m_runnerOdds = new OddsChartView(m_controls.runnerPanel, false);
+    // Below the profile, two pages: why the runner got its 勝率, and its
+    // odds chart; "全馬の推移" opens the chart of the whole race.
+    m_runnerPages = new QTabWidget(m_controls.runnerPanel);
+    m_runnerPages->setObjectName(QStringLiteral("runnerPages"));
+    m_runnerPages->setDocumentMode(true);
+    m_runnerPages->setGeometry(4, 181, 212, 150);
+    // A model of many features scrolls rather than squeezing its rows.
+    auto* forecastPage = new QScrollArea(m_runnerPages);
+    forecastPage->setObjectName(QStringLiteral("runnerForecastPage"));
+    forecastPage->setWidgetResizable(true);
+    forecastPage->setFrameShape(QFrame::NoFrame);
+    forecastPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_runnerForecast = new ContributionBars(forecastPage);
+    m_runnerForecast->setObjectName(QStringLiteral("runnerForecastBars"));
+    forecastPage->setWidget(m_runnerForecast);
+    m_runnerOdds = new OddsChartView(m_runnerPages, false);
     m_runnerOdds->setObjectName(QStringLiteral("runnerOddsChart"));
-    m_runnerOdds->setGeometry(4, 181, 212, 150);
+    m_runnerPages->addTab(forecastPage, QString::fromUtf16(u"勝率の内訳"));
+    m_runnerPages->addTab(m_runnerOdds, QString::fromUtf16(u"オッズ推移"));
     auto* raceOdds = new QPushButton(QString::fromUtf16(u"全馬の推移"), m_controls.runnerPanel);
     raceOdds->setObjectName(QStringLiteral("raceOddsButton"));
     raceOdds->setGeometry(300, 306, 100, 25);
@@ -219,6 +236,7 @@ void RaceDisplay::clearRacePanels()
     m_controls.postTime->clear();
     for (QLabel* label : m_controls.headerLabels)
         label->clear();
+    m_controls.forecastNotice->clear();
     if (m_raceOddsWindow)
         m_raceOddsWindow->hide();
     showPayoutGrid();
@@ -249,6 +267,8 @@ void RaceDisplay::clickRace(int index)
             applyLabel(*m_controls.headerLabels[i], race.labels->Label1[i]);
     }
     paintGrid(*m_suggestions, race.suggestions);
+    m_controls.forecastNotice->setText(
+        race.forecastNotice.isEmpty() ? QString() : QString::fromUtf16(u"勝率・期待値：") + race.forecastNotice);
     // A new race starts at the top left of every grid.
     for (QTableWidget* grid : {m_card, m_development, m_suggestions, m_payouts})
         scrollToTopLeft(*grid);
@@ -292,10 +312,13 @@ void RaceDisplay::redrawRace()
     const QString typedNote = m_horseNote->text();
     const int typedAt = m_horseNote->cursorPosition();
     const bool typing = m_horseNote->hasFocus();
+    const int page = m_runnerPages->currentIndex();
     clickRace(m_day.CurRno() - 1);
     if (runnerOpen) {
         openRunnerDetail(m_runnerRow);
         if (m_day.notedHorse() == horse) {
+            // The page the user reads (勝率 or odds) stays in front.
+            m_runnerPages->setCurrentIndex(page);
             m_horseNote->setText(typedNote);
             m_horseNote->setCursorPosition(typedAt);
             if (typing)
@@ -312,6 +335,16 @@ void RaceDisplay::showPayoutGrid()
     m_pastRuns->hide();
     m_controls.runnerViewCaption->hide();
     m_controls.runnerPanel->hide();
+    showForecastNotice();
+}
+
+void RaceDisplay::showForecastNotice()
+{
+    QLabel* notice = m_controls.forecastNotice;
+    notice->setToolTip(notice->text().isEmpty() ? QString()
+                                                : QString::fromUtf16(u"成績のある過去のレースが足りないため、"
+                                                                     u"勝率・複勝率・期待値は表示されません"));
+    notice->setVisible(!notice->text().isEmpty() && m_controls.runnerPanel->isHidden());
 }
 
 void RaceDisplay::showRunnerViewCaption(const QString& caption)
@@ -323,6 +356,7 @@ void RaceDisplay::showRunnerViewCaption(const QString& caption)
 void RaceDisplay::closeRunnerPanel()
 {
     m_controls.runnerPanel->hide();
+    showForecastNotice();
     // The focus returns to the race on screen rather than to the next
     // control in the window's order (the INET-ID box).
     for (QPushButton* button : m_controls.races) {
@@ -429,11 +463,15 @@ void RaceDisplay::openRunnerDetail(int row)
     m_horseNote->setText(runner.note);
     m_horseNote->setCursorPosition(0);
     m_runnerOdds->draw(oddsChart(runner.odds));
+    m_runnerForecast->draw(runner.forecast);
+    // The 勝率 first where the runner has one; its odds otherwise.
+    m_runnerPages->setCurrentIndex(runner.forecast.hasForecast ? 0 : 1);
     // A new horse starts at the top left of its grids.
     for (QTableWidget* grid : {m_profile, m_totals, m_pastRuns})
         scrollToTopLeft(*grid);
     m_controls.runnerPanel->show();
     m_controls.runnerPanel->raise();
+    showForecastNotice();
     m_pastRuns->show();
     showRunnerViewCaption(runner.pastRunsCaption);
     m_payouts->hide();

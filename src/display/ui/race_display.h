@@ -10,6 +10,7 @@
 class QDialog;
 class QLineEdit;
 class QMenu;
+class QTabWidget;
 class QWidget;
 
 namespace tarbek::app {
@@ -22,6 +23,7 @@ class UserActions;
 namespace tarbek::display::ui {
 
 class CardKeyboard;
+class ContributionBars;
 class OddsChartView;
 
 // The main window's race display: meeting date, venue and race buttons, the
@@ -79,6 +81,8 @@ private:
     void clearRacePanels();
     void showPayoutGrid();
     void showRunnerViewCaption(const QString& caption);
+    // The notice below the card, unless the runner panel covers it.
+    void showForecastNotice();
     void closeRunnerPanel();
     void drawRaceOdds();
     void openRunnerDetail(int row);
@@ -114,6 +118,9 @@ private:
     OddsChartView* m_runnerOdds;
     // The card row of the runner panel's horse.
     int m_runnerRow = 0;
+    // Why the runner got its 勝率, in a page beside the runner's odds chart.
+    QTabWidget* m_runnerPages;
+    ContributionBars* m_runnerForecast;
     QDialog* m_raceOddsWindow = nullptr;
     OddsChartView* m_raceOdds = nullptr;
 };
