@@ -167,12 +167,13 @@ RunnerForecastView runnerForecastView(const RaceForecast& forecast, int horseNum
     view.hasForecast = true;
     view.summary = QStringLiteral("勝率 %1%　複勝率 %2%").arg(percentText(runner.win), percentText(runner.place));
     if (odds.byHorse.contains(horseNumber))
-        view.summary += QStringLiteral("\n期待値 %1%").arg(
-            wholePercentText(expectedValuePercent(runner.win, odds.byHorse.value(horseNumber))));
+        view.summary += QStringLiteral("\n期待値 %1%")
+                            .arg(wholePercentText(expectedValuePercent(runner.win, odds.byHorse.value(horseNumber))));
     if (runner.win > 0)
         view.summary += (odds.byHorse.contains(horseNumber) ? QStringLiteral("　") : QStringLiteral("\n")) +
                         QStringLiteral("適正オッズ %1倍").arg(timesText(1 / runner.win));
-    const qsizetype count = std::min<qsizetype>(forecast.featureCaptions.size(), qsizetype(runner.contributions.size()));
+    const qsizetype count =
+        std::min<qsizetype>(forecast.featureCaptions.size(), qsizetype(runner.contributions.size()));
     for (qsizetype i = 0; i < count; ++i)
         view.bars.append({forecast.featureCaptions.at(i), runner.contributions[size_t(i)]});
     return view;

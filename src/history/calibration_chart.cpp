@@ -34,8 +34,7 @@ CalibrationSeries seriesOf(const QString& name, const std::vector<model::Calibra
         point.text = QString::fromUtf16(u"%1\n予想 %2 → 実際 %3\n%4頭（実際の95%区間 %5～%6）\n予想 %7～%8 の帯")
                          .arg(name, percentText(bin.meanPredicted), percentText(bin.observedFrequency),
                               countText(bin.count, FigureStyle::Screen), percentText(bin.interval.lower),
-                              percentText(bin.interval.upper), percentText(bin.bandLower),
-                              percentText(bin.bandUpper));
+                              percentText(bin.interval.upper), percentText(bin.bandLower), percentText(bin.bandUpper));
         series.points.append(point);
     }
     return series;
@@ -105,12 +104,12 @@ CalibrationChart calibrationChart(const ForecastEvaluation& evaluation)
     } else {
         chart.logLossLine = QString::fromUtf16(u"ログロス（1レースあたり）: オッズのあるレースがありません");
     }
-    chart.note = QString::fromUtf16(u"%1～%2 の %3レース・%4頭。点が対角線上にあれば、予想した確率どおりに"
-                                    u"当たっています。白抜きの点は%5頭未満の帯です。")
-                     .arg(dayText(evaluation.firstDay), dayText(evaluation.lastDay),
-                          countText(evaluation.races, FigureStyle::Screen),
-                          countText(evaluation.runners, FigureStyle::Screen))
-                     .arg(kSolidPointRunners);
+    chart.note =
+        QString::fromUtf16(u"%1～%2 の %3レース・%4頭。点が対角線上にあれば、予想した確率どおりに"
+                           u"当たっています。白抜きの点は%5頭未満の帯です。")
+            .arg(dayText(evaluation.firstDay), dayText(evaluation.lastDay),
+                 countText(evaluation.races, FigureStyle::Screen), countText(evaluation.runners, FigureStyle::Screen))
+            .arg(kSolidPointRunners);
     return chart;
 }
 

@@ -28,7 +28,7 @@ struct CalibrationPoint {
 };
 
 struct CalibrationSeries {
-    QString name; // 予想, 市場（1/オッズ）
+    QString name;                   // 予想, 市場（1/オッズ）
     QList<CalibrationPoint> points; // the bands with runners, lowest first
 };
 

@@ -1,5 +1,7 @@
 #include "model/combined_model.h"
 
+#include "model/vector_math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -36,6 +38,7 @@ Race stageTwoRace(const Race& race, const std::vector<double>& modelLogs, const 
 {
     Race combined;
     combined.runners.reserve(race.runners.size());
+    const std::vector<double> marketLogs = flooredLogs(market);
     for (size_t i = 0; i < race.runners.size(); ++i) {
         const Runner& runner = race.runners[i];
         Runner two;
@@ -43,7 +46,7 @@ Race stageTwoRace(const Race& race, const std::vector<double>& modelLogs, const 
         two.scratched = runner.scratched;
         two.odds = runner.odds;
         if (!runner.scratched) {
-            two.features = {modelLogs[i], std::log(std::max(market[i], kSmallestProbability))};
+            two.features = {modelLogs[i], marketLogs[i]};
         }
         combined.runners.push_back(std::move(two));
     }

@@ -80,11 +80,10 @@ Packed pack(const std::vector<Race>& races, int featureCount)
     return packed;
 }
 
-// The log-likelihood at scores u = X·b: Σ over winners of u_w - log Σ exp(u).
-// Σ u_w is the winners' feature sum times b, added by the caller.
-double logNormalisers(const Packed& packed, const Vector& scores)
+// Each score less the highest of its race, so that every exp is at most 1.
+Vector shiftedScores(const Packed& packed, const Vector& scores)
 {
-    double total = 0;
+    Vector shifted(scores.size());
     const int races = static_cast<int>(packed.winners.size());
     for (int r = 0; r < races; ++r) {
         const int begin = packed.raceStart[r];
@@ -93,11 +92,38 @@ double logNormalisers(const Packed& packed, const Vector& scores)
         for (int i = begin; i < end; ++i) {
             top = std::max(top, scores[i]);
         }
+        for (int i = begin; i < end; ++i) {
+            shifted[i] = scores[i] - top;
+        }
+    }
+    return shifted;
+}
+
+// The exps of a whole fit at once, through Eigen's own vectorised exp: the
+// library's scalar exp, called once a runner, is many times slower here
+// (its calls from this code pay a register-state penalty on some CPUs).
+Vector expOf(const Vector& values)
+{
+    return values.array().exp().matrix();
+}
+
+// The log-likelihood at scores u = X·b: Σ over winners of u_w - log Σ exp(u).
+// Σ u_w is the winners' feature sum times b, added by the caller.
+double logNormalisers(const Packed& packed, const Vector& scores)
+{
+    const Vector shifted = shiftedScores(packed, scores);
+    const Vector weights = expOf(shifted);
+    double total = 0;
+    const int races = static_cast<int>(packed.winners.size());
+    for (int r = 0; r < races; ++r) {
+        const int begin = packed.raceStart[r];
+        const int end = packed.raceStart[r + 1];
         double sum = 0;
         for (int i = begin; i < end; ++i) {
-            sum += std::exp(scores[i] - top);
+            sum += weights[i];
         }
-        total += packed.winners[r] * (top + std::log(sum));
+        // The race's top score is its score less its shifted one.
+        total += packed.winners[r] * (scores[begin] - shifted[begin] + std::log(sum));
     }
     return total;
 }
@@ -116,23 +142,19 @@ double derivativesAt(const Packed& packed, const Vector& coefficients, Vector& g
     const int featureCount = static_cast<int>(coefficients.size());
     const int races = static_cast<int>(packed.winners.size());
     const Vector scores = packed.features * coefficients;
-    Vector weights(scores.size());
+    const Vector shifted = shiftedScores(packed, scores);
+    Vector weights = expOf(shifted);
     Matrix means(races, featureCount);
     Vector raceWinners(races);
     double normalisers = 0;
     for (int r = 0; r < races; ++r) {
         const int begin = packed.raceStart[r];
         const int end = packed.raceStart[r + 1];
-        double top = -std::numeric_limits<double>::infinity();
-        for (int i = begin; i < end; ++i) {
-            top = std::max(top, scores[i]);
-        }
         double sum = 0;
         for (int i = begin; i < end; ++i) {
-            weights[i] = std::exp(scores[i] - top);
             sum += weights[i];
         }
-        normalisers += packed.winners[r] * (top + std::log(sum));
+        normalisers += packed.winners[r] * (scores[begin] - shifted[begin] + std::log(sum));
         const double scale = packed.winners[r] / sum;
         means.row(r).setZero();
         for (int i = begin; i < end; ++i) {
@@ -291,12 +313,15 @@ std::vector<double> logitLogProbabilities(const Race& race, const std::vector<do
             top = std::max(top, scores[i]);
         }
     }
-    double sum = 0;
+    std::vector<double> shifted;
+    shifted.reserve(static_cast<size_t>(starters));
     for (int i = 0; i < count; ++i) {
         if (!race.runners[i].scratched) {
-            sum += std::exp(scores[i] - top);
+            shifted.push_back(scores[i] - top);
         }
     }
+    const double sum =
+        Eigen::Map<const Vector>(shifted.data(), static_cast<Eigen::Index>(shifted.size())).array().exp().sum();
     const double normaliser = top + std::log(sum);
     for (int i = 0; i < count; ++i) {
         if (!race.runners[i].scratched) {
@@ -308,9 +333,16 @@ std::vector<double> logitLogProbabilities(const Race& race, const std::vector<do
 
 std::vector<double> logitProbabilities(const Race& race, const std::vector<double>& coefficients)
 {
-    std::vector<double> probabilities = logitLogProbabilities(race, coefficients);
-    for (double& p : probabilities) {
-        p = std::exp(p); // exp(-inf) = 0 for the scratched
+    const std::vector<double> logs = logitLogProbabilities(race, coefficients);
+    std::vector<double> probabilities(logs.size());
+    Eigen::Map<Vector>(probabilities.data(), static_cast<Eigen::Index>(probabilities.size())) =
+        Eigen::Map<const Vector>(logs.data(), static_cast<Eigen::Index>(logs.size())).array().exp().matrix();
+    // The vectorised exp stops at the smallest normal number; below it (and
+    // for the scratched, at -inf) the exact value, which underflows to 0.
+    for (size_t i = 0; i < logs.size(); ++i) {
+        if (logs[i] < -700) {
+            probabilities[i] = std::exp(logs[i]);
+        }
     }
     return probabilities;
 }

@@ -1,5 +1,7 @@
 #include "model/place_probability.h"
 
+#include "model/vector_math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -34,13 +36,14 @@ std::vector<double> strengths(const Race& race, const std::vector<double>& win, 
 Race drawRace(const Race& race, const std::vector<double>& win, int placed, int drawn)
 {
     Race draw;
+    const std::vector<double> logs = flooredLogs(win);
     for (size_t i = 0; i < race.runners.size(); ++i) {
         const Runner& runner = race.runners[i];
         if (runner.scratched || (runner.position >= 1 && runner.position <= placed)) {
             continue;
         }
         Runner one;
-        one.features = {std::log(std::max(win[i], kSmallestProbability))};
+        one.features = {logs[i]};
         one.position = runner.position == drawn ? 1 : 0;
         draw.runners.push_back(std::move(one));
     }

@@ -158,10 +158,10 @@ TEST_F(ForecastWithHistory, ARaceShowsWinPlaceAndExpectedValueWholeBesideTheName
     const int horse = test::cellText(*m_card, card_column::Umaban, row).trimmed().toInt();
     display::ui::RaceDisplay& shown = m_session->window->display();
     const QString raceCode = display::raceCodeFor(shown.CurRacecd(), 11);
-    const QString venue = m_session->state.database
-                              .query(QStringLiteral("SELECT basyo FROM W_DEN1 WHERE RACECD = ?"), {raceCode})
-                              .value(QStringLiteral("basyo"))
-                              .toString();
+    const QString venue =
+        m_session->state.database.query(QStringLiteral("SELECT basyo FROM W_DEN1 WHERE RACECD = ?"), {raceCode})
+            .value(QStringLiteral("basyo"))
+            .toString();
     m_session->state.database.execute(
         QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) VALUES (?,?,?,?,?,1,?)"),
         {raceCode, shown.CurKaisaibi(), venue, 11, horse, 50.0});

@@ -57,42 +57,42 @@ protected:
         const QString date = QStringLiteral("20260110");
         day.addRace(kForecastR1, date, kForecastVenue, QStringLiteral("1"), 1600);
         day.addRunners(kForecastR1, {{1, 80.0, 1, 1, 1, 2.0},
-                             {2, 79.0, 2, 2, 2, 3.7},
-                             {3, 78.0, 3, 3, 3, 5.0},
-                             {4, 77.0, 4, 4, 4, 12.0},
-                             {5, 76.0, 5, 5, 5, 8.0},
-                             {6, 75.0, 6, 6, 6, 20.0},
-                             {7, 74.0, 7, 7, 7, 0.0}});
+                                     {2, 79.0, 2, 2, 2, 3.7},
+                                     {3, 78.0, 3, 3, 3, 5.0},
+                                     {4, 77.0, 4, 4, 4, 12.0},
+                                     {5, 76.0, 5, 5, 5, 8.0},
+                                     {6, 75.0, 6, 6, 6, 20.0},
+                                     {7, 74.0, 7, 7, 7, 0.0}});
         day.addResults(kForecastR1, {{"tanno1", 2},
-                             {"tanhaito1", 400},
-                             {"fukno1", 2},
-                             {"fukhaito1", 150},
-                             {"fukno2", 1},
-                             {"fukhaito2", 120},
-                             {"fukno3", 5},
-                             {"fukhaito3", 200},
-                             {"ut1", "0201"},
-                             {"uthaito1", 1500},
-                             {"t31", "020105"},
-                             {"t3haito1", 9000}});
+                                     {"tanhaito1", 400},
+                                     {"fukno1", 2},
+                                     {"fukhaito1", 150},
+                                     {"fukno2", 1},
+                                     {"fukhaito2", 120},
+                                     {"fukno3", 5},
+                                     {"fukhaito3", 200},
+                                     {"ut1", "0201"},
+                                     {"uthaito1", 1500},
+                                     {"t31", "020105"},
+                                     {"t3haito1", 9000}});
         day.addRace(kForecastR2, date, kForecastVenue, QStringLiteral("1"), 2000);
         day.addRunners(kForecastR2, {{1, 80.0, 4, 1, 1, 10.0},
-                             {2, 79.0, 1, 2, 2, 3.0},
-                             {3, 78.0, 2, 3, 3, 5.0},
-                             {4, 77.0, 3, 4, 4, 8.0},
-                             {5, 76.0, 5, 5, 5, 9.0}});
+                                     {2, 79.0, 1, 2, 2, 3.0},
+                                     {3, 78.0, 2, 3, 3, 5.0},
+                                     {4, 77.0, 3, 4, 4, 8.0},
+                                     {5, 76.0, 5, 5, 5, 9.0}});
         day.addResults(kForecastR2, {{"tanno1", 3},
-                             {"tanhaito1", 500},
-                             {"fukno1", 3},
-                             {"fukhaito1", 200},
-                             {"fukno2", 1},
-                             {"fukhaito2", 110},
-                             {"fukno3", 4},
-                             {"fukhaito3", 600},
-                             {"ut1", "0301"},
-                             {"uthaito1", 1200},
-                             {"t31", "030104"},
-                             {"t3haito1", 40000}});
+                                     {"tanhaito1", 500},
+                                     {"fukno1", 3},
+                                     {"fukhaito1", 200},
+                                     {"fukno2", 1},
+                                     {"fukhaito2", 110},
+                                     {"fukno3", 4},
+                                     {"fukhaito3", 600},
+                                     {"ut1", "0301"},
+                                     {"uthaito1", 1200},
+                                     {"t31", "030104"},
+                                     {"t3haito1", 40000}});
         history::writeDay(m_history, m_install.database(), QDateTime(QDate(2026, 1, 11), QTime(9, 0)));
 
         db::Database& raceDb = m_install.database();
@@ -139,8 +139,8 @@ TEST(ExpectedValueBand, EachBandIncludesItsLowerBound)
     const struct {
         double percent;
         int band;
-    } cases[] = {{0, 1},   {79.99, 1},  {80, 2},       {99.99, 2}, {99.99999999999999, 3},
-                 {100, 3}, {119.99, 3}, {120, 4},      {500, 4}};
+    } cases[] = {{0, 1},   {79.99, 1},  {80, 2},  {99.99, 2}, {99.99999999999999, 3},
+                 {100, 3}, {119.99, 3}, {120, 4}, {500, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.percent);
         EXPECT_EQ(history::expectedValueBand(c.percent), c.band);
@@ -166,10 +166,10 @@ TEST_F(ForecastReport, GroupsByExpectedValueBandOnTheOddsTheReportGoesBy)
         int runners, wins, seconds, thirds;
         qint64 winReturn, placeReturn;
     } cases[] = {
-        {1, 1, 0, 0, 0, 0, 0},       // R1 3 (50 %)
-        {2, 2, 0, 2, 0, 0, 230},     // R1 1 (80 % exactly), R2 1 (90 % on live odds 1.8)
-        {3, 2, 1, 0, 1, 400, 350},   // R1 2 (100 %), R1 5 (100 % exactly)
-        {4, 3, 1, 0, 1, 500, 800},   // R1 4 (120 % exactly), R2 3, R2 4
+        {1, 1, 0, 0, 0, 0, 0},     // R1 3 (50 %)
+        {2, 2, 0, 2, 0, 0, 230},   // R1 1 (80 % exactly), R2 1 (90 % on live odds 1.8)
+        {3, 2, 1, 0, 1, 400, 350}, // R1 2 (100 %), R1 5 (100 % exactly)
+        {4, 3, 1, 0, 1, 500, 800}, // R1 4 (120 % exactly), R2 3, R2 4
     };
     ASSERT_EQ(report.groups.size(), 4);
     for (const auto& c : cases) {

@@ -91,7 +91,8 @@ TEST(CardForecast, AnExpectedValueFromOneHundredHasAColourNoOtherScaleOfTheCardU
         others.append(*rankColour(rank));
     for (int bracket = 1; bracket <= 8; ++bracket)
         others.append(bracketColours(QString::number(bracket)).background);
-    for (const QString& style : {QStringLiteral("逃"), QStringLiteral("先"), QStringLiteral("差"), QStringLiteral("追")})
+    for (const QString& style :
+         {QStringLiteral("逃"), QStringLiteral("先"), QStringLiteral("差"), QStringLiteral("追")})
         others.append(runningStyleColour(style));
     for (const Colour& other : others)
         EXPECT_NE(pink, other) << hex(other).toStdString();

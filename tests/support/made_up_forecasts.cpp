@@ -9,12 +9,13 @@ namespace tarbek::test {
 void storeMadeUpForecasts(db::Database& history)
 {
     db::Database::Transaction writing(history);
-    history.execute(QStringLiteral(
-        "UPDATE hist_runners SET win_prob = (1.0 / forecast_odds) / (SELECT sum(1.0 / o.forecast_odds)"
-        " FROM hist_runners AS o WHERE o.race_id = hist_runners.race_id AND o.forecast_odds > 0)"
-        " * (0.85 + 0.1 * (umaban % 4)) WHERE forecast_odds > 0"));
-    history.execute(QStringLiteral("UPDATE hist_runners SET place_prob = min(1.0, 2.5 * win_prob), index_prob = win_prob"
-                                   " WHERE win_prob IS NOT NULL"));
+    history.execute(
+        QStringLiteral("UPDATE hist_runners SET win_prob = (1.0 / forecast_odds) / (SELECT sum(1.0 / o.forecast_odds)"
+                       " FROM hist_runners AS o WHERE o.race_id = hist_runners.race_id AND o.forecast_odds > 0)"
+                       " * (0.85 + 0.1 * (umaban % 4)) WHERE forecast_odds > 0"));
+    history.execute(
+        QStringLiteral("UPDATE hist_runners SET place_prob = min(1.0, 2.5 * win_prob), index_prob = win_prob"
+                       " WHERE win_prob IS NOT NULL"));
     writing.commit();
 }
 

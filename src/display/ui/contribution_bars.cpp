@@ -67,8 +67,7 @@ QRect ContributionBars::summaryRect() const
 
 QRect ContributionBars::rowRect(int index) const
 {
-    return QRect(kMargin, summaryRect().bottom() + 1 + kGap + index * rowHeight(), width() - 2 * kMargin,
-                 rowHeight());
+    return QRect(kMargin, summaryRect().bottom() + 1 + kGap + index * rowHeight(), width() - 2 * kMargin, rowHeight());
 }
 
 int ContributionBars::centreX() const
