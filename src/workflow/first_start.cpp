@@ -12,9 +12,9 @@ FirstStartGuide firstStartGuide(const QString& dataFolder, const QString& meetin
     guide.folderText = QString::fromUtf16(u"競馬道データのアーカイブ（出馬表・成績の LZH ファイル）を入れるフォルダ：");
     guide.folderPath = QDir::toNativeSeparators(QDir::cleanPath(dataFolder));
     guide.openFolder = QString::fromUtf16(u"フォルダを開く");
-    guide.archivesText = archiveDays > 0
-                             ? QString::fromUtf16(u"このフォルダには出馬表のアーカイブが %1 日分あります。").arg(archiveDays)
-                             : QString::fromUtf16(u"このフォルダには出馬表のアーカイブがまだありません。");
+    guide.archivesText =
+        archiveDays > 0 ? QString::fromUtf16(u"このフォルダには出馬表のアーカイブが %1 日分あります。").arg(archiveDays)
+                        : QString::fromUtf16(u"このフォルダには出馬表のアーカイブがまだありません。");
     guide.menusText = QString::fromUtf16(u"アーカイブを入れたら、メニューの「出馬表読込」で 1 日分を、"
                                          u"「一括読込」でフォルダの全日を読み込みます。");
     guide.demoText = QString::fromUtf16(u"データがなくても、デモデータ %1 日分（架空の開催）で操作を試せます。")

@@ -13,13 +13,13 @@ constexpr int kFirstStartDemoDays = 12;
 struct FirstStartGuide {
     bool shown = false;
     QString heading;
-    QString folderText;    // the line above the folder's path
-    QString folderPath;    // the data folder, as the system writes paths
-    QString openFolder;    // the button that opens the folder
-    QString archivesText;  // what the folder holds now
-    QString menusText;     // 出馬表読込 and 一括読込
-    QString demoText;      // the line before the demo button
-    QString tryDemo;       // the button that writes and imports the demo days
+    QString folderText;   // the line above the folder's path
+    QString folderPath;   // the data folder, as the system writes paths
+    QString openFolder;   // the button that opens the folder
+    QString archivesText; // what the folder holds now
+    QString menusText;    // 出馬表読込 and 一括読込
+    QString demoText;     // the line before the demo button
+    QString tryDemo;      // the button that writes and imports the demo days
 };
 
 // The guide for a data folder holding `archiveDays` race days, over a race

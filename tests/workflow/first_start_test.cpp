@@ -25,8 +25,10 @@ TEST(FirstStartGuide, ShownOnlyWhileNoRaceDayIsImportedAndNamesTheFolder)
     const Case cases[] = {
         {{}, 0, true, QString::fromUtf16(u"このフォルダには出馬表のアーカイブがまだありません。")},
         {{}, 3, true, QString::fromUtf16(u"このフォルダには出馬表のアーカイブが 3 日分あります。")},
-        {QStringLiteral("20240602"), 0, false, QString::fromUtf16(u"このフォルダには出馬表のアーカイブがまだありません。")},
-        {QStringLiteral("20240602"), 12, false, QString::fromUtf16(u"このフォルダには出馬表のアーカイブが 12 日分あります。")},
+        {QStringLiteral("20240602"), 0, false,
+         QString::fromUtf16(u"このフォルダには出馬表のアーカイブがまだありません。")},
+        {QStringLiteral("20240602"), 12, false,
+         QString::fromUtf16(u"このフォルダには出馬表のアーカイブが 12 日分あります。")},
     };
     const QString folder = QStringLiteral("/home/user/tarbek/競馬道データ/");
     for (const Case& c : cases) {
