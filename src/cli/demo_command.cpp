@@ -1,25 +1,13 @@
 #include "cli/command.h"
 
 #include "demo/demo_day.h"
-#include "demo/demo_results.h"
+#include "demo/demo_days.h"
 
 namespace tarbek::cli {
 
 namespace {
 
 constexpr int kMostDays = 400;
-
-// The race days of a demo run: the Saturdays and Sundays up to the last day
-// (the last day itself whatever its weekday), oldest first.
-QList<QDate> raceDays(const QDate& last, int count)
-{
-    QList<QDate> days{last};
-    for (QDate date = last.addDays(-1); days.size() < count; date = date.addDays(-1)) {
-        if (date.dayOfWeek() == Qt::Saturday || date.dayOfWeek() == Qt::Sunday)
-            days.prepend(date);
-    }
-    return days;
-}
 
 } // namespace
 
@@ -52,30 +40,22 @@ int runDemo(CommandContext& context)
     const import::RecordFormat format = kd2 ? import::RecordFormat::KD2 : import::RecordFormat::KD3;
 
     app::AppState& state = context.openState();
-    const QList<QDate> days = raceDays(options.date, dayCount);
-    for (qsizetype i = 0; i < days.size(); ++i) {
-        demo::DemoDayOptions dayOptions = options;
-        dayOptions.date = days.at(i);
-        // The last day is the one `demo DATE` writes; each earlier day has
-        // horses and races of its own.
-        dayOptions.seed = options.seed + static_cast<quint32>(days.size() - 1 - i);
-        const demo::DemoDay day = demo::generateDemoDay(dayOptions);
-        const QStringList written =
-            demo::writeDemoArchives(demo::demoArchives(day, format), state.folders.dataFolder(), day.madeAt);
-        for (const QString& name : written)
-            context.out() << name << "\n";
-        context.err() << QString::fromUtf16(u"%1: %2 場 %3 レース、出走 %4 頭、過去走 %5 件")
-                             .arg(day.date.toString(QStringLiteral("yyyy-MM-dd")))
-                             .arg(day.venues.size())
-                             .arg(day.raceCount())
-                             .arg(day.runnerCount())
-                             .arg(day.pastRunCount())
-                      << "\n";
-        // The results archive lets the day's payouts be registered with `results`.
-        const QStringList results =
-            demo::writeDemoArchives({demo::resultsArchive(day, format)}, state.folders.dataFolder(), day.madeAt);
-        context.err() << QString::fromUtf16(u"成績: ") << results.join(QStringLiteral(", ")) << "\n";
-    }
+    demo::writeDemoDays(options, dayCount, format, state.folders.dataFolder(),
+                        [&](const demo::WrittenDemoDay& written) {
+                            const demo::DemoDay& day = written.day;
+                            for (const QString& name : written.raceCardArchives)
+                                context.out() << name << "\n";
+                            context.err() << QString::fromUtf16(u"%1: %2 場 %3 レース、出走 %4 頭、過去走 %5 件")
+                                                 .arg(day.date.toString(QStringLiteral("yyyy-MM-dd")))
+                                                 .arg(day.venues.size())
+                                                 .arg(day.raceCount())
+                                                 .arg(day.runnerCount())
+                                                 .arg(day.pastRunCount())
+                                          << "\n";
+                            // The results archive lets the day's payouts be registered with `results`.
+                            context.err() << QString::fromUtf16(u"成績: ")
+                                          << written.resultsArchives.join(QStringLiteral(", ")) << "\n";
+                        });
     return 0;
 }
 

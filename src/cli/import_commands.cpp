@@ -5,6 +5,7 @@
 
 #include "import/archive_listing.h"
 #include "import/day_import.h"
+#include "workflow/first_start.h"
 #include "workflow/import_all.h"
 #include "workflow/import_day.h"
 
@@ -141,6 +142,10 @@ int runImportAll(CommandContext& context)
         }
         err << note << Qt::endl;
     };
+    if (workflow::archiveDays(state.folders.dataFolder()).isEmpty())
+        err << workflow::withDataFolder(QString::fromUtf16(u"データフォルダに出馬表のアーカイブがありません。"),
+                                        state.folders.dataFolder())
+            << Qt::endl;
     QElapsedTimer timer;
     timer.start();
     const workflow::ImportAllSummary summary = workflow::importAllArchives(state, hooks, context.clock());
@@ -150,7 +155,10 @@ int runImportAll(CommandContext& context)
         err << elapsedText(timer).trimmed() << "\n";
     err.flush();
     context.out() << workflow::importAllSummaryLine(summary) << elapsedText(timer) << "\n";
-    return summary.skipped == 0 && summary.warnings == 0 ? 0 : 1;
+    // A run ended by an error names the day and the reason after the summary.
+    if (summary.failed())
+        err << workflow::importAllEndText(summary).section(u'\n', 1) << Qt::endl;
+    return summary.skipped == 0 && summary.warnings == 0 && !summary.failed() ? 0 : 1;
 }
 
 } // namespace tarbek::cli

@@ -4,6 +4,8 @@
 #include "display/grid_data.h"
 #include "display/race_card.h"
 
+#include <QMap>
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,11 +90,18 @@ OddsChart oddsChart(const QList<RunnerOdds>& runners)
     bool anyLive = false;
     double low = 0;
     double high = 0;
+    // The runners before each one in its bracket, in the order given (horse
+    // numbers): the first is drawn solid with circles, the next dashed with
+    // squares, then dotted with triangles.
+    QMap<int, int> seenInBracket;
     for (const RunnerOdds& runner : runners) {
         OddsLine line;
         line.horseNumber = runner.horseNumber;
         line.name = QStringLiteral("%1 %2").arg(runner.horseNumber).arg(runner.horseName.trimmed());
         line.colour = bracketLineColour(runner.bracket);
+        const int before = seenInBracket[runner.bracket]++;
+        line.style = static_cast<OddsLineStyle>(before % 3);
+        line.marker = static_cast<OddsMarker>(before % 3);
         for (const OddsPoint& point : runner.series) {
             // A scratched runner's 0 has no place on a logarithmic axis.
             if (point.odds <= 0)
@@ -121,11 +130,35 @@ OddsChart oddsChart(const QList<RunnerOdds>& runners)
     chart.oddsHigh = std::pow(10.0, std::ceil(std::log10(high)));
     if (chart.oddsHigh <= chart.oddsLow)
         chart.oddsHigh = chart.oddsLow * 10;
+    chart.oddsTicks = oddsAxisTicks(chart.oddsLow, chart.oddsHigh);
     if (chart.from == chart.to) {
         chart.from = chart.from.addSecs(-30 * 60);
         chart.to = chart.to.addSecs(30 * 60);
     }
     return chart;
+}
+
+QList<double> oddsAxisTicks(double low, double high)
+{
+    const int decades = std::max(1, static_cast<int>(std::lround(std::log10(high / low))));
+    // Enough ticks to read a value off, few enough to stay apart on a small
+    // chart.
+    const QList<double> steps = decades == 1   ? QList<double>{1, 1.5, 2, 3, 5, 7}
+                                : decades == 2 ? QList<double>{1, 2, 3, 5}
+                                               : QList<double>{1, 2, 5};
+    QList<double> ticks;
+    for (double decade = low; decade < high * 0.999; decade *= 10) {
+        for (const double step : steps)
+            ticks.append(decade * step);
+    }
+    ticks.append(high);
+    return ticks;
+}
+
+QString oddsPointText(const QDateTime& at, double odds)
+{
+    return at.toString(QStringLiteral("H:mm")) + QString::fromUtf16(u"　") + QString::number(odds, 'f', 1) +
+           QString::fromUtf16(u"倍");
 }
 
 } // namespace tarbek::display

@@ -32,11 +32,19 @@ struct OddsMove {
 // The move of a runner's series (in time order, forecast first).
 OddsMove oddsMove(const QList<OddsPoint>& series);
 
+// How a line is drawn beside the bracket's colour: the runners of one
+// bracket share the colour, so the second and third differ by their dashes
+// and the marks of their points.
+enum class OddsLineStyle { Solid, Dashed, Dotted };
+enum class OddsMarker { Circle, Square, Triangle };
+
 // One line of an odds chart.
 struct OddsLine {
     int horseNumber = 0;
     QString name; // "3 ホースネーム"
     Colour colour;
+    OddsLineStyle style = OddsLineStyle::Solid;
+    OddsMarker marker = OddsMarker::Circle;
     QList<OddsPoint> points; // only points with odds above 0, in time order
 };
 
@@ -50,6 +58,9 @@ struct OddsChart {
     QDateTime to;
     double oddsLow = 1;
     double oddsHigh = 10;
+    // The odds the axis labels, from oddsLow to oddsHigh: 1, 1.5, 2, 3, 5, 7,
+    // 10 … over one power of ten, fewer per power over more.
+    QList<double> oddsTicks;
     // Shown instead of the chart when there is nothing to draw.
     QString emptyText;
 
@@ -68,6 +79,12 @@ struct RunnerOdds {
 // a race, each line in its bracket's colour. Without any live download the
 // chart is empty with a short text, even when the forecast is known.
 OddsChart oddsChart(const QList<RunnerOdds>& runners);
+
+// The ticks of an odds axis from low to high (powers of ten).
+QList<double> oddsAxisTicks(double low, double high);
+
+// The text of a point under the pointer: "10:30　5.4倍".
+QString oddsPointText(const QDateTime& at, double odds);
 
 class GridData;
 

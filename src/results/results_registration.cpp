@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace tarbek::results {
 
 using import::ClearWorkFolder;
@@ -17,13 +19,17 @@ ResultsArchives listResultsArchives(const QString& dataFolder)
     ResultsArchives archives;
     const QDir folder(dataFolder);
     const QDir::Filters filter = QDir::Files | QDir::CaseSensitive;
-    // Unsorted: the order of the directory listing itself.
+    // The day stands in the name after a prefix of one length in each list;
+    // the prefix may come in either case, so the names are compared without
+    // regard to case, newest day first.
     const auto matching = [&](const QString& pattern) {
         QStringList names;
         for (const QString& name : folder.entryList(filter, QDir::Unsorted)) {
             if (QDir::match(pattern, name))
                 names.append(name);
         }
+        std::sort(names.begin(), names.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
         return names;
     };
     archives.kd2 = matching(QStringLiteral("ab*.lzh"));

@@ -18,7 +18,7 @@ namespace tarbek::results {
 
 // The results archives of the data folder, one list per format: names
 // matching "ab*.LZH" (KD2) and "kd3_ib*.LZH" (KD3) without regard to case,
-// in the order the directory listing gives them.
+// newest day first, as the race-card archives are listed.
 struct ResultsArchives {
     QStringList kd2;
     QStringList kd3;

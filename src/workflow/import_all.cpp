@@ -136,6 +136,28 @@ public:
         // unpacking. A day whose unpacking ahead failed is unpacked by its
         // import as usual, which reports the failure.
         AheadUnpacking ahead(m_installation.folders);
+        // A day's own errors skip the day; what escapes it (an event the
+        // screen processed in between, the history held open) ends the run,
+        // told with the day in hand, rather than leaving the screen without
+        // an end. The day's transaction has rolled back as the error passed.
+        try {
+            importEachDay(days, ahead);
+        } catch (const std::exception& error) {
+            failAt(QString::fromUtf8(error.what()));
+        } catch (...) {
+            failAt(QString::fromUtf16(u"不明なエラー"));
+        }
+        ahead.finish();
+        removeMarksOfWrittenDays();
+        compactOnce();
+        if (m_hooks.progress && !m_summary.cancelled && !m_summary.failed())
+            m_hooks.progress(m_summary.days, m_summary.days, QString());
+        return m_summary;
+    }
+
+private:
+    void importEachDay(const QList<ArchiveDay>& days, AheadUnpacking& ahead)
+    {
         ahead.start(days, 0);
         for (qsizetype i = 0; i < days.size(); ++i) {
             const QString unpacked = ahead.take(i);
@@ -144,19 +166,21 @@ public:
                 break;
             }
             ahead.start(days, i + 1);
+            m_inHand = days.at(i).raceCardArchive;
             if (m_hooks.progress)
-                m_hooks.progress(static_cast<int>(i), m_summary.days, days.at(i).raceCardArchive);
+                m_hooks.progress(static_cast<int>(i), m_summary.days, m_inHand);
             importDay(days.at(i), unpacked);
+            m_summary.lastArchive = m_inHand;
+            m_inHand.clear();
         }
-        ahead.finish();
-        removeMarksOfWrittenDays();
-        compactOnce();
-        if (m_hooks.progress && !m_summary.cancelled)
-            m_hooks.progress(m_summary.days, m_summary.days, QString());
-        return m_summary;
     }
 
-private:
+    void failAt(const QString& reason)
+    {
+        m_summary.failedArchive = m_inHand.isEmpty() ? m_summary.lastArchive : m_inHand;
+        m_summary.failure = reason.isEmpty() ? QString::fromUtf16(u"不明なエラー") : reason;
+    }
+
     // What an earlier run left out of the history goes in first; the days of
     // this run each mark and write their own.
     void catchUpEarlierRuns()
@@ -290,6 +314,9 @@ private:
     db::Database m_history;
     DayRun m_day;
     ImportAllSummary m_summary;
+    // The race-card archive of the day being imported, between its start and
+    // its end.
+    QString m_inHand;
 };
 
 } // namespace
@@ -340,6 +367,23 @@ QString importAllSummaryLine(const ImportAllSummary& summary)
     if (summary.warnings > 0)
         line += QString::fromUtf16(u"（警告 %1 件）").arg(summary.warnings);
     return line;
+}
+
+QString importAllEndText(const ImportAllSummary& summary)
+{
+    QString text = importAllSummaryLine(summary);
+    if (summary.failed()) {
+        text += summary.failedArchive.isEmpty()
+                    ? QString::fromUtf16(u"\nエラーのため、読込を止めました。")
+                    : QString::fromUtf16(u"\n%1 の読込中にエラーが発生したため、読込を止めました。")
+                          .arg(summary.failedArchive);
+        text += QString::fromUtf16(u"\n理由：") + summary.failure;
+    } else if (summary.cancelled) {
+        text += QString::fromUtf16(u"\n中止したため、残りの日は読み込んでいません。");
+        if (!summary.lastArchive.isEmpty())
+            text += QString::fromUtf16(u"（%1 の後で止めました）").arg(summary.lastArchive);
+    }
+    return text;
 }
 
 } // namespace tarbek::workflow

@@ -52,6 +52,15 @@ struct ImportAllSummary {
     int skipped = 0;  // race days left out for a problem
     int warnings = 0; // problems that did not stop a day
     bool cancelled = false;
+    // The race-card archive of the last day taken in hand; empty when none was.
+    QString lastArchive;
+    // A run ended by an error outside the days' own handling (the screen's
+    // events, the history held open): the day in hand and the reason. The
+    // days before it stand.
+    QString failedArchive;
+    QString failure;
+
+    bool failed() const { return !failure.isEmpty(); }
 };
 
 // 一括読込 and `tarbek-cli import-all`: imports every race day of the data
@@ -67,5 +76,10 @@ ImportAllSummary importAllArchives(app::AppState& installation, const ImportAllH
 
 // The summary sentence of a run, as both front ends show it.
 QString importAllSummaryLine(const ImportAllSummary& summary);
+
+// How a run ended, told in full: the summary sentence, then, for a run
+// stopped by 中止, the day after which it stopped, or, for a run ended by an
+// error, the day and the reason. Every end of a run has its text.
+QString importAllEndText(const ImportAllSummary& summary);
 
 } // namespace tarbek::workflow

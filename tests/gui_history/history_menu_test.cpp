@@ -19,9 +19,11 @@
 #include "support/recording_observer.h"
 #include "support_gui/modal_dialog.h"
 #include "support_gui/readability.h"
+#include "workflow/import_all.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -153,8 +155,10 @@ TEST_F(HistoryMenuTest, ImportAllAskedNoOrWithoutArchivesDoesNothing)
 {
     triggerMenu("ikkatu");
     ASSERT_EQ(m_messenger.messages.size(), 1);
+    // The message names the folder the archives go in.
     EXPECT_EQ(m_messenger.messages.first().text,
-              QString::fromUtf16(u"データフォルダに出馬表のアーカイブがありません。"));
+              QString::fromUtf16(u"データフォルダに出馬表のアーカイブがありません。\nフォルダ：") +
+                  QDir::toNativeSeparators(QDir::cleanPath(m_session->state.folders.dataFolder())));
 
     placeDays();
     m_messenger.messages.clear();
@@ -209,6 +213,65 @@ TEST_F(HistoryMenuTest, CancelStopsAfterTheDayInHand)
         << summary.toStdString();
     EXPECT_TRUE(summary.contains(QString::fromUtf16(u"中止したため"))) << summary.toStdString();
     EXPECT_FALSE(window().actions().busy());
+}
+
+// Escape and the close box on the progress window, the ways a window can
+// vanish, stop the run as 中止 does: the window stays until the run ends, and
+// the end is told with the day after which it stopped.
+TEST_F(HistoryMenuTest, EscapeOrCloseOnTheProgressStopsTheRunAndTellsItsEnd)
+{
+    placeDays();
+    bool tried = false;
+    bool stayed = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* progress = window().findChild<QWidget*>(history::ui::kImportAllProgressName);
+        if (tried || !progress || !progress->isVisible())
+            return;
+        if (progress->findChild<QProgressBar*>(QStringLiteral("progressBar"))->value() < 1)
+            return;
+        tried = true;
+        auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Escape);
+        progress->close();
+        QCoreApplication::processEvents();
+        stayed = progress->isVisible();
+    });
+    watcher.start();
+    triggerMenu("ikkatu");
+    watcher.stop();
+
+    ASSERT_TRUE(tried) << "the run processed no events";
+    EXPECT_TRUE(stayed) << "the progress window vanished in the middle of the run";
+    EXPECT_EQ(historyDays(), 2) << "the day in hand was finished";
+    ASSERT_FALSE(m_messenger.messages.isEmpty());
+    const test::RecordingMessenger::Message& end = m_messenger.messages.last();
+    EXPECT_EQ(end.title, QString::fromUtf16(u"一括読込"));
+    EXPECT_TRUE(end.text.startsWith(QString::fromUtf16(u"出馬表 3 日中 2 日を読込み"))) << end.text.toStdString();
+    EXPECT_TRUE(
+        end.text.contains(QString::fromUtf16(u"中止したため、残りの日は読み込んでいません。（%1 の後で止めました）")
+                              .arg(demo::raceCardArchiveName(kDays[1], kFormat))))
+        << end.text.toStdString();
+    EXPECT_FALSE(window().actions().busy());
+}
+
+// The closing message of a run ended by an error names the day and the reason.
+TEST(ImportAllSummaryText, AFailedRunNamesTheDayAndTheReason)
+{
+    workflow::ImportAllSummary summary;
+    summary.days = 12;
+    summary.imported = 9;
+    summary.results = 9;
+    summary.lastArchive = QStringLiteral("kd3_hb240601.lzh");
+    summary.failedArchive = QStringLiteral("kd3_hb240602.lzh");
+    summary.failure = QString::fromUtf16(u"ディスクがいっぱいです");
+    EXPECT_EQ(history::ui::importAllSummaryText(summary, {QStringLiteral("kd3_hb240525.lzh: 警告")}).toStdString(),
+              QString::fromUtf16(u"出馬表 12 日中 9 日を読込み、成績 9 件を登録しました。"
+                                 u"\nkd3_hb240602.lzh の読込中にエラーが発生したため、読込を止めました。"
+                                 u"\n理由：ディスクがいっぱいです\n\nkd3_hb240525.lzh: 警告")
+                  .toStdString());
 }
 
 TEST_F(HistoryMenuTest, ReportOpensOverTheMainWindowWithTheHistory)

@@ -96,3 +96,40 @@ TEST(OddsChart, OneMomentGetsAnHourAroundItAndOnlyAForecastIsEmpty)
 
 } // namespace
 } // namespace tarbek::display
+
+namespace tarbek::display {
+namespace {
+
+// The runners of one bracket share its colour and differ by dashes and marks;
+// the odds axis has ticks to read a value off, not only its powers of ten.
+TEST(OddsChartLines, RunnersOfOneBracketDifferAndTheAxisHasReadableTicks)
+{
+    const QList<RunnerOdds> race = {
+        {5, 3, QStringLiteral("エー"), {live(10, 0, 4.2)}},  {6, 3, QStringLiteral("ビー"), {live(10, 0, 6.0)}},
+        {7, 4, QStringLiteral("シー"), {live(10, 0, 8.0)}},  {15, 8, QStringLiteral("ディー"), {live(10, 0, 2.0)}},
+        {16, 8, QStringLiteral("イー"), {live(10, 0, 3.0)}}, {17, 8, QStringLiteral("エフ"), {live(10, 0, 9.0)}},
+    };
+    const OddsChart chart = oddsChart(race);
+    ASSERT_EQ(chart.lines.size(), 6);
+    struct Drawn {
+        OddsLineStyle style;
+        OddsMarker marker;
+    };
+    const Drawn expected[] = {
+        {OddsLineStyle::Solid, OddsMarker::Circle},  {OddsLineStyle::Dashed, OddsMarker::Square},
+        {OddsLineStyle::Solid, OddsMarker::Circle},  {OddsLineStyle::Solid, OddsMarker::Circle},
+        {OddsLineStyle::Dashed, OddsMarker::Square}, {OddsLineStyle::Dotted, OddsMarker::Triangle},
+    };
+    for (qsizetype i = 0; i < chart.lines.size(); ++i) {
+        SCOPED_TRACE(chart.lines[i].horseNumber);
+        EXPECT_EQ(chart.lines[i].style, expected[i].style);
+        EXPECT_EQ(chart.lines[i].marker, expected[i].marker);
+    }
+    EXPECT_EQ(chart.oddsTicks, (QList<double>{1, 1.5, 2, 3, 5, 7, 10}));
+    EXPECT_EQ(oddsAxisTicks(1, 100), (QList<double>{1, 2, 3, 5, 10, 20, 30, 50, 100}));
+    EXPECT_EQ(oddsAxisTicks(1, 1000), (QList<double>{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}));
+    EXPECT_EQ(oddsPointText(at(10, 5), 5.4), QString::fromUtf16(u"10:05　5.4倍"));
+}
+
+} // namespace
+} // namespace tarbek::display

@@ -250,6 +250,19 @@ TEST_F(ResultsRegistrationTest, ListsMatchTheirPatternsWithoutRegardToCase)
     EXPECT_EQ(kd3, (QStringList{QStringLiteral("KD3_IB261206.lzh"), QStringLiteral("kd3_ib261213.LZH")}));
 }
 
+TEST_F(ResultsRegistrationTest, ListsStandNewestDayFirstWhateverTheCaseOfTheirNames)
+{
+    // Created in an order unlike the days', with prefixes in both cases.
+    for (const char* name :
+         {"ab260601.LZH", "AB260505.lzh", "ab260519.LZH", "kd3_ib260505.LZH", "KD3_IB260601.lzh", "kd3_ib260519.LZH"})
+        QFile(install.folders().dataFolder() + QString::fromUtf8(name)).open(QIODevice::WriteOnly);
+    const results::ResultsArchives archives = results::listResultsArchives(install.folders().dataFolder());
+    EXPECT_EQ(archives.kd2, (QStringList{QStringLiteral("ab260601.LZH"), QStringLiteral("ab260519.LZH"),
+                                         QStringLiteral("AB260505.lzh")}));
+    EXPECT_EQ(archives.kd3, (QStringList{QStringLiteral("KD3_IB260601.lzh"), QStringLiteral("kd3_ib260519.LZH"),
+                                         QStringLiteral("kd3_ib260505.LZH")}));
+}
+
 TEST_F(ResultsRegistrationTest, SameArchiveTwiceKeepsOneRowPerRaceWithTheSecondReading)
 {
     RaceResult second;

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace tarbek;
 using import::RecordFormat;
@@ -432,6 +433,70 @@ TEST_F(HistoryImport, ImportAllCountsTheProblemsOfADayAsWarnings)
                                QString::fromUtf16(u" | 確認メッセージ: 成績（kol_sei1.kd3）が見つかりません。"),
                            demo::raceCardArchiveName(first.date, kFormat) +
                                QString::fromUtf16(u" | 確認メッセージ: 出馬表（kol_uma.kd3）が見つかりません。")}));
+}
+
+// Every end of a run is told: all days done; stopped by 中止 after the day in
+// hand; ended by an error that escaped a day (here from the screen's progress
+// hook) with the day and the reason, the days before it standing.
+TEST_F(HistoryImport, EveryEndOfImportAllIsToldWithItsDay)
+{
+    const QList<demo::DemoDay> days{smallDay(QDate(2024, 6, 1), 51), smallDay(QDate(2024, 6, 2), 52),
+                                    smallDay(QDate(2024, 6, 8), 53)};
+    const QString first = demo::raceCardArchiveName(days.at(0).date, kFormat);
+    const QString second = demo::raceCardArchiveName(days.at(1).date, kFormat);
+    const QString third = demo::raceCardArchiveName(days.at(2).date, kFormat);
+    enum class End { Done, Cancelled, Failed };
+    struct Case {
+        End end;
+        int imported;
+        QString lastArchive;
+        QString failedArchive;
+        QString told;
+    };
+    const QString line2 = QString::fromUtf16(u"出馬表 3 日中 2 日を読込み、成績 0 件を登録しました。");
+    const QString line1 = QString::fromUtf16(u"出馬表 3 日中 1 日を読込み、成績 0 件を登録しました。");
+    const Case cases[] = {
+        {End::Done, 3, third, {}, QString::fromUtf16(u"出馬表 3 日中 3 日を読込み、成績 0 件を登録しました。")},
+        {End::Cancelled,
+         2,
+         second,
+         {},
+         line2 +
+             QString::fromUtf16(u"\n中止したため、残りの日は読み込んでいません。（%1 の後で止めました）").arg(second)},
+        {End::Failed, 1, first, second,
+         line1 + QString::fromUtf16(
+                     u"\n%1 の読込中にエラーが発生したため、読込を止めました。\n理由：ディスクがいっぱいです")
+                     .arg(second)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.end));
+        test::TempInstall install;
+        for (const demo::DemoDay& day : days)
+            demo::writeDemoArchives(demo::demoArchives(day, kFormat), install.folders().dataFolder(), day.madeAt);
+        int started = 0;
+        workflow::ImportAllHooks hooks;
+        hooks.progress = [&](int, int, const QString& archive) {
+            if (archive.isEmpty())
+                return;
+            ++started;
+            if (c.end == End::Failed && archive == second)
+                throw std::runtime_error("ディスクがいっぱいです");
+        };
+        hooks.cancelled = [&] { return c.end == End::Cancelled && started == 2; };
+        const workflow::ImportAllSummary summary =
+            workflow::importAllArchives(install.state(), hooks, common::systemClock());
+        EXPECT_EQ(summary.imported, c.imported);
+        EXPECT_EQ(summary.lastArchive, c.lastArchive);
+        EXPECT_EQ(summary.failedArchive, c.failedArchive);
+        EXPECT_EQ(summary.cancelled, c.end == End::Cancelled);
+        EXPECT_EQ(summary.failed(), c.end == End::Failed);
+        EXPECT_EQ(workflow::importAllEndText(summary).toStdString(), c.told.toStdString());
+        // The days before the end stand, in the history too.
+        db::Database history;
+        history::openHistory(history, install.folders().historyPath());
+        EXPECT_EQ(test::firstValue(history, QStringLiteral("SELECT count(*) FROM hist_days")).toInt(), c.imported);
+        EXPECT_FALSE(install.database().inTransaction());
+    }
 }
 
 // Every moment an import stores comes from the clock it was given: the

@@ -5,6 +5,7 @@
 #include "app/layout.h"
 #include "app/main_form_layout.h"
 #include "app/settings.h"
+#include "app/ui/first_start_view.h"
 #include "app/ui/help_window.h"
 #include "app/ui/messenger.h"
 #include "app/ui/show_form.h"
@@ -16,13 +17,16 @@
 #include "display/grid_layout.h"
 #include "display/ui/grid_painter.h"
 #include "display/ui/race_display.h"
+#include "workflow/first_start.h"
 #include "workflow/history_reading.h"
 #include "workflow/history_sync.h"
+#include "workflow/import_all.h"
 #include "workflow/outcome.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -75,6 +79,20 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     m_day = std::make_unique<display::DayOnScreen>(m_state.database, *m_historyReader);
     m_display = new display::ui::RaceDisplay(*m_client, m_form.race, *m_day, m_state, m_messenger, *m_actions);
     m_actions->busyChanged = [this](bool busy) { greyOutWhileBusy(busy); };
+    m_guide = new FirstStartView(m_client);
+    m_guide->openFolder = [this] {
+        m_actions->read(QString::fromUtf16(u"フォルダを開く"), [this] {
+            const QString folder = m_state.folders.dataFolder();
+            QDir().mkpath(folder);
+            openFolderOnDesktop(folder);
+        });
+    };
+    m_guide->tryDemo = [this] {
+        runMenuDialog(QString::fromUtf16(u"デモデータで試す"), true, [this] {
+            if (runDemoDays)
+                runDemoDays(*this);
+        });
+    };
     m_form.online.inetId->setText(m_settings.inetId());
     m_form.online.token->setText(m_settings.loginToken());
     m_desktop.RefreshPending = true;
@@ -308,6 +326,18 @@ void MainWindow::showNoDayHint(bool noDay)
         status->setText(hint);
     else if (status->text() == hint)
         status->clear();
+    showFirstStartGuide();
+}
+
+void MainWindow::showFirstStartGuide()
+{
+    const QString dataFolder = m_state.folders.dataFolder();
+    const workflow::FirstStartGuide guide =
+        workflow::firstStartGuide(dataFolder, m_day->CurKaisaibi(), workflow::archiveDays(dataFolder).size());
+    // The card's place, wherever the layout puts the card.
+    const QWidget* card = m_form.race.card;
+    m_guide->setGeometry(QRect(card->mapTo(m_client, QPoint(0, 0)), card->size()));
+    m_guide->showGuide(guide);
 }
 
 bool MainWindow::event(QEvent* event)

@@ -27,6 +27,7 @@ struct Outcome;
 
 namespace tarbek::app::ui {
 
+class FirstStartView;
 class Messenger;
 class UserActions;
 
@@ -58,6 +59,9 @@ public:
     std::function<void(MainWindow&)> showReportWindow;
     // Runs 一括読込 (every day of the data folder) as the program's one job.
     std::function<void(MainWindow&)> runImportAll;
+    // The first start's 「デモデータで試す」: writes the demo days into the data
+    // folder and imports them all, as one job.
+    std::function<void(MainWindow&)> runDemoDays;
 
     AppState& state() { return m_state; }
     DesktopState& desktop() { return m_desktop; }
@@ -72,6 +76,8 @@ public:
     QWidget* clientArea() const { return m_client; }
     // The controls of the client area.
     const MainForm& form() const { return m_form; }
+    // The first start's guide in the card's place.
+    FirstStartView* firstStartView() const { return m_guide; }
 
 signals:
     // Emitted after the activation reload has run.
@@ -91,6 +97,7 @@ private:
     void runMenuDialog(const QString& caption, bool writes, const std::function<void()>& open);
     void chooseDisplayScale(std::optional<int> percent);
     void showNoDayHint(bool noDay);
+    void showFirstStartGuide();
     void placeControls();
     void applyGridLayouts();
     void lockGrids();
@@ -110,6 +117,7 @@ private:
     std::unique_ptr<display::HistoryReader> m_historyReader;
     std::unique_ptr<display::DayOnScreen> m_day;
     display::ui::RaceDisplay* m_display = nullptr;
+    FirstStartView* m_guide = nullptr;
 };
 
 } // namespace tarbek::app::ui

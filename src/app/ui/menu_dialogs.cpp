@@ -62,6 +62,7 @@ void connectMenuDialogs(MainWindow& window, UserSettings& settings)
         report.exec();
     };
     window.runImportAll = [](MainWindow& owner) { history::ui::runImportAll(owner); };
+    window.runDemoDays = [](MainWindow& owner) { history::ui::runDemoDays(owner); };
     rating::ui::connectRecompute(window);
     online::ui::connectOnlineButtons(window, settings);
 }

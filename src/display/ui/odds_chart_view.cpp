@@ -3,6 +3,7 @@
 #include "display/time_ticks.h"
 #include "display/ui/grid_fonts.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
@@ -11,10 +12,11 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QLogValueAxis>
 #include <QResizeEvent>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarbek::display::ui {
 
@@ -30,6 +32,45 @@ void measureLabelsAgain(QAbstractAxis& axis)
     other.setPointSizeF(font.pointSizeF() + 1);
     axis.setLabelsFont(other);
     axis.setLabelsFont(font);
+}
+
+Qt::PenStyle penStyle(OddsLineStyle style)
+{
+    switch (style) {
+    case OddsLineStyle::Dashed:
+        return Qt::DashLine;
+    case OddsLineStyle::Dotted:
+        return Qt::DotLine;
+    case OddsLineStyle::Solid:
+        break;
+    }
+    return Qt::SolidLine;
+}
+
+// The mark of a line's points, in its colour, so that the runners of one
+// bracket differ in the legend too.
+QImage markerImage(OddsMarker marker, const QColor& colour)
+{
+    constexpr int kSide = 16;
+    QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(colour);
+    const QRectF box(2, 2, kSide - 4, kSide - 4);
+    switch (marker) {
+    case OddsMarker::Circle:
+        painter.drawEllipse(box);
+        break;
+    case OddsMarker::Square:
+        painter.drawRect(box);
+        break;
+    case OddsMarker::Triangle:
+        painter.drawPolygon(QPolygonF{QPointF(box.center().x(), box.top()), box.bottomRight(), box.bottomLeft()});
+        break;
+    }
+    return image;
 }
 
 } // namespace
@@ -53,11 +94,11 @@ OddsChartView::OddsChartView(QWidget* parent, bool withLegend)
     // The axes stay; each drawing only sets their ranges.
     m_time = new QDateTimeAxis;
     m_time->setLabelsFont(small);
-    m_odds = new QLogValueAxis;
-    m_odds->setBase(10);
-    m_odds->setLabelFormat(QStringLiteral("%g"));
+    // Odds on a logarithmic scale with labels where they can be read off
+    // (1.5, 2, 3, 5 …), not only at the powers of ten.
+    m_odds = new QCategoryAxis;
+    m_odds->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_odds->setLabelsFont(small);
-    m_odds->setMinorTickCount(8);
     chart->addAxis(m_time, Qt::AlignBottom);
     chart->addAxis(m_odds, Qt::AlignLeft);
 
@@ -80,6 +121,29 @@ QList<QAbstractSeries*> OddsChartView::lines() const
             shown.append(series);
     }
     return shown;
+}
+
+void OddsChartView::showPointValue(int line, const QPointF& value, bool hovered)
+{
+    m_hoverText.clear();
+    if (hovered && line >= 0 && line < m_points.size() && !m_points.at(line).isEmpty()) {
+        // The point of the line nearest in time to the pointer.
+        const qint64 at = static_cast<qint64>(value.x());
+        const QList<OddsPoint>& points = m_points.at(line);
+        const OddsPoint* nearest = &points.first();
+        for (const OddsPoint& point : points) {
+            if (std::abs(point.at.toMSecsSinceEpoch() - at) < std::abs(nearest->at.toMSecsSinceEpoch() - at))
+                nearest = &point;
+        }
+        m_hoverText = oddsPointText(nearest->at, nearest->odds);
+        if (m_withLegend)
+            m_hoverText = m_lines.at(line)->name() + QString::fromUtf16(u"　") + m_hoverText;
+    }
+    m_view->setToolTip(m_hoverText);
+    if (m_hoverText.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), m_hoverText, m_view);
 }
 
 void OddsChartView::resizeEvent(QResizeEvent* event)
@@ -140,7 +204,11 @@ void OddsChartView::draw(const OddsChart& data)
     m_to = data.to;
     m_drawn = true;
     placeTimeTicks();
-    m_odds->setRange(data.oddsLow, data.oddsHigh);
+    for (const QString& label : m_odds->categoriesLabels())
+        m_odds->remove(label);
+    for (const double tick : data.oddsTicks)
+        m_odds->append(QString::number(tick), std::log10(tick));
+    m_odds->setRange(std::log10(data.oddsLow), std::log10(data.oddsHigh));
     measureLabelsAgain(*m_odds);
     measureLabelsAgain(*m_time);
 
@@ -149,6 +217,9 @@ void OddsChartView::draw(const OddsChart& data)
     while (m_lines.size() < data.lines.size()) {
         auto* series = new QLineSeries;
         series->setPointsVisible(true);
+        const int index = static_cast<int>(m_lines.size());
+        connect(series, &QLineSeries::hovered, this,
+                [this, index](const QPointF& value, bool hovered) { showPointValue(index, value, hovered); });
         chart->addSeries(series);
         series->attachAxis(m_time);
         series->attachAxis(m_odds);
@@ -166,13 +237,20 @@ void OddsChartView::draw(const OddsChart& data)
         series->setName(line.name);
         QPen pen(QColor(QRgb(line.colour.rgb())));
         pen.setWidthF(m_withLegend ? 2.0 : 1.5);
+        pen.setStyle(penStyle(line.style));
         series->setPen(pen);
+        series->setMarkerSize(line.marker == OddsMarker::Circle ? 7 : 8);
+        series->setLightMarker(markerImage(line.marker, pen.color()));
         QList<QPointF> points;
         points.reserve(line.points.size());
         for (const OddsPoint& point : line.points)
-            points.append(QPointF(static_cast<qreal>(point.at.toMSecsSinceEpoch()), point.odds));
+            points.append(QPointF(static_cast<qreal>(point.at.toMSecsSinceEpoch()), std::log10(point.odds)));
         series->replace(points);
     }
+    m_points.clear();
+    for (const OddsLine& line : data.lines)
+        m_points.append(line.points);
+    m_hoverText.clear();
     // A hidden series keeps its entry in the legend unless it is taken out.
     if (m_withLegend) {
         const QList<QLegendMarker*> markers = chart->legend()->markers();

@@ -11,7 +11,7 @@ class QChartView;
 class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
-class QLogValueAxis;
+class QCategoryAxis;
 
 namespace tarbek::display::ui {
 
@@ -29,6 +29,13 @@ public:
     // The lines drawn now, in the order of the chart's lines.
     QList<QAbstractSeries*> lines() const;
     QLabel* emptyLabel() const { return m_empty; }
+    // The odds axis: odds on a logarithmic scale (each value is the common
+    // logarithm of the odds), labelled at the chart's odds ticks.
+    QCategoryAxis* oddsAxis() const { return m_odds; }
+    // The text shown for the point under the pointer, empty when none.
+    QString hoverText() const { return m_hoverText; }
+    // Shows the value of a line's point near `value` (as the series gives it).
+    void showPointValue(int line, const QPointF& value, bool hovered);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,8 +52,11 @@ private:
 
     QChartView* m_view;
     QDateTimeAxis* m_time;
-    QLogValueAxis* m_odds;
+    QCategoryAxis* m_odds;
     QList<QLineSeries*> m_lines;
+    // The points of the lines drawn, to name the one under the pointer.
+    QList<QList<OddsPoint>> m_points;
+    QString m_hoverText;
     QLabel* m_empty;
     bool m_withLegend;
     // The times of the chart drawn, which the ticks cover.

@@ -18,6 +18,12 @@ namespace tarbek::history::ui {
 // and a message sums up the run (days, results, problems).
 void runImportAll(app::ui::MainWindow& window);
 
+// The first start's 「デモデータで試す」: the demo days written into the data
+// folder as `tarbek-cli demo --days 12` writes them, then imported as
+// 一括読込 imports them, with no question first, in one job with one
+// progress window.
+void runDemoDays(app::ui::MainWindow& window);
+
 // The object name of the progress window, for tests.
 inline const QString kImportAllProgressName = QStringLiteral("importAllProgress");
 

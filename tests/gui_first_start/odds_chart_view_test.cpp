@@ -1,0 +1,84 @@
+// The odds charts as drawn, on the laptop's screen at both scales: the
+// runners of one bracket differ by dashes and marks, the odds axis reads
+// 1.5, 2, 3, 5 …, and the value under the pointer is shown.
+
+#include "display/odds_movement.h"
+#include "display/ui/odds_chart_view.h"
+#include "support/artifacts.h"
+#include "support_gui/chart_labels.h"
+
+#include <QCategoryAxis>
+#include <QChartView>
+#include <QLineSeries>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tarbek;
+using namespace tarbek::display;
+using tarbek::display::ui::OddsChartView;
+
+namespace {
+
+QDateTime at(int hour, int minute)
+{
+    return QDateTime(QDate(2024, 6, 2), QTime(hour, minute));
+}
+
+QList<OddsPoint> moving(double first, double last)
+{
+    QList<OddsPoint> points;
+    for (int i = 0; i < 8; ++i)
+        points.append(OddsPoint{at(9 + i / 2, (i % 2) * 30), first + (last - first) * i / 7.0, false});
+    return points;
+}
+
+TEST(OddsChartView, BracketMatesDifferAndTheAxesReadWhole)
+{
+    const QList<RunnerOdds> race = {
+        {5, 3, QStringLiteral("エース"), moving(4.2, 3.1)},    {6, 3, QStringLiteral("ビート"), moving(6.0, 8.5)},
+        {7, 4, QStringLiteral("シーザー"), moving(8.0, 12.0)}, {15, 8, QStringLiteral("ディーバ"), moving(2.4, 1.8)},
+        {16, 8, QStringLiteral("イーグル"), moving(30, 45)},   {17, 8, QStringLiteral("エフワン"), moving(90, 60)},
+    };
+    OddsChartView whole(nullptr, true);
+    whole.resize(900, 520);
+    whole.draw(oddsChart(race));
+    whole.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&whole));
+    QTest::qWait(50);
+    const QList<QAbstractSeries*> lines = whole.lines();
+    ASSERT_EQ(lines.size(), 6);
+    const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::SolidLine,
+                                   Qt::SolidLine, Qt::DashLine, Qt::DotLine};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        auto* series = qobject_cast<QLineSeries*>(lines.at(i));
+        EXPECT_EQ(series->pen().style(), styles[i]) << i;
+        EXPECT_FALSE(series->lightMarker().isNull()) << i;
+    }
+    EXPECT_EQ(whole.oddsAxis()->categoriesLabels(),
+              (QStringList{"1", "2", "3", "5", "10", "20", "30", "50", "100"}));
+    EXPECT_EQ(test::cutChartLabels(*whole.findChild<QChartView*>()).join(u'\n').toStdString(), "");
+    const QString scale = qEnvironmentVariable("TARBEK_TEST_DISPLAY_SCALE", QStringLiteral("100"));
+    test::saveScreenshot(whole, QStringLiteral("odds_chart_race_") + scale);
+
+    OddsChartView runner(nullptr, false);
+    runner.resize(420, 220);
+    runner.draw(oddsChart({race.first()}));
+    runner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&runner));
+    QTest::qWait(50);
+    EXPECT_EQ(runner.oddsAxis()->categoriesLabels(), (QStringList{"1", "1.5", "2", "3", "5", "7", "10"}));
+    EXPECT_EQ(test::cutChartLabels(*runner.findChild<QChartView*>()).join(u'\n').toStdString(), "");
+    // The pointer near the 10:00 point.
+    auto* series = qobject_cast<QLineSeries*>(runner.lines().first());
+    emit series->hovered(QPointF(static_cast<qreal>(at(10, 2).toMSecsSinceEpoch()), 0.5), true);
+    const OddsPoint tenOClock = race.first().series.at(2);
+    EXPECT_EQ(runner.hoverText(), oddsPointText(tenOClock.at, tenOClock.odds));
+    EXPECT_EQ(runner.hoverText(), QString::fromUtf16(u"10:00　") + QString::number(tenOClock.odds, 'f', 1) +
+                                      QString::fromUtf16(u"倍"));
+    test::saveScreenshot(runner, QStringLiteral("odds_chart_runner_") + scale);
+    emit series->hovered(QPointF(), false);
+    EXPECT_TRUE(runner.hoverText().isEmpty());
+}
+
+} // namespace
