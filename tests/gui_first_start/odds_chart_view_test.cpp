@@ -55,8 +55,7 @@ TEST(OddsChartView, BracketMatesDifferAndTheAxesReadWhole)
         EXPECT_EQ(series->pen().style(), styles[i]) << i;
         EXPECT_FALSE(series->lightMarker().isNull()) << i;
     }
-    EXPECT_EQ(whole.oddsAxis()->categoriesLabels(),
-              (QStringList{"1", "2", "3", "5", "10", "20", "30", "50", "100"}));
+    EXPECT_EQ(whole.oddsAxis()->categoriesLabels(), (QStringList{"1", "2", "3", "5", "10", "20", "30", "50", "100"}));
     EXPECT_EQ(test::cutChartLabels(*whole.findChild<QChartView*>()).join(u'\n').toStdString(), "");
     const QString scale = qEnvironmentVariable("TARBEK_TEST_DISPLAY_SCALE", QStringLiteral("100"));
     test::saveScreenshot(whole, QStringLiteral("odds_chart_race_") + scale);
@@ -74,8 +73,8 @@ TEST(OddsChartView, BracketMatesDifferAndTheAxesReadWhole)
     emit series->hovered(QPointF(static_cast<qreal>(at(10, 2).toMSecsSinceEpoch()), 0.5), true);
     const OddsPoint tenOClock = race.first().series.at(2);
     EXPECT_EQ(runner.hoverText(), oddsPointText(tenOClock.at, tenOClock.odds));
-    EXPECT_EQ(runner.hoverText(), QString::fromUtf16(u"10:00　") + QString::number(tenOClock.odds, 'f', 1) +
-                                      QString::fromUtf16(u"倍"));
+    EXPECT_EQ(runner.hoverText(),
+              QString::fromUtf16(u"10:00　") + QString::number(tenOClock.odds, 'f', 1) + QString::fromUtf16(u"倍"));
     test::saveScreenshot(runner, QStringLiteral("odds_chart_runner_") + scale);
     emit series->hovered(QPointF(), false);
     EXPECT_TRUE(runner.hoverText().isEmpty());

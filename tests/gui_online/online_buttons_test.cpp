@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <optional>
 
@@ -328,7 +330,8 @@ TEST_F(OnlineButtonsTest, DownloadedOddsAreChartedPerRunnerAndForTheWholeRace)
     auto* line = qobject_cast<QLineSeries*>(runnerChart->lines().first());
     ASSERT_TRUE(line);
     EXPECT_EQ(line->count(), 3) << "the forecast and two downloads";
-    EXPECT_DOUBLE_EQ(line->at(2).y(), 3.2);
+    // The chart's odds axis is logarithmic: its series hold log10 of the odds.
+    EXPECT_DOUBLE_EQ(line->at(2).y(), std::log10(3.2));
     test::saveScreenshot(window(), "runner_panel_odds_chart");
 
     click("raceOddsButton");
@@ -448,7 +451,7 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     // Stamped by the window's clock: runner 3 at 3.2 five minutes after the
     // first download.
     const QList<QPointF> runner3 = qobject_cast<QLineSeries*>(runnerChart->lines().first())->points();
-    EXPECT_TRUE(runner3.contains(QPointF(double(start.addSecs(300).toMSecsSinceEpoch()), 3.2)));
+    EXPECT_TRUE(runner3.contains(QPointF(double(start.addSecs(300).toMSecsSinceEpoch()), std::log10(3.2))));
 
     // The moment comes while a job runs: it is skipped, not run afterwards.
     bool skipped = false;

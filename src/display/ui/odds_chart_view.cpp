@@ -151,8 +151,33 @@ void OddsChartView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_view->setGeometry(rect());
     m_empty->setGeometry(rect());
-    if (m_drawn)
+    if (m_drawn) {
         placeTimeTicks();
+        placeOddsTicks();
+    }
+}
+
+void OddsChartView::placeOddsTicks()
+{
+    for (const QString& label : m_odds->categoriesLabels())
+        m_odds->remove(label);
+    // The plot's height once laid out; before, the view's less the time
+    // axis, the legend and the margins.
+    const double lineHeight = QFontMetricsF(m_odds->labelsFont()).height();
+    double axisHeight = m_view->chart()->plotArea().height();
+    if (axisHeight <= 0)
+        axisHeight = m_view->height() - lineHeight * (m_withLegend ? 5 : 3);
+    const double span = std::log10(m_oddsHigh) - std::log10(m_oddsLow);
+    double lastKept = -1e9;
+    for (const double tick : m_oddsTicks) {
+        const double at = span > 0 ? axisHeight * (std::log10(tick) - std::log10(m_oddsLow)) / span : 0;
+        if (at - lastKept < lineHeight * 2.5)
+            continue;
+        m_odds->append(QString::number(tick), std::log10(tick));
+        lastKept = at;
+    }
+    m_odds->setRange(std::log10(m_oddsLow), std::log10(m_oddsHigh));
+    measureLabelsAgain(*m_odds);
 }
 
 int OddsChartView::timeAxisWidth() const
@@ -204,12 +229,10 @@ void OddsChartView::draw(const OddsChart& data)
     m_to = data.to;
     m_drawn = true;
     placeTimeTicks();
-    for (const QString& label : m_odds->categoriesLabels())
-        m_odds->remove(label);
-    for (const double tick : data.oddsTicks)
-        m_odds->append(QString::number(tick), std::log10(tick));
-    m_odds->setRange(std::log10(data.oddsLow), std::log10(data.oddsHigh));
-    measureLabelsAgain(*m_odds);
+    m_oddsTicks = data.oddsTicks;
+    m_oddsLow = data.oddsLow;
+    m_oddsHigh = data.oddsHigh;
+    placeOddsTicks();
     measureLabelsAgain(*m_time);
 
     // Series are kept and refilled: creating them anew costs far more than

@@ -49,6 +49,9 @@ private:
     int timeAxisWidth() const;
     // Ticks of the time axis at round times, as many as the width leaves room for.
     void placeTimeTicks();
+    // The odds axis's ticks, thinned to those whose labels the height leaves
+    // room for: a crowded category axis shows its labels as "...".
+    void placeOddsTicks();
 
     QChartView* m_view;
     QDateTimeAxis* m_time;
@@ -62,6 +65,9 @@ private:
     // The times of the chart drawn, which the ticks cover.
     QDateTime m_from;
     QDateTime m_to;
+    QList<double> m_oddsTicks;
+    double m_oddsLow = 1;
+    double m_oddsHigh = 10;
     bool m_drawn = false;
 };
 
