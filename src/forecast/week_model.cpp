@@ -107,6 +107,9 @@ HeldOut heldOutLogLikelihood(const std::vector<model::Race>& train, const std::v
     return HeldOut{-loss.perRace * loss.races, fit.coefficients};
 }
 
+// The races a choice of features looks at, the latest.
+constexpr size_t kMostChoosingRaces = 2000;
+
 } // namespace
 
 QString meetingWeek(const QString& date)
@@ -235,8 +238,17 @@ WeekModel fitWeekModel(const QString& week, const std::vector<RaceFigures>& trai
     if (fitted.trainingRaces < kMinimumTrainingRaces)
         return fitted;
 
-    const bool chooseAgain = !previous.ready() || fitted.trainingRaces >= 2 * previous.chosenAtRaces;
-    fitted.features = chooseAgain ? chooseFeatures(training, candidateFeatures()) : previous.features;
+    // Choosing tries every candidate in turn, some sixty fits: it is done
+    // again only once the history has grown fourfold, on its latest races,
+    // which tell best what the coming weeks will be like.
+    const bool chooseAgain = !previous.ready() || fitted.trainingRaces >= 4 * previous.chosenAtRaces;
+    if (chooseAgain) {
+        const size_t latest = std::min(training.size(), kMostChoosingRaces);
+        const std::vector<RaceFigures> recent(training.end() - static_cast<std::ptrdiff_t>(latest), training.end());
+        fitted.features = chooseFeatures(recent, candidateFeatures());
+    } else {
+        fitted.features = previous.features;
+    }
     if (fitted.features.isEmpty())
         fitted.features = QStringList{candidateFeatures().front()};
     fitted.chosenAtRaces = chooseAgain ? fitted.trainingRaces : previous.chosenAtRaces;

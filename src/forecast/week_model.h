@@ -28,7 +28,7 @@ struct WeekModel {
     QString lastDay;
     QStringList features;
     // The training races when the features were last chosen: they are chosen
-    // again once the history has doubled.
+    // again once the history has grown fourfold.
     int chosenAtRaces = 0;
     model::CombinedModel model;
 
@@ -44,7 +44,8 @@ WeekModel weekModelFromJson(const QByteArray& json);
 // Fits the week's model on its training races (those with a result, before
 // the week), starting from `previous`, the last week's. The features are
 // taken over from it, or chosen again by held-out log-likelihood when there
-// are none yet or the history has doubled since.
+// are none yet or the history has grown fourfold since (on its latest 2000
+// races).
 WeekModel fitWeekModel(const QString& week, const std::vector<RaceFigures>& training, const WeekModel& previous);
 
 // Forward selection: starting from none, adds the feature that most raises
