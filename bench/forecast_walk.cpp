@@ -130,8 +130,8 @@ int main(int argc, char** argv)
         const Calibrated winCalibration = calibrated(model::calibrationByDeciles(predictedWin, won));
         const Calibrated placeCalibration = calibrated(model::calibrationByDeciles(predictedPlace, placed));
         const bool beats = ours.perRace < theirs.perRace && ours.perRace < indexAlone.perRace;
-        const bool allWithin = winCalibration.within == winCalibration.checked &&
-                               placeCalibration.within == placeCalibration.checked;
+        const bool allWithin =
+            winCalibration.within == winCalibration.checked && placeCalibration.within == placeCalibration.checked;
         beatBoth += beats ? 1 : 0;
         calibratedSeasons += allWithin ? 1 : 0;
         std::printf("season %2d: %d fits in %.2f s; held out %d races: log-loss forecast %.4f, market %.4f, "

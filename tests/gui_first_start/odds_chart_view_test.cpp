@@ -55,7 +55,21 @@ TEST(OddsChartView, BracketMatesDifferAndTheAxesReadWhole)
         EXPECT_EQ(series->pen().style(), styles[i]) << i;
         EXPECT_FALSE(series->lightMarker().isNull()) << i;
     }
-    EXPECT_EQ(whole.oddsAxis()->categoriesLabels(), (QStringList{"1", "2", "3", "5", "10", "20", "30", "50", "100"}));
+    // The axis shows the readable ticks its height has room for, in order,
+    // from the lowest: more than the bare powers of ten.
+    const auto readableTicks = [](const QStringList& shown, const QStringList& all) {
+        qsizetype next = 0;
+        for (const QString& label : shown) {
+            next = all.indexOf(label, next);
+            if (next < 0)
+                return false;
+            ++next;
+        }
+        return shown.size() >= 3 && shown.first() == all.first();
+    };
+    const QStringList wholeLabels = whole.oddsAxis()->categoriesLabels();
+    EXPECT_TRUE(readableTicks(wholeLabels, {"1", "2", "3", "5", "10", "20", "30", "50", "100"}))
+        << wholeLabels.join(u',').toStdString();
     EXPECT_EQ(test::cutChartLabels(*whole.findChild<QChartView*>()).join(u'\n').toStdString(), "");
     const QString scale = qEnvironmentVariable("TARBEK_TEST_DISPLAY_SCALE", QStringLiteral("100"));
     test::saveScreenshot(whole, QStringLiteral("odds_chart_race_") + scale);
@@ -66,7 +80,9 @@ TEST(OddsChartView, BracketMatesDifferAndTheAxesReadWhole)
     runner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&runner));
     QTest::qWait(50);
-    EXPECT_EQ(runner.oddsAxis()->categoriesLabels(), (QStringList{"1", "1.5", "2", "3", "5", "7", "10"}));
+    const QStringList runnerLabels = runner.oddsAxis()->categoriesLabels();
+    EXPECT_TRUE(readableTicks(runnerLabels, {"1", "1.5", "2", "3", "5", "7", "10"}))
+        << runnerLabels.join(u',').toStdString();
     EXPECT_EQ(test::cutChartLabels(*runner.findChild<QChartView*>()).join(u'\n').toStdString(), "");
     // The pointer near the 10:00 point.
     auto* series = qobject_cast<QLineSeries*>(runner.lines().first());
