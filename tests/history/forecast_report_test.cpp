@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 using namespace tarbek;
 using history::Grouping;
@@ -103,7 +104,9 @@ protected:
                            {kForecastR2, kForecastVenue, horse, odds});
         history::appendOddsSnapshot(m_history, raceDb, kForecastR2, QDateTime(QDate(2026, 1, 10), QTime(11, 0)));
 
-        const std::pair<const QString*, std::initializer_list<std::pair<int, double>>> stored[] = {
+        // Vectors, not initializer lists: a list's array would end with the
+        // statement that builds this table.
+        const std::pair<const QString*, std::vector<std::pair<int, double>>> stored[] = {
             {&kForecastR1, {{1, 0.40}, {2, 1.0 / 3.7}, {3, 0.10}, {4, 0.10}, {5, 0.125}, {7, 0.03}}},
             {&kForecastR2, {{1, 0.5}, {2, 0.3}, {3, 0.3}, {4, 0.1}}},
         };
