@@ -73,6 +73,7 @@ struct CachedDay {
 };
 struct TrainingCache {
     QMutex mutex;
+    int keepers = 0; // the TrainingDaysKept alive
     QHash<QString, QHash<QString, CachedDay>> days;
 };
 
@@ -127,8 +128,35 @@ std::vector<forecast::RaceFigures> racesOfDay(db::Database& history, const QStri
                                  {date}));
 }
 
+TrainingDaysKept::TrainingDaysKept()
+{
+    TrainingCache& cache = trainingCache();
+    QMutexLocker locker(&cache.mutex);
+    ++cache.keepers;
+}
+
+TrainingDaysKept::~TrainingDaysKept()
+{
+    TrainingCache& cache = trainingCache();
+    QMutexLocker locker(&cache.mutex);
+    if (--cache.keepers == 0)
+        cache.days.clear();
+}
+
 std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history, const QString& date)
 {
+    {
+        TrainingCache& cache = trainingCache();
+        QMutexLocker locker(&cache.mutex);
+        if (cache.keepers == 0) {
+            locker.unlock();
+            return racesOf(history.query(
+                kRunnerColumns +
+                    QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
+                                   " WHERE r.ymd < ? AND s.first <> '' ORDER BY r.ymd, r.racecd, u.umaban"),
+                {date}));
+        }
+    }
     // What each day holds, summed up by SQLite: a day whose sum is as the
     // cache saw it is taken from memory, the others are read again. A week's
     // fit then reads only the days written since the last one.
@@ -292,6 +320,7 @@ void refitWeeksAfter(db::Database& history, const QString& date)
 
 void refitAllWeeks(db::Database& history)
 {
+    const TrainingDaysKept kept;
     history.execute(QStringLiteral("DELETE FROM hist_model_fits"));
     const db::Snapshot days = history.query(QStringLiteral("SELECT ymd FROM hist_days ORDER BY ymd"));
     for (qsizetype i = 0; i < days.rowCount(); ++i)

@@ -22,6 +22,19 @@ namespace tarbek::history {
 std::vector<forecast::RaceFigures> racesOfDay(db::Database& history, const QString& date);
 // The races with a result strictly before a day: what a week learns from.
 std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history, const QString& date);
+
+// While one of these lives, the weeks' fits keep the training days they read
+// in memory and read again only the days changed since: a run over many
+// weeks (import-all, a refit of the whole history) then reads each day once.
+// When the last one ends, the memory is let go of, so that a program open
+// all season keeps none of it.
+class TrainingDaysKept {
+public:
+    TrainingDaysKept();
+    ~TrainingDaysKept();
+    TrainingDaysKept(const TrainingDaysKept&) = delete;
+    TrainingDaysKept& operator=(const TrainingDaysKept&) = delete;
+};
 // One race, by its code; none when the history does not hold it.
 std::optional<forecast::RaceFigures> raceFigures(db::Database& history, const QString& raceCode);
 

@@ -4,6 +4,7 @@
 #include "common/progress_observer.h"
 #include "db/compaction.h"
 #include "db/database.h"
+#include "history/forecast_store.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
 #include "import/archive_listing.h"
@@ -136,6 +137,9 @@ public:
         // unpacking. A day whose unpacking ahead failed is unpacked by its
         // import as usual, which reports the failure.
         AheadUnpacking ahead(m_installation.folders);
+        // Each week's forecast learns from every day before it: the days read
+        // stay in memory for the run.
+        const history::TrainingDaysKept trainingDays;
         // A day's own errors skip the day; what escapes it (an event the
         // screen processed in between, the history held open) ends the run,
         // told with the day in hand, rather than leaving the screen without

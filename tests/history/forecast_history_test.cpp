@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 using namespace tarbek;
@@ -26,9 +27,17 @@ constexpr int kRunners = 10;
 
 // Saturdays and Sundays from 2026-01-03 on: 48 races a day, ten runners
 // each, whose 総合率 says something of how they finish.
-class ForecastHistory : public ::testing::Test {
+// Run twice: reading the training days afresh for every week, and keeping
+// them in memory across the weeks as import-all does, where a day whose
+// results change must be read again.
+class ForecastHistory : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { history::openHistory(m_history, m_install.folders().historyPath()); }
+    void SetUp() override
+    {
+        history::openHistory(m_history, m_install.folders().historyPath());
+        if (GetParam())
+            m_kept.emplace();
+    }
 
     static QString dayOf(int n) // n = 0, 1, 2 …: Sat, Sun, Sat …
     {
@@ -98,9 +107,15 @@ protected:
 
     test::TempInstall m_install;
     db::Database m_history;
+    std::optional<history::TrainingDaysKept> m_kept;
 };
 
-TEST_F(ForecastHistory, EachWeekLearnsFromTheWeeksBeforeItOnly)
+INSTANTIATE_TEST_SUITE_P(TrainingDays, ForecastHistory, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "KeptInMemory" : "ReadEachWeek";
+                         });
+
+TEST_P(ForecastHistory, EachWeekLearnsFromTheWeeksBeforeItOnly)
 {
     for (int n = 0; n < 7; ++n)
         writeDay(n);
