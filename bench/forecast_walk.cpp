@@ -13,7 +13,7 @@
 #include "forecast/week_model.h"
 #include "model/evaluation.h"
 #include "model/place_probability.h"
-#include "synthetic_season.h"
+#include "synthetic_history.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -27,30 +27,14 @@ namespace {
 
 constexpr int kRacesPerDay = 36;
 
+// The season's races on Saturdays and Sundays from 2024-01-06 on.
 std::vector<forecast::RaceFigures> season(int days, unsigned seed)
 {
-    const std::vector<model::synthetic::SyntheticRace> races =
-        model::synthetic::syntheticSeason(days * kRacesPerDay, seed);
-    std::vector<forecast::RaceFigures> history;
-    QDate day(2024, 1, 6); // a Saturday
-    for (size_t r = 0; r < races.size(); ++r) {
-        if (r > 0 && r % kRacesPerDay == 0)
-            day = day.addDays(day.dayOfWeek() == Qt::Saturday ? 1 : 6);
-        forecast::RaceFigures race;
-        race.date = day.toString(QStringLiteral("yyyyMMdd"));
-        for (size_t i = 0; i < races[r].race.runners.size(); ++i) {
-            const model::Runner& source = races[r].race.runners[i];
-            forecast::RunnerFigures runner;
-            runner.horseNumber = static_cast<int>(i) + 1;
-            runner.totalRate = source.features[0];
-            runner.baseIndex = source.features[1];
-            runner.forecastOdds = source.odds;
-            runner.position = source.position;
-            race.runners.push_back(runner);
-        }
-        history.push_back(race);
-    }
-    return history;
+    return model::synthetic::seasonAsHistory(
+        model::synthetic::syntheticSeason(days * kRacesPerDay, seed), [](size_t r) {
+            const qint64 day = static_cast<qint64>(r / kRacesPerDay);
+            return QDate(2024, 1, 6).addDays((day / 2) * 7 + day % 2).toString(QStringLiteral("yyyyMMdd"));
+        });
 }
 
 struct Calibrated {

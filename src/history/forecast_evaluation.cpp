@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/snapshot.h"
+#include "history/date_bound.h"
 #include "history/forecast_store.h"
 #include "model/combined_model.h"
 #include "model/place_probability.h"
@@ -26,12 +27,6 @@ struct StoredRace {
     std::vector<StoredRunner> runners;
 };
 
-// A bound that is none compares as empty text, not as NULL.
-QString bound(const QString& date)
-{
-    return date.isEmpty() ? QStringLiteral("") : date;
-}
-
 std::vector<StoredRace> storedRaces(db::Database& history, const QString& from, const QString& to)
 {
     const db::Snapshot rows = history.query(
@@ -41,7 +36,7 @@ std::vector<StoredRace> storedRaces(db::Database& history, const QString& from, 
                        " JOIN hist_runners AS u ON u.race_id = r.race_id"
                        " WHERE s.first <> '' AND u.win_prob IS NOT NULL AND (? = '' OR r.ymd >= ?)"
                        " AND (? = '' OR r.ymd <= ?) ORDER BY r.ymd, r.race_id, u.umaban"),
-        {bound(from), bound(from), bound(to), bound(to)});
+        {dateBound(from), dateBound(from), dateBound(to), dateBound(to)});
     std::vector<StoredRace> races;
     qint64 currentRace = -1;
     for (qsizetype i = 0; i < rows.rowCount(); ++i) {

@@ -3,6 +3,7 @@
 #include "common/cp932.h"
 #include "db/database.h"
 #include "db/snapshot.h"
+#include "history/date_bound.h"
 #include "history/forecast_store.h"
 
 #include <QStringList>
@@ -34,11 +35,6 @@ QString percent(const QVariant& probability)
     return probability.isNull() ? QString() : QString::number(probability.toDouble() * 100, 'f', 1);
 }
 
-QString csvDateBound(const QString& date)
-{
-    return date.isEmpty() ? QStringLiteral("") : date;
-}
-
 } // namespace
 
 QString historyCsvHeader()
@@ -56,7 +52,7 @@ QString historyCsv(db::Database& history, const QString& from, const QString& to
                        " LEFT JOIN hist_results AS s ON s.race_id = r.race_id"
                        " WHERE (? = '' OR r.ymd >= ?) AND (? = '' OR r.ymd <= ?)"
                        " ORDER BY r.ymd, r.racecd, u.umaban"),
-        {csvDateBound(from), csvDateBound(from), csvDateBound(to), csvDateBound(to)});
+        {dateBound(from), dateBound(from), dateBound(to), dateBound(to)});
     QString csv = historyCsvHeader();
     for (qsizetype i = 0; i < rows.rowCount(); ++i) {
         const QVariantList& row = rows.row(i);

@@ -1,6 +1,6 @@
 #include "forecast/race_figures.h"
 #include "forecast/week_model.h"
-#include "synthetic_season.h"
+#include "synthetic_history.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +12,12 @@
 namespace tarbek::forecast {
 namespace {
 
-// The synthetic season as the history would hold it: the index feature as
-// 総合率, the irrelevant one as 基準指数, the odds as the forecast odds. The
-// days run from 2024-01-06 on, ten races a day.
+// Synthetic seasons of ten races a day from 2024-01-06 on.
 std::vector<RaceFigures> seasonAsHistory(int races, unsigned seed)
 {
-    const std::vector<model::synthetic::SyntheticRace> season = model::synthetic::syntheticSeason(races, seed);
-    std::vector<RaceFigures> history;
-    const QDate first(2024, 1, 6);
-    for (size_t r = 0; r < season.size(); ++r) {
-        RaceFigures race;
-        race.date = first.addDays(static_cast<qint64>(r / 10)).toString(QStringLiteral("yyyyMMdd"));
-        race.raceCode = QStringLiteral("R%1").arg(r, 6, 10, QLatin1Char('0'));
-        for (size_t i = 0; i < season[r].race.runners.size(); ++i) {
-            const model::Runner& source = season[r].race.runners[i];
-            RunnerFigures runner;
-            runner.horseNumber = static_cast<int>(i) + 1;
-            runner.totalRate = source.features[0];
-            runner.baseIndex = source.features[1];
-            runner.forecastOdds = source.odds;
-            runner.position = source.position;
-            race.runners.push_back(runner);
-        }
-        history.push_back(race);
-    }
-    return history;
+    return model::synthetic::seasonAsHistory(model::synthetic::syntheticSeason(races, seed), [](size_t r) {
+        return QDate(2024, 1, 6).addDays(static_cast<qint64>(r / 10)).toString(QStringLiteral("yyyyMMdd"));
+    });
 }
 
 RunnerFigures runner(int number, std::optional<double> totalRate, double forecastOdds, double liveOdds = 0)

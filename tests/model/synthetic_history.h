@@ -1,0 +1,40 @@
+#pragma once
+
+#include "forecast/race_figures.h"
+#include "synthetic_season.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace tarbek::model::synthetic {
+
+// A synthetic season as the history would hold it: the index feature as
+// 総合率, the irrelevant one as 基準指数, the odds as the forecast odds, each
+// race on the day `dateOf` gives its index (yyyymmdd).
+inline std::vector<forecast::RaceFigures> seasonAsHistory(const std::vector<SyntheticRace>& season,
+                                                          const std::function<QString(size_t)>& dateOf)
+{
+    std::vector<forecast::RaceFigures> history;
+    history.reserve(season.size());
+    for (size_t r = 0; r < season.size(); ++r) {
+        forecast::RaceFigures race;
+        race.date = dateOf(r);
+        race.raceCode = QStringLiteral("R%1").arg(r, 6, 10, QLatin1Char('0'));
+        for (size_t i = 0; i < season[r].race.runners.size(); ++i) {
+            const Runner& source = season[r].race.runners[i];
+            forecast::RunnerFigures runner;
+            runner.horseNumber = static_cast<int>(i) + 1;
+            runner.totalRate = source.features[0];
+            runner.baseIndex = source.features[1];
+            runner.forecastOdds = source.odds;
+            runner.position = source.position;
+            race.runners.push_back(runner);
+        }
+        history.push_back(std::move(race));
+    }
+    return history;
+}
+
+} // namespace tarbek::model::synthetic
