@@ -33,7 +33,11 @@ QList<PixelPlacement> mainFormPixelPlacements()
         {QStringLiteral("Label1_1"), QRect(510, 45, 220, 18)},
         {QStringLiteral("Label1_2"), QRect(510, 63, 140, 18)},
         {QStringLiteral("Label1_3"), QRect(510, 81, 140, 18)},
+        // Right of the meeting date: which race the card shows.
+        {QStringLiteral("raceIdentity"), QRect(714, 6, 239, 20)},
         {QStringLiteral("SSCommand2"), QRect(654, 75, 73, 25)},
+        // The post time's caption, above its red box.
+        {QStringLiteral("postTimeCaption"), QRect(735, 57, 64, 17)},
         {QStringLiteral("Label4"), QRect(735, 75, 64, 26)},
         {QStringLiteral("vaSpread7"), QRect(807, 36, 146, 64)},
         {QStringLiteral("SSFrame1"), QRect(237, 102, 493, 337)},
@@ -53,9 +57,6 @@ QList<PixelPlacement> mainFormPixelPlacements()
         // Under the recomputation frame, beside the online buttons above it.
         {QStringLiteral("chkAutoOdds"), QRect(738, 518, 118, 22)},
         {QStringLiteral("spnAutoOddsMinutes"), QRect(858, 517, 64, 24)},
-        // A status bar of one line, so that the payout grid above it keeps
-        // all its rows and its scroll bar in view.
-        {QStringLiteral("lblStatus"), QRect(0, 584, 960, 16)},
     };
 }
 

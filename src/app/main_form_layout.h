@@ -23,7 +23,8 @@ struct DesignPlacement {
 QList<DesignPlacement> mainFormDesignPlacements();
 
 // Controls of the main window placed directly in pixels (left, top, width ×
-// height) at creation.
+// height) at creation. The status line (lblStatus) is not among them: it
+// lies along the window's bottom edge, below the form.
 struct PixelPlacement {
     QString name;
     QRect geometry;

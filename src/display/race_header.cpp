@@ -37,6 +37,16 @@ QString gradeText(const QString& grade)
     return {};
 }
 
+QString raceIdentityText(const QString& venue, int raceNumber, int runners)
+{
+    QString text = venue.trimmed();
+    if (raceNumber > 0)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QString::number(raceNumber) + u'R';
+    if (runners > 0)
+        text += QStringLiteral("　%1頭").arg(runners);
+    return text;
+}
+
 RaceHeader Read_DEN1(db::Database& database, const QString& CurRacecd, int CurRno)
 {
     RaceHeader header;
@@ -65,6 +75,10 @@ RaceHeader Read_DEN1(db::Database& database, const QString& CurRacecd, int CurRn
                       Colour(0xC000C0));
         labels.Label1[3] = boldLabel(NullToStr(race.value(QStringLiteral("レース短評"))), kRed);
         labels.Label1[3].larger = true;
+
+        labels.raceIdentity =
+            boldLabel(raceIdentityText(text(u"basyo"), text(u"RACE").toInt(), text(u"TOSU").toInt()), kBlack);
+        labels.raceIdentity.larger = true;
 
         labels.CurJyoken1 = text(u"JYOKEN1");
         header.labels = labels;

@@ -29,7 +29,10 @@ struct HeaderLabel {
 struct RaceHeaderLabels {
     HeaderLabel Label4;                // start time HASOU
     std::array<HeaderLabel, 4> Label1; // course and name, conditions, pace, comment
-    QString CurJyoken1;                // class code JYOKEN1 of the race
+    // Which race it is, beside the race's own heading: the venue, the race
+    // number and the field size ("東京 11R　16頭").
+    HeaderLabel raceIdentity;
+    QString CurJyoken1; // class code JYOKEN1 of the race
 };
 
 // The result of Read_DEN1. An empty optional leaves the current value as it
@@ -43,6 +46,10 @@ struct RaceHeader {
 // The header labels of race CurRno at the venue whose race-code prefix is
 // CurRacecd.
 RaceHeader Read_DEN1(db::Database& database, const QString& CurRacecd, int CurRno);
+
+// "東京 11R　16頭": the venue, the race number and, when known, the number
+// of runners.
+QString raceIdentityText(const QString& venue, int raceNumber, int runners);
 
 // The grade text of a W_DEN1 grade code: ＧⅠ, ＧⅡ, ＧⅢ or empty.
 QString gradeText(const QString& grade);

@@ -1,4 +1,5 @@
 #include "app/layout.h"
+#include "app/main_form_growth.h"
 #include "app/main_form_layout.h"
 
 #include <QHash>
@@ -182,3 +183,105 @@ TEST(Layout, AWindowIsCentredOverItsOwnerWithinTheAvailableArea)
 }
 
 } // namespace
+
+// The main window's client area larger than its design: the card takes the
+// extra width and height, the past runs and training below it the extra
+// width, and the side column moves with the card's right edge.
+class MainFormGrowth : public ::testing::TestWithParam<QSize> {};
+
+QHash<QString, QRect> grownGeometry(const QSize& client)
+{
+    QHash<QString, QRect> grown;
+    const QHash<QString, QRect> placed = mainFormGeometry(15);
+    for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+        grown.insert(it.key(), grownRect(it.value(), growthRuleOf(it.key()), client));
+    return grown;
+}
+
+// Controls placed directly on the form, with a height (those inside frames
+// move with their frame).
+QSet<QString> formLevelControls()
+{
+    QSet<QString> names;
+    for (const PixelPlacement& placement : mainFormPixelPlacements())
+        names.insert(placement.name);
+    for (const DesignPlacement& design : mainFormDesignPlacements()) {
+        if (!design.insideFrame)
+            names.insert(design.name);
+    }
+    return names;
+}
+
+TEST_P(MainFormGrowth, EveryControlStaysInsideAndNoneComesOverAnother)
+{
+    const QSize client = GetParam();
+    const QRect area(QPoint(0, 0), client);
+    const QHash<QString, QRect> design = mainFormGeometry(15);
+    const QHash<QString, QRect> grown = grownGeometry(client);
+    const QSet<QString> names = formLevelControls();
+    for (const QString& name : names) {
+        const QRect rect = grown.value(name);
+        EXPECT_TRUE(area.contains(rect)) << name.toStdString() << " at " << rect.x() << "," << rect.y();
+        for (const QString& other : names) {
+            // Controls that share a place by design (the lower grids, one
+            // shown at a time; the runner panel over the card) may go on
+            // sharing it.
+            if (other <= name || design.value(name).intersects(design.value(other)))
+                continue;
+            EXPECT_FALSE(rect.intersects(grown.value(other))) << name.toStdString() << " over " << other.toStdString();
+        }
+    }
+}
+
+TEST_P(MainFormGrowth, TheCardTakesTheExtraRoomAndTheSideColumnKeepsItsMargin)
+{
+    const QSize client = GetParam();
+    const QSize extra = (client - kMainFormDesignSize).expandedTo(QSize(0, 0));
+    const QHash<QString, QRect> design = mainFormGeometry(15);
+    const QHash<QString, QRect> grown = grownGeometry(client);
+    const auto sizeOf = [](const QHash<QString, QRect>& rects, const char* name) {
+        return rects.value(QString::fromLatin1(name)).size();
+    };
+    EXPECT_EQ(sizeOf(grown, "Spread1V2"), sizeOf(design, "Spread1V2") + extra);
+    EXPECT_EQ(sizeOf(grown, "Spread2").width(), sizeOf(design, "Spread2").width() + extra.width());
+    EXPECT_EQ(sizeOf(grown, "vaSpread2").width(), sizeOf(design, "vaSpread2").width() + extra.width());
+    for (const char* side : {"vaSpread1", "Frame2", "Command5", "Label4", "vaSpread7"}) {
+        const QString name = QString::fromLatin1(side);
+        EXPECT_EQ(client.width() - grown.value(name).right(), kMainFormDesignSize.width() - design.value(name).right())
+            << side;
+    }
+    const QString payouts = QStringLiteral("Spread3V2");
+    EXPECT_EQ(client.height() - grown.value(payouts).bottom(),
+              kMainFormDesignSize.height() - design.value(payouts).bottom())
+        << "the grids below the card stay at the bottom";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MainFormGrowth,
+                         ::testing::Values(QSize(960, 600), QSize(1900, 990), QSize(1260, 620), QSize(960, 900),
+                                           QSize(1500, 600)));
+
+TEST(MainFormGrowthBelowDesign, ASmallerClientAreaKeepsTheDesignPlaces)
+{
+    // The form scrolls as a whole instead.
+    for (const auto& [name, rect] : mainFormGeometry(15).asKeyValueRange())
+        EXPECT_EQ(grownRect(rect, growthRuleOf(name), QSize(900, 460)), rect) << name.toStdString();
+}
+
+TEST(MainFormOpening, ThePreferredSizeShowsTheWholeCardAndTheLastSizeWins)
+{
+    const QRect card(9, 105, 695, 318);
+    EXPECT_EQ(preferredClientSize(QSize(1500, 400), card), QSize(960 + 805, 600 + 82));
+    EXPECT_EQ(preferredClientSize(QSize(600, 300), card), kMainFormDesignSize) << "never below the design";
+
+    const struct {
+        std::optional<QSize> lastUsed;
+        QSize expected;
+    } cases[] = {
+        {std::nullopt, QSize(1765, 682)},
+        {QSize(1200, 700), QSize(1200, 700)},
+        {QSize(700, 400), QSize(700, 400)},
+        {QSize(10, 10), QSize(1765, 682)}, // too small to be a real size
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(openingSize(c.lastUsed, QSize(1765, 682)), c.expected);
+}

@@ -24,7 +24,10 @@ CheckRun runCheck(const QString& sourceFolder)
     QProcess check;
     check.setProcessChannelMode(QProcess::MergedChannels);
     check.start(QStringLiteral("bash"), {kSourceRoot + QStringLiteral("/scripts/check_boundaries.sh"), sourceFolder});
-    if (!check.waitForFinished(60000)) {
+    // The script starts a few processes per include: on a loaded machine
+    // (the sanitizer stage beside other tests) it has taken close to a
+    // minute, so it is given most of the test's time limit.
+    if (!check.waitForFinished(240000)) {
         check.kill();
         return {};
     }

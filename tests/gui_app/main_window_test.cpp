@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,9 +59,13 @@ TEST_F(MainWindowTest, ShowsTheMainFormWithItsCaptionClientAreaAndMenu)
     MainWindow& window = *session->window;
     EXPECT_EQ(window.objectName(), "MAIN_FRM");
     EXPECT_EQ(window.windowTitle(), QString::fromUtf16(u"タルベク　Professional KD3 Ver 1.2"));
+    // At the design size every control is at its design place.
+    window.resize(960, 600 + window.menuBar()->height() + window.statusBar()->height());
+    QCoreApplication::processEvents();
     EXPECT_EQ(window.clientArea()->size(), QSize(960, 600));
     EXPECT_EQ(window.clientArea()->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
-    EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the window is fixed in size";
+    EXPECT_LT(window.minimumSize().width(), 960) << "the window can be made smaller than its form";
+    EXPECT_GT(window.maximumSize().width(), 960) << "and larger";
 
     QStringList menu;
     for (QAction* action : window.menuBar()->actions())
@@ -70,14 +76,14 @@ TEST_F(MainWindowTest, ShowsTheMainFormWithItsCaptionClientAreaAndMenu)
                                  QString::fromUtf16(u"hyouji=表示"), QString::fromUtf16(u"HELP=ヘルプ(&H)")}));
 
     // Areas at their pixel places, by the design-unit rule or directly. The
-    // payout grid reaches down to the status bar, so that its eight rows and
+    // payout grid reaches down to the form's bottom, so that its eight rows and
     // its scroll bar are all in view, and across to the recomputation frame.
     const struct {
         const char* name;
         QRect geometry;
     } areas[] = {
         {"Picture1", {6, 6, 230, 92}},     {"Frame1", {243, 3, 188, 38}},       {"Frame3", {243, 42, 257, 57}},
-        {"Spread1V2", {9, 105, 695, 318}}, {"vaSpread1", {736, 104, 218, 289}}, {"Spread3V2", {9, 447, 721, 137}},
+        {"Spread1V2", {9, 105, 695, 318}}, {"vaSpread1", {736, 104, 218, 289}}, {"Spread3V2", {9, 447, 721, 153}},
         {"vaSpread2", {6, 447, 695, 124}}, {"SSFrame1", {237, 102, 493, 337}},  {"Frame2", {735, 459, 187, 52}},
         {"OptKaisai_1", {72, 12, 51, 22}}, {"OptRace_7", {50, 33, 37, 19}},     {"Label4", {735, 75, 64, 26}},
     };
@@ -169,6 +175,8 @@ TEST_F(MainWindowTest, QuitMenuSavesPositionInDeviceUnitsAndNextStartRestoresIt)
     {
         auto session = start();
         MainWindow& window = *session->window;
+        // A window that fits on this small screen where it is put.
+        window.resize(600, 450);
         window.move(40, 30);
         window.findChild<QAction*>("syuryo")->trigger();
         EXPECT_EQ(m_settings.value("MAIN_FRM", "Top", ""),
@@ -181,6 +189,7 @@ TEST_F(MainWindowTest, QuitMenuSavesPositionInDeviceUnitsAndNextStartRestoresIt)
     const int tpp = again->window->desktop().TwipsPerPixel;
     EXPECT_EQ(again->window->pos(), QPoint(m_settings.value("MAIN_FRM", "Left", "").toInt() / tpp,
                                            m_settings.value("MAIN_FRM", "Top", "").toInt() / tpp));
+    EXPECT_EQ(again->window->size(), QSize(600, 450)) << "and the size last used";
 }
 
 TEST_F(MainWindowTest, SecondCopyIsRefusedBeforeAnyFolderIsTouched)

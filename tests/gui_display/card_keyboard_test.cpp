@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace tarbek;
@@ -105,7 +106,10 @@ TEST_F(CardKeyboard, EnterOpensTheCurrentRunnersPanelAndEscapeClosesIt)
     press(Qt::Key_Escape);
     EXPECT_FALSE(m_panel->isVisibleTo(&window()));
     EXPECT_TRUE(find<QTableWidget>("Spread2")->isVisibleTo(&window())) << "the past runs stay below";
-    EXPECT_EQ(QApplication::focusWidget(), m_race) << "the focus returns to the race";
+    EXPECT_EQ(QApplication::focusWidget(), m_card) << "the focus returns to the card";
+    EXPECT_EQ(markedRows(), QList<int>{5}) << "on the runner whose panel it was";
+    press(Qt::Key_Down);
+    EXPECT_EQ(markedRows(), QList<int>{6}) << "and the arrows go on from there";
 }
 
 TEST_F(CardKeyboard, EscapeInsideThePanelClosesItToo)
@@ -119,7 +123,47 @@ TEST_F(CardKeyboard, EscapeInsideThePanelClosesItToo)
     press(Qt::Key_Escape);
 
     EXPECT_FALSE(m_panel->isVisibleTo(&window()));
-    EXPECT_EQ(QApplication::focusWidget(), m_race);
+    EXPECT_EQ(QApplication::focusWidget(), m_card);
+    EXPECT_EQ(markedRows(), QList<int>{3});
+}
+
+// Whichever way a runner becomes the current one (Tab into the card, the
+// arrows, Home and End, a click on its 調教 button), its row is whole in view,
+// not half under the card's edge.
+TEST_F(CardKeyboard, TheCurrentRunnersRowIsAlwaysWholeInView)
+{
+    // A card of a few rows, scrolled so that the first runner is half hidden.
+    m_card->resize(m_card->width(), m_card->rowHeight(0) + 4 * m_card->rowHeight(1));
+    QTest::qWait(0);
+    const auto wholeInView = [this](int row) {
+        const int top = m_card->rowViewportPosition(row - 1);
+        return top >= 0 && top + m_card->rowHeight(row - 1) <= m_card->viewport()->height();
+    };
+    const auto halfHide = [this](int row) {
+        QScrollBar* down = m_card->verticalScrollBar();
+        down->setValue(down->value() + m_card->rowViewportPosition(row - 1) + m_card->rowHeight(row - 1) / 2);
+    };
+    halfHide(2);
+    ASSERT_FALSE(wholeInView(2));
+    ASSERT_NO_FATAL_FAILURE(tabToTheCard());
+    EXPECT_TRUE(wholeInView(2)) << "Tab";
+
+    const int last = lastRunnerRow();
+    press(Qt::Key_End);
+    EXPECT_TRUE(wholeInView(last)) << "End";
+    press(Qt::Key_Home);
+    EXPECT_TRUE(wholeInView(2)) << "Home";
+    for (int row = 3; row <= last; ++row) {
+        press(Qt::Key_Down);
+        EXPECT_TRUE(wholeInView(row)) << "down to row " << row;
+    }
+
+    // The mouse on the half of the 調教 button that shows.
+    halfHide(3);
+    const QRect button = m_card->visualRect(m_card->model()->index(2, card_column::Training - 1));
+    QTest::mouseClick(m_card->viewport(), Qt::LeftButton, {}, QPoint(button.center().x(), button.bottom() / 2));
+    ASSERT_TRUE(find<QTableWidget>("vaSpread2")->isVisibleTo(&window())) << "the click reached the button";
+    EXPECT_TRUE(wholeInView(3)) << "調教 of a runner half in view";
 }
 
 } // namespace

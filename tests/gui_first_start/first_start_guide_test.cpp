@@ -33,11 +33,6 @@ using namespace tarbek;
 
 namespace {
 
-QString scaleSuffix()
-{
-    return QStringLiteral("_%1").arg(qEnvironmentVariable("TARBEK_TEST_DISPLAY_SCALE", QStringLiteral("100")));
-}
-
 // Takes the URLs the desktop would open, in place of the file manager.
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -99,7 +94,7 @@ TEST_F(FirstStartGuideTest, AnEmptyDataFolderShowsTheGuideInTheCardsPlace)
             EXPECT_GE(part->width(), wanted.width()) << part->objectName().toStdString();
         EXPECT_TRUE(guide()->rect().contains(part->geometry())) << part->objectName().toStdString();
     }
-    test::saveScreenshot(window(), QStringLiteral("first_start_guide") + scaleSuffix());
+    test::saveScreenshot(window(), QStringLiteral("first_start_guide") + test::screenSuffix());
 }
 
 TEST_F(FirstStartGuideTest, OpenFolderOpensTheDataFolder)

@@ -71,8 +71,7 @@ TEST(OddsChartView, BracketMatesDifferAndTheAxesReadWhole)
     EXPECT_TRUE(readableTicks(wholeLabels, {"1", "2", "3", "5", "10", "20", "30", "50", "100"}))
         << wholeLabels.join(u',').toStdString();
     EXPECT_EQ(test::cutChartLabels(*whole.findChild<QChartView*>()).join(u'\n').toStdString(), "");
-    const QString scale = qEnvironmentVariable("TARBEK_TEST_DISPLAY_SCALE", QStringLiteral("100"));
-    test::saveScreenshot(whole, QStringLiteral("odds_chart_race_") + scale);
+    test::saveScreenshot(whole, QStringLiteral("odds_chart_race") + test::screenSuffix());
 
     OddsChartView runner(nullptr, false);
     runner.resize(420, 220);
@@ -91,7 +90,7 @@ TEST(OddsChartView, BracketMatesDifferAndTheAxesReadWhole)
     EXPECT_EQ(runner.hoverText(), oddsPointText(tenOClock.at, tenOClock.odds));
     EXPECT_EQ(runner.hoverText(),
               QString::fromUtf16(u"10:00　") + QString::number(tenOClock.odds, 'f', 1) + QString::fromUtf16(u"倍"));
-    test::saveScreenshot(runner, QStringLiteral("odds_chart_runner_") + scale);
+    test::saveScreenshot(runner, QStringLiteral("odds_chart_runner") + test::screenSuffix());
     emit series->hovered(QPointF(), false);
     EXPECT_TRUE(runner.hoverText().isEmpty());
 }

@@ -259,7 +259,7 @@ TEST_F(Readability, EmptyGridsShowTheirFixedTextsAndNoWidgetHeaders)
     EXPECT_EQ(find<QTableWidget>(QStringLiteral("Spread3V2"))->item(0, 0)->text(), QString::fromUtf16(u"単勝"));
 }
 
-TEST_F(Readability, EachRaceAndHorseStartsAtTheTopLeftAndTheFocusStaysOnTheRace)
+TEST_F(Readability, EachRaceAndHorseStartsAtTheTopLeftAndTheFocusStaysOnTheCard)
 {
     auto* payouts = find<QTableWidget>(QStringLiteral("Spread3V2"));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("OptRace_10")), Qt::LeftButton);
@@ -282,8 +282,11 @@ TEST_F(Readability, EachRaceAndHorseStartsAtTheTopLeftAndTheFocusStaysOnTheRace)
 
     window().activateWindow();
     QTest::mouseClick(find<QPushButton>(QStringLiteral("SSCommand1")), Qt::LeftButton);
+    // Closing the panel takes the keyboard back to the card, on the runner
+    // whose panel it was, not on to the INET-ID box.
     EXPECT_NE(QApplication::focusWidget(), find<QWidget>(QStringLiteral("TextID")));
-    EXPECT_EQ(QApplication::focusWidget(), find<QWidget>(QStringLiteral("OptRace_11")));
+    EXPECT_EQ(QApplication::focusWidget(), m_card);
+    EXPECT_TRUE(m_card->selectionModel()->isRowSelected(2));
 }
 
 TEST_F(Readability, LightYellowRaceButtonsShowTheColourAsTheirFace)

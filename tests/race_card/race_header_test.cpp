@@ -39,6 +39,26 @@ TEST_F(RaceHeaderTest, ShowTheRaceConditions)
     EXPECT_EQ(labels.CurJyoken1, QStringLiteral("00004"));
 }
 
+// Beside the race's own heading: which race of which venue, and how many run.
+TEST_F(RaceHeaderTest, NameTheVenueTheRaceAndTheFieldSize)
+{
+    addRace(11, {{QStringLiteral("basyo"), QStringLiteral("東京")}, {QStringLiteral("TOSU"), 16}});
+    EXPECT_EQ(Read_DEN1(database(), kPrefix, 11).labels->raceIdentity.text, QStringLiteral("東京 11R　16頭"));
+
+    const struct {
+        const char* venue;
+        int race;
+        int runners;
+        const char16_t* expected;
+    } cases[] = {
+        {"京都", 1, 8, u"京都 1R　8頭"},
+        {"京都 ", 12, 0, u"京都 12R"}, // a field not yet known
+        {"", 5, 10, u"5R　10頭"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(raceIdentityText(QString::fromUtf8(c.venue), c.race, c.runners), QString::fromUtf16(c.expected));
+}
+
 TEST_F(RaceHeaderTest, HaveTheirStyles)
 {
     addRace(11);

@@ -11,6 +11,10 @@ namespace tarbek::test {
 // Returns the file written, or an empty text when no folder is set.
 QString saveScreenshot(QWidget& widget, const QString& name);
 
+// "_1366x768_150": the test screen's size in device pixels and the display
+// scale in percent, for the names of pictures taken on several screens.
+QString screenSuffix();
+
 // Saves a text as name.txt (UTF-8) into the same folder; returns the file.
 QString saveText(const QString& text, const QString& name);
 

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace tarbek::test {
@@ -27,6 +29,20 @@ QString saveText(const QString& text, const QString& name)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(text.toUtf8());
     return path;
+}
+
+QString screenSuffix()
+{
+    QString size = QStringLiteral("default");
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
+        // The configured screens are named after their size.
+        const QString name = screen->name();
+        size = name.startsWith(QStringLiteral("Screen"))
+                   ? name.mid(6)
+                   : QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height());
+    }
+    return QStringLiteral("_%1_%2").arg(size, qEnvironmentVariable("TARBEK_TEST_DISPLAY_SCALE", QStringLiteral("100")));
 }
 
 QString saveScreenshot(QWidget& widget, const QString& name)

@@ -108,6 +108,11 @@ MainForm createMainForm(QWidget& client)
     race.postTime = make.label(&client, QStringLiteral("Label4"));
     race.postTime->setAlignment(Qt::AlignCenter);
     race.postTime->setStyleSheet(QStringLiteral("color: #FFFFFF; background: #FF0000;"));
+    race.postTimeCaption = make.label(&client, QStringLiteral("postTimeCaption"));
+    race.postTimeCaption->setText(QString::fromUtf16(u"発走"));
+    race.postTimeCaption->setAlignment(Qt::AlignCenter);
+    race.postTimeCaption->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
+    race.raceIdentity = make.label(&client, QStringLiteral("raceIdentity"));
 
     race.development = make.grid(&client, QStringLiteral("vaSpread7"), 10, 10, 9);
     race.card = make.grid(&client, QStringLiteral("Spread1V2"), 50, 19, 10);

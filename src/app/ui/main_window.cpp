@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/display_scale.h"
 #include "app/layout.h"
+#include "app/main_form_growth.h"
 #include "app/main_form_layout.h"
 #include "app/settings.h"
 #include "app/ui/first_start_view.h"
@@ -15,6 +16,7 @@
 #include "db/snapshot.h"
 #include "display/day_on_screen.h"
 #include "display/grid_layout.h"
+#include "display/race_card.h"
 #include "display/ui/grid_painter.h"
 #include "display/ui/race_display.h"
 #include "workflow/first_start.h"
@@ -27,12 +29,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTableWidget>
 
 namespace tarbek::app::ui {
@@ -40,6 +45,14 @@ namespace tarbek::app::ui {
 namespace {
 
 constexpr auto kCaption = u"タルベク　Professional KD3 Ver 1.2";
+
+// The card's columns and rows with its frame: what it needs to show a whole
+// runner's row and every runner without scrolling.
+QSize cardContentSize(const QTableWidget& card)
+{
+    const int frame = 2 * card.frameWidth();
+    return {card.horizontalHeader()->length() + frame, card.verticalHeader()->length() + frame};
+}
 
 } // namespace
 
@@ -49,21 +62,32 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
 {
     setObjectName(QStringLiteral("MAIN_FRM"));
     setWindowTitle(QString::fromUtf16(kCaption));
-    // Fixed size: a minimise button but no maximise button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
-    m_client = new QWidget(this);
+    // The form is designed for a client area of 960 × 600. The window can be
+    // resized and maximised: larger, the card and the grids below it grow;
+    // smaller (a laptop at a large scale), the form keeps its design size and
+    // scrolls as a whole, so that every control can still be reached.
+    m_formScroll = new QScrollArea(this);
+    m_formScroll->setObjectName(QStringLiteral("formScroll"));
+    m_formScroll->setFrameShape(QFrame::NoFrame);
+    m_formScroll->setWidgetResizable(true);
+    m_client = new QWidget;
     m_client->setObjectName(QStringLiteral("clientArea"));
-    m_client->setFixedSize(960, 600);
+    m_client->setMinimumSize(kMainFormDesignSize);
     m_client->setAutoFillBackground(true);
     QPalette palette = m_client->palette();
     palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     m_client->setPalette(palette);
-    setCentralWidget(m_client);
+    m_formScroll->setPalette(palette);
+    m_formScroll->setWidget(m_client);
+    setCentralWidget(m_formScroll);
 
     createMenu();
     m_form = createMainForm(*m_client);
+    // The status line lies along the window's bottom edge, below the
+    // scrolled form: what it says is in view at any window size.
+    statusBar()->setObjectName(QStringLiteral("statusLine"));
+    statusBar()->addWidget(m_form.status, 1);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         m_desktop.TwipsPerPixel = twipsPerPixelForDpi(screen->logicalDotsPerInchX());
@@ -79,6 +103,9 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     m_day = std::make_unique<display::DayOnScreen>(m_state.database, *m_historyReader);
     m_display = new display::ui::RaceDisplay(*m_client, m_form.race, *m_day, m_state, m_messenger, *m_actions);
     m_actions->busyChanged = [this](bool busy) { greyOutWhileBusy(busy); };
+    // The card's shape before any race, from which the window's preferred
+    // size follows.
+    display::ui::paintGrid(*m_form.race.card, display::emptyRaceCard());
     m_guide = new FirstStartView(m_client);
     m_guide->openFolder = [this] {
         m_actions->read(QString::fromUtf16(u"フォルダを開く"), [this] {
@@ -103,6 +130,14 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     applyOutcome(caughtUp);
 
     setProperty("menuBarHeight", menuBar()->sizeHint().height());
+    // The size at which the whole card shows: the form's preferred size with
+    // the menu and status bars.
+    const QSize client =
+        preferredClientSize(cardContentSize(*m_form.race.card), m_designGeometry.value(m_form.race.card));
+    setProperty("preferredClientSize", client);
+    setProperty("preferredSize", client + QSize(0, menuBar()->sizeHint().height() + statusBar()->sizeHint().height()));
+    m_client->installEventFilter(this);
+    followClientSize();
 }
 
 MainWindow::~MainWindow()
@@ -253,9 +288,32 @@ void MainWindow::placeControls()
         widget->setGeometry(geometry);
     }
     // The payout grid shows all eight rows of its layout together with the
-    // scroll bar its payouts need: it reaches down to the status bar.
+    // scroll bar its payouts need: it reaches down to the form's bottom.
     QTableWidget* payouts = m_form.race.payouts;
-    payouts->resize(payouts->width(), m_form.status->y() - payouts->y());
+    payouts->resize(payouts->width(), kMainFormDesignSize.height() - payouts->y());
+    // These are the places at the design size; a larger client area moves
+    // and grows them from here.
+    m_designGeometry.clear();
+    for (const GrowthRule& rule : mainFormGrowthRules()) {
+        if (QWidget* widget = m_form.named(rule.name))
+            m_designGeometry.insert(widget, widget->geometry());
+    }
+}
+
+void MainWindow::followClientSize()
+{
+    const QSize client = m_client->size();
+    for (auto it = m_designGeometry.cbegin(); it != m_designGeometry.cend(); ++it)
+        it.key()->setGeometry(grownRect(it.value(), growthRuleOf(it.key()->objectName()), client));
+    if (m_guide && m_guide->isVisible())
+        coverCardWithGuide();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize)
+        followClientSize();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::applyGridLayouts()
@@ -334,10 +392,15 @@ void MainWindow::showFirstStartGuide()
     const QString dataFolder = m_state.folders.dataFolder();
     const workflow::FirstStartGuide guide =
         workflow::firstStartGuide(dataFolder, m_day->CurKaisaibi(), workflow::archiveDays(dataFolder).size());
+    coverCardWithGuide();
+    m_guide->showGuide(guide);
+}
+
+void MainWindow::coverCardWithGuide()
+{
     // The card's place, wherever the layout puts the card.
     const QWidget* card = m_form.race.card;
     m_guide->setGeometry(QRect(card->mapTo(m_client, QPoint(0, 0)), card->size()));
-    m_guide->showGuide(guide);
 }
 
 bool MainWindow::event(QEvent* event)
@@ -362,6 +425,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     // Unload handler: the INET-ID is kept and the online client lets go of its
     // connection; the position is saved only by "終了(&Q)".
+    SaveWindowSize(*this, m_settings, m_desktop.TwipsPerPixel);
     try {
         m_settings.setInetId(m_form.online.inetId->text());
     } catch (const SettingsError& error) {

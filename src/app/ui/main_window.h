@@ -3,11 +3,15 @@
 #include "app/ui/desktop_state.h"
 #include "app/ui/main_form.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QRect>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QScrollArea;
 
 namespace tarbek::app {
 struct AppState;
@@ -72,8 +76,11 @@ public:
     display::ui::RaceDisplay& display() { return *m_display; }
     // The meeting, venue, race and runner on screen.
     display::DayOnScreen& day() { return *m_day; }
-    // The area that stands for the window's client area (960 × 600).
+    // The area that stands for the window's client area: 960 × 600 or
+    // larger, inside a scroll area that shows all of it when the window is
+    // at least that large.
     QWidget* clientArea() const { return m_client; }
+    QScrollArea* formScroll() const { return m_formScroll; }
     // The controls of the client area.
     const MainForm& form() const { return m_form; }
     // The first start's guide in the card's place.
@@ -87,6 +94,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -99,6 +107,9 @@ private:
     void showNoDayHint(bool noDay);
     void showFirstStartGuide();
     void placeControls();
+    // Moves and grows the controls for the client area's size.
+    void followClientSize();
+    void coverCardWithGuide();
     void applyGridLayouts();
     void lockGrids();
     void quitFromMenu();
@@ -110,8 +121,11 @@ private:
     UserSettings& m_settings;
     Messenger& m_messenger;
     std::unique_ptr<UserActions> m_actions;
+    QScrollArea* m_formScroll = nullptr;
     QWidget* m_client = nullptr;
     MainForm m_form;
+    // Each control that follows the client area's size, at its design place.
+    QHash<QWidget*, QRect> m_designGeometry;
     // The day on screen reads the user's marks and the odds movement through
     // this reader of the installation's history.
     std::unique_ptr<display::HistoryReader> m_historyReader;

@@ -1,6 +1,7 @@
 #include "app/ui/show_form.h"
 
 #include "app/layout.h"
+#include "app/main_form_growth.h"
 #include "app/settings.h"
 #include "app/ui/window_placement.h"
 
@@ -12,18 +13,22 @@ namespace tarbek::app::ui {
 void prepareForm(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel)
 {
     const QString name = window.objectName();
+    if (name == QLatin1String("MAIN_FRM")) {
+        // The main window opens at the size last used, else at the size at
+        // which its card shows every column; then its saved place. Either is
+        // brought within the screen's available area (a screen unplugged, a
+        // larger display scale).
+        window.resize(
+            openingSize(LoadWindowSize(window, settings, twipsPerPixel), window.property("preferredSize").toSize()));
+        LoadWindowPosition(window, settings, twipsPerPixel);
+        keepOnScreen(window);
+        return;
+    }
     const QSize client = clientSizeOf(name);
     if (client.isValid()) {
         // The client area is the window's own area below a menu bar, if any.
         const int menuHeight = window.property("menuBarHeight").toInt();
         window.setFixedSize(client.width(), client.height() + menuHeight);
-    }
-    if (name == QLatin1String("MAIN_FRM")) {
-        // A saved place off the screens of today (a screen unplugged, a
-        // larger display scale) is brought back within the screen.
-        LoadWindowPosition(window, settings, twipsPerPixel);
-        keepOnScreen(window);
-        return;
     }
     placeWindow(window);
 }
@@ -56,6 +61,37 @@ void SaveWindowPosition(const QWidget& window, UserSettings& settings, qint16 tw
         settings.setValue(name, QStringLiteral("Left"), QString::number(window.x() * tpp));
     } catch (const SettingsError& error) {
         // A window position is not worth stopping the program for.
+        qWarning("%s", error.what());
+    }
+}
+
+} // namespace tarbek::app::ui
+
+namespace tarbek::app::ui {
+
+std::optional<QSize> LoadWindowSize(const QWidget& window, const UserSettings& settings, qint16 twipsPerPixel)
+{
+    const QString name = window.objectName();
+    const int tpp = twipsPerPixel > 0 ? twipsPerPixel : 15;
+    bool hasWidth = false;
+    bool hasHeight = false;
+    const int width = settings.value(name, QStringLiteral("Width"), QString()).toInt(&hasWidth) / tpp;
+    const int height = settings.value(name, QStringLiteral("Height"), QString()).toInt(&hasHeight) / tpp;
+    if (!hasWidth || !hasHeight)
+        return std::nullopt;
+    return QSize(width, height);
+}
+
+void SaveWindowSize(const QWidget& window, UserSettings& settings, qint16 twipsPerPixel)
+{
+    const QString name = window.objectName();
+    const int tpp = twipsPerPixel > 0 ? twipsPerPixel : 15;
+    // The size of the window as it is when not maximised.
+    const QSize size = window.normalGeometry().size();
+    try {
+        settings.setValue(name, QStringLiteral("Width"), QString::number(size.width() * tpp));
+        settings.setValue(name, QStringLiteral("Height"), QString::number(size.height() * tpp));
+    } catch (const SettingsError& error) {
         qWarning("%s", error.what());
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -25,5 +28,11 @@ void prepareForm(QWidget& window, const UserSettings& settings, qint16 twipsPerP
 // device units: pixels × TwipsPerPixel.
 void LoadWindowPosition(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel);
 void SaveWindowPosition(const QWidget& window, UserSettings& settings, qint16 twipsPerPixel);
+
+// The main window's size when it was last closed ("Width", "Height",
+// in device units like the position), none before the first close. It is
+// kept at every close, while the position is kept by "終了(&Q)" only.
+std::optional<QSize> LoadWindowSize(const QWidget& window, const UserSettings& settings, qint16 twipsPerPixel);
+void SaveWindowSize(const QWidget& window, UserSettings& settings, qint16 twipsPerPixel);
 
 } // namespace tarbek::app::ui

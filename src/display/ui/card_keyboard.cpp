@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tarbek::display::ui {
@@ -64,6 +65,8 @@ void CardKeyboard::moveBy(int step)
 void CardKeyboard::mark()
 {
     QItemSelectionModel* selection = m_card.selectionModel();
+    if (m_row > 0)
+        showWholeRow();
     if (m_row == 0 || !m_card.hasFocus()) {
         selection->clearSelection();
         return;
@@ -72,6 +75,19 @@ void CardKeyboard::mark()
     const int column = current.isValid() ? current.column() : 0;
     selection->setCurrentIndex(m_card.model()->index(m_row - 1, column),
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void CardKeyboard::showWholeRow()
+{
+    // Up or down only: the sideways scroll stays where the user left it.
+    const int top = m_card.rowViewportPosition(m_row - 1);
+    const int bottom = top + m_card.rowHeight(m_row - 1);
+    QScrollBar* down = m_card.verticalScrollBar();
+    const int height = m_card.viewport()->height();
+    if (top < 0)
+        down->setValue(down->value() + top);
+    else if (bottom > height)
+        down->setValue(down->value() + std::min(top, bottom - height));
 }
 
 bool CardKeyboard::eventFilter(QObject* watched, QEvent* event)
@@ -111,11 +127,13 @@ bool CardKeyboard::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_PageDown:
         moveBy(kCardRows);
         return true;
+    // The card comes to rest at whole columns: a step of one pixel goes on
+    // to the next column in its direction.
     case Qt::Key_Left:
-        sideways->setValue(sideways->value() - sideways->pageStep() / 4);
+        sideways->setValue(sideways->value() - 1);
         return true;
     case Qt::Key_Right:
-        sideways->setValue(sideways->value() + sideways->pageStep() / 4);
+        sideways->setValue(sideways->value() + 1);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -8,7 +8,8 @@ namespace tarbek::display::ui {
 
 // The race card by keyboard. Tab reaches the card; while it has the focus its
 // current runner is marked, the up and down keys move it from runner to
-// runner, left and right scroll the card sideways, Enter asks for the runner
+// runner (its row always whole in view), left and right scroll the card
+// sideways by a column, Enter asks for the runner
 // panel of the current runner and Escape asks to close the panel. The keys 1
 // to 6 ask to give the current runner one of the user's marks ◎ ○ ▲ △ ☆ ×,
 // 0 and Delete to clear its mark. A click on
@@ -39,6 +40,9 @@ private:
     bool isRunnerRow(int row) const;
     void moveBy(int step);
     void mark();
+    // Scrolls the card up or down so that the current runner's row is whole
+    // in view.
+    void showWholeRow();
 
     QTableWidget& m_card;
     int m_row = 0;

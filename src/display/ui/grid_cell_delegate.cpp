@@ -1,10 +1,12 @@
 #include "display/ui/grid_cell_delegate.h"
 
 #include "display/ui/cell_text.h"
+#include "display/ui/frozen_columns.h"
 #include "display/ui/grid_painter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTableWidget>
 
 namespace tarbek::display::ui {
 
@@ -55,17 +57,46 @@ void markCurrentRow(QPainter& painter, const QRect& cell)
     painter.drawLine(left, cell.bottom() - 1, right, cell.bottom() - 1);
 }
 
+// True when the cell lies wholly in the part of its view that shows it: not
+// cut by the viewport's edges, nor half under the grid's frozen columns. A
+// cell that could not be whole in any place (larger than the view) counts as
+// whole.
+bool wholeInView(const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (!view)
+        return true;
+    QRect visible = view->viewport()->rect();
+    if (const auto* table = qobject_cast<const QTableWidget*>(view)) {
+        const FrozenColumns* frozen = FrozenColumns::of(*table);
+        if (frozen && frozen->isVisible() && !frozen->isFrozen(index.column()))
+            visible.setLeft(frozen->width());
+    }
+    if (option.rect.width() > visible.width() || option.rect.height() > visible.height())
+        return true;
+    return visible.contains(option.rect);
+}
+
 } // namespace
 
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const int button = index.data(ButtonRole).toInt();
-    const QString text = index.data(Qt::DisplayRole).toString();
+    // A cell cut at the edge of the view shows its colour but no text, so
+    // that no figure is read with digits missing ("86.2" as "86.").
+    const QString text = wholeInView(option, index) ? index.data(Qt::DisplayRole).toString() : QString();
     const QFont font = cellFont(option.font, index);
     const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
     const QColor base = option.palette.color(QPalette::Base);
     painter->save();
     painter->setClipRect(option.rect);
+    // A locked button belongs to a row without a runner (below a small
+    // field, or hidden by 目隠し): the row shows no buttons at all.
+    if (button == 2) {
+        painter->fillRect(option.rect, base);
+        painter->restore();
+        return;
+    }
     if (button == 0) {
         painter->fillRect(option.rect, roleColour(index, Qt::BackgroundRole, base));
         if (!text.isEmpty()) {
@@ -82,7 +113,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect face = option.rect.adjusted(1, 1, -1, -1);
     // The buttons of the current row light up, so that the runner in hand is
     // found at a glance even where the runner panel covers the rest of it.
-    const bool current = button == 1 && (option.state & QStyle::State_Selected);
+    const bool current = option.state & QStyle::State_Selected;
     const QColor faceColour =
         current ? kCurrentButtonFace : roleColour(index, Qt::BackgroundRole, option.palette.color(QPalette::Button));
     painter->fillRect(option.rect, base);
@@ -94,10 +125,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawLine(face.bottomLeft(), face.bottomRight());
     painter->drawLine(face.topRight(), face.bottomRight());
     if (!text.isEmpty()) {
-        QColor pen = roleColour(index, Qt::ForegroundRole, option.palette.color(QPalette::ButtonText));
-        if (button != 1)
-            pen = option.palette.color(QPalette::Disabled, QPalette::ButtonText);
-        painter->setPen(pen);
+        painter->setPen(roleColour(index, Qt::ForegroundRole, option.palette.color(QPalette::ButtonText)));
         drawLines(*painter, font, text, option.rect, Qt::AlignCenter);
     }
     if (option.state & QStyle::State_Selected)

@@ -4,6 +4,7 @@
 #include "display/ui/frozen_columns.h"
 #include "display/ui/grid_cell_delegate.h"
 #include "display/ui/grid_fonts.h"
+#include "display/ui/whole_column_scroll.h"
 
 #include <QHeaderView>
 #include <QPoint>
@@ -135,9 +136,11 @@ void prepareGrid(QTableWidget& table)
     table.setFocusPolicy(Qt::NoFocus);
     table.setWordWrap(false);
     table.setTextElideMode(Qt::ElideNone);
-    // Scrolling moves by pixels, so a wide last column can be read whole.
+    // Scrolling moves by pixels, so a wide last column can be read whole,
+    // and sideways it comes to rest at whole columns.
     table.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    WholeColumnScroll::attach(table);
 }
 
 void paintGrid(QTableWidget& table, const GridData& data)

@@ -23,13 +23,16 @@ struct RaceControls {
     QLabel* meetingDate = nullptr;                     // Lblkaisaibi
     std::array<QLabel*, 4> headerLabels{};             // Label1_0 to 3
     QLabel* postTime = nullptr;                        // Label4
-    QPushButton* showPayouts = nullptr;                // SSCommand2 "配当表示"
-    QTableWidget* card = nullptr;                      // Spread1V2
-    QTableWidget* development = nullptr;               // vaSpread7
-    QTableWidget* suggestions = nullptr;               // vaSpread1
-    QTableWidget* payouts = nullptr;                   // Spread3V2
-    QTableWidget* training = nullptr;                  // vaSpread2
-    QTableWidget* pastRuns = nullptr;                  // Spread2
+    QLabel* postTimeCaption = nullptr;                 // "発走" above Label4
+    // Beside the meeting date: the venue, race number and field size.
+    QLabel* raceIdentity = nullptr;
+    QPushButton* showPayouts = nullptr;  // SSCommand2 "配当表示"
+    QTableWidget* card = nullptr;        // Spread1V2
+    QTableWidget* development = nullptr; // vaSpread7
+    QTableWidget* suggestions = nullptr; // vaSpread1
+    QTableWidget* payouts = nullptr;     // Spread3V2
+    QTableWidget* training = nullptr;    // vaSpread2
+    QTableWidget* pastRuns = nullptr;    // Spread2
     // Names the horse whose past runs or training the lower grid shows.
     QLabel* runnerViewCaption = nullptr;
     // Below the card: why it shows no 勝率, when there is a reason to tell.

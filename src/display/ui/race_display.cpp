@@ -234,6 +234,7 @@ void RaceDisplay::clearRacePanels()
     paintEmptyGrids();
     // The texts only: the labels keep their look for the next race.
     m_controls.postTime->clear();
+    m_controls.raceIdentity->clear();
     for (QLabel* label : m_controls.headerLabels)
         label->clear();
     m_controls.forecastNotice->clear();
@@ -263,6 +264,7 @@ void RaceDisplay::clickRace(int index)
     paintGrid(*m_payouts, race.payouts);
     if (race.labels) {
         applyLabel(*m_controls.postTime, race.labels->Label4);
+        applyLabel(*m_controls.raceIdentity, race.labels->raceIdentity);
         for (int i = 0; i < 4; ++i)
             applyLabel(*m_controls.headerLabels[i], race.labels->Label1[i]);
     }
@@ -357,8 +359,14 @@ void RaceDisplay::closeRunnerPanel()
 {
     m_controls.runnerPanel->hide();
     showForecastNotice();
-    // The focus returns to the race on screen rather than to the next
-    // control in the window's order (the INET-ID box).
+    // The keyboard goes back to the card, on the runner whose panel it was,
+    // so that ↑ and ↓ go on from there; without a runner, to the race on
+    // screen rather than to the next control in the window's order (the
+    // INET-ID box).
+    if (m_keyboard->currentRow() > 0) {
+        m_card->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     for (QPushButton* button : m_controls.races) {
         if (button->isChecked()) {
             button->setFocus(Qt::OtherFocusReason);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class QTableView;
+
+namespace tarbek::display::ui {
+
+// Makes a grid's sideways scrolling come to rest at whole columns: after
+// every move of its scroll bar (wheel, drag, keys) the grid goes on to the
+// next column start in that direction, so that the first scrolled column
+// begins right at the frozen columns' edge (or the grid's left edge) and no
+// number is shown cut in half there.
+class WholeColumnScroll : public QObject {
+    Q_OBJECT
+
+public:
+    // Attaches to a grid once; later calls do nothing.
+    static void attach(QTableView& grid);
+
+private:
+    explicit WholeColumnScroll(QTableView& grid);
+    void snap(int value);
+
+    QTableView& m_grid;
+    int m_previous = 0;
+};
+
+} // namespace tarbek::display::ui

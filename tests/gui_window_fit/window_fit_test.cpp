@@ -1,0 +1,182 @@
+// The main window on the screen it opens on (run on a large screen, a
+// laptop's and a small one, each at 100 % and 150 %): it opens within the
+// screen's available area, every control can be reached, no cell is cut,
+// the card grows with the window and the window opens at the size last used.
+
+#include "app/main_form_growth.h"
+#include "app/settings.h"
+#include "app/ui/desktop.h"
+#include "app/ui/main_window.h"
+#include "display/ui/frozen_columns.h"
+#include "support/artifacts.h"
+#include "support/recording_messenger.h"
+#include "support_gui/demo_desktop.h"
+#include "support_gui/readability.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tarbek;
+
+namespace {
+
+class WindowFit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        demo::DemoDayOptions options;
+        options.venues = 2;
+        options.racesPerVenue = 4;
+        options.maxRunners = 18;
+        options.fullDay = true;
+        options.seed = 11;
+        m_session = test::startDesktopWithDemoDay(m_install.path(), m_settings, m_messenger, options);
+        ASSERT_TRUE(m_session);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+        m_card = window().findChild<QTableWidget*>(QStringLiteral("Spread1V2"));
+        ASSERT_TRUE(m_card);
+        QTest::mouseClick(window().findChild<QPushButton*>(QStringLiteral("OptRace_0")), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    app::ui::MainWindow& window() { return *m_session->window; }
+    QScrollArea& form() { return *window().formScroll(); }
+
+    // Every control of the client area that shows, by object name.
+    QList<QWidget*> shownControls()
+    {
+        QList<QWidget*> controls;
+        for (QWidget* child : window().clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisibleTo(window().clientArea()) && !child->objectName().isEmpty())
+                controls << child;
+        }
+        return controls;
+    }
+
+    // The client area's controls can each be scrolled into view whole.
+    void expectEveryControlReachable(const char* when)
+    {
+        QWidget* client = window().clientArea();
+        QWidget* viewport = form().viewport();
+        EXPECT_EQ(form().horizontalScrollBar()->maximum(), std::max(0, client->width() - viewport->width())) << when;
+        EXPECT_EQ(form().verticalScrollBar()->maximum(), std::max(0, client->height() - viewport->height())) << when;
+        for (QWidget* control : shownControls()) {
+            const QString name = control->objectName();
+            EXPECT_TRUE(client->rect().contains(control->geometry()))
+                << name.toStdString() << " outside the form, " << when;
+            // Scrolled as a user would, with the form's scroll bars.
+            const auto bringIntoView = [](QScrollBar* bar, int start, int length, int view) {
+                if (start < bar->value())
+                    bar->setValue(start);
+                else if (start + length > bar->value() + view)
+                    bar->setValue(start + length - view);
+            };
+            bringIntoView(form().horizontalScrollBar(), control->x(), control->width(), viewport->width());
+            bringIntoView(form().verticalScrollBar(), control->y(), control->height(), viewport->height());
+            const QRect shown(control->mapTo(viewport, QPoint(0, 0)), control->size());
+            if (control->width() <= viewport->width() && control->height() <= viewport->height()) {
+                EXPECT_TRUE(viewport->rect().contains(shown)) << name.toStdString() << " out of reach, " << when;
+            }
+        }
+        form().horizontalScrollBar()->setValue(0);
+        form().verticalScrollBar()->setValue(0);
+    }
+
+    QTemporaryDir m_install;
+    QTemporaryDir m_config;
+    app::UserSettings m_settings{m_config.path()};
+    test::RecordingMessenger m_messenger;
+    std::unique_ptr<app::ui::DesktopSession> m_session;
+    QTableWidget* m_card = nullptr;
+};
+
+TEST_F(WindowFit, OpensWithinTheScreenWithEveryControlInReachAndNoCellCut)
+{
+    const QRect available = window().screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window().frameGeometry()))
+        << "frame " << window().frameGeometry().width() << "×" << window().frameGeometry().height() << " on "
+        << available.width() << "×" << available.height();
+    expectEveryControlReachable("on opening");
+    EXPECT_EQ(test::cutCellsOfWindow(window()).join(u'\n').toStdString(), "");
+    test::saveScreenshot(window(), QStringLiteral("main_window") + test::screenSuffix());
+
+    // Where the screen has room, the window opens large enough for the whole
+    // card: every column of a runner's row and every row in view.
+    const QSize preferred = window().property("preferredClientSize").toSize();
+    if (form().viewport()->width() >= preferred.width()) {
+        EXPECT_EQ(m_card->horizontalScrollBar()->maximum(), 0) << "a whole row in view";
+        EXPECT_EQ(form().horizontalScrollBar()->maximum(), 0);
+    }
+    if (window().screen()->availableGeometry().width() >= 1900) {
+        EXPECT_EQ(m_card->horizontalScrollBar()->maximum(), 0) << "a large screen shows the whole card row";
+    }
+}
+
+TEST_F(WindowFit, TheCardScrolledFullyRightEndsAtItsLastWholeColumn)
+{
+    QScrollBar* sideways = m_card->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    QCoreApplication::processEvents();
+    const QHeaderView* header = m_card->horizontalHeader();
+    int lastColumn = -1;
+    for (int visual = header->count() - 1; visual >= 0 && lastColumn < 0; --visual) {
+        if (!m_card->isColumnHidden(header->logicalIndex(visual)))
+            lastColumn = header->logicalIndex(visual);
+    }
+    ASSERT_GE(lastColumn, 0);
+    EXPECT_LE(m_card->columnViewportPosition(lastColumn) + m_card->columnWidth(lastColumn),
+              m_card->viewport()->width());
+    EXPECT_EQ(test::cutCellsOfWindow(window()).join(u'\n').toStdString(), "");
+    test::saveScreenshot(window(), QStringLiteral("card_scrolled_right") + test::screenSuffix());
+}
+
+TEST_F(WindowFit, TheCardGrowsWithTheWindowAndSmallerTheFormScrolls)
+{
+    const QRect cardAtDesign(9, 105, 695, 318);
+    // Larger than the design: the card takes the extra room, the bet grid
+    // stays beside it.
+    window().resize(1400, 900);
+    QCoreApplication::processEvents();
+    const QSize client = window().clientArea()->size();
+    ASSERT_GE(client.width(), 1300);
+    EXPECT_EQ(m_card->size(), cardAtDesign.size() + (client - app::kMainFormDesignSize));
+    const QWidget* bets = window().findChild<QWidget*>(QStringLiteral("vaSpread1"));
+    EXPECT_EQ(bets->x() - (m_card->x() + m_card->width()), 736 - (9 + 695));
+    expectEveryControlReachable("larger");
+
+    // Smaller: the form keeps its design and scrolls.
+    window().resize(700, 420);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window().clientArea()->size(), app::kMainFormDesignSize);
+    EXPECT_EQ(m_card->geometry(), cardAtDesign);
+    EXPECT_GT(form().horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(form().verticalScrollBar()->maximum(), 0);
+    expectEveryControlReachable("smaller");
+}
+
+TEST_F(WindowFit, OpensAtTheSizeLastUsed)
+{
+    const QSize room = window().screen()->availableGeometry().size();
+    const QSize chosen(std::min(room.width() - 40, 1000), std::min(room.height() - 80, 560));
+    window().resize(chosen);
+    QCoreApplication::processEvents();
+    window().close();
+    m_session.reset();
+
+    int status = -1;
+    m_session = app::ui::startDesktop(m_install.path(), m_settings, m_messenger, &status);
+    ASSERT_TRUE(m_session) << status;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    EXPECT_EQ(window().size(), chosen);
+    EXPECT_TRUE(window().screen()->availableGeometry().contains(window().frameGeometry()));
+}
+
+} // namespace
