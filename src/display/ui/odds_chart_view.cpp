@@ -84,6 +84,9 @@ OddsChartView::OddsChartView(QWidget* parent, bool withLegend)
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setVisible(withLegend);
     chart->legend()->setAlignment(Qt::AlignRight);
+    // Each horse's entry shows its line's marker, so that two horses of one
+    // bracket (one colour) are told apart in the legend as on the chart.
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     // The small chart of the runner panel is redrawn on every "詳細" click:
     // plain lines keep that quick.
     m_view->setRenderHint(QPainter::Antialiasing, withLegend);
