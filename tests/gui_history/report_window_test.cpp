@@ -436,6 +436,50 @@ TEST_F(ReportWindowTest, TheChartDrawsALinePerTickedRankFromZeroOverTheRaceDays)
     EXPECT_TRUE(m_messenger.messages.isEmpty());
 }
 
+// The press that opens the list and its release come through the window, as
+// the window system sends them: the release lands on the list that opened
+// over the box, on the entry under the pointer. It ticks nothing; a click
+// within the open list still does.
+TEST_F(ReportWindowTest, TheClickThatOpensTheRankListTicksNothing)
+{
+    makeHistory();
+    openWindow();
+    showChart();
+    auto& groups = child<history::ui::CheckableComboBox>("chartGroups");
+    ASSERT_GE(groups.count(), 3);
+    const auto ticks = [&groups] {
+        QList<bool> checked;
+        for (int i = 0; i < groups.count(); ++i)
+            checked.append(groups.isChecked(i));
+        return checked;
+    };
+    const QList<bool> before = ticks();
+    ASSERT_TRUE(before.at(0)) << "rank 1 at first";
+    ASSERT_EQ(profitChart()->series().size(), 1);
+
+    QWindow* window = m_window->windowHandle();
+    const QPoint onBox = groups.mapTo(m_window.get(), groups.rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, onBox);
+    QAbstractItemView* list = groups.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    // The entry under the pointer, which the release falls on.
+    const QPoint pointer = list->viewport()->mapFromGlobal(groups.mapToGlobal(groups.rect().center()));
+    ASSERT_TRUE(list->indexAt(pointer).isValid()) << "the list opens over the box";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onBox);
+
+    EXPECT_TRUE(list->isVisible()) << "the list stays open";
+    EXPECT_EQ(ticks(), before);
+    EXPECT_EQ(profitChart()->series().size(), 1);
+    EXPECT_EQ(child<QStackedWidget>("chartStack").currentWidget(), &child<QWidget>("profitChart"));
+
+    // The next click, within the list, ticks its entry.
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_TRUE(groups.isChecked(1));
+    EXPECT_EQ(profitChart()->series().size(), 2);
+    groups.hidePopup();
+}
+
 TEST_F(ReportWindowTest, APointTellsItsDayAndProfitUnderThePointer)
 {
     makeHistory();
