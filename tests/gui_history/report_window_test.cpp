@@ -234,6 +234,22 @@ TEST_F(ReportWindowTest, ShowsTheFiguresOfTheReportWholeAndATablePerGrouping)
     EXPECT_TRUE(m_messenger.messages.isEmpty());
 }
 
+// Days of twelve races a venue hold 新馬 races, whose runners have no index:
+// the summary says beside the races counted how many no rank holds.
+TEST_F(ReportWindowTest, TheSummarySaysHowManyNewcomerRacesHaveNoIndex)
+{
+    makeHistory(12);
+    openWindow();
+    const history::Report report = history::runReport(m_history, {}, Grouping::TotalRateRank);
+    ASSERT_GT(report.newcomerRacesWithoutIndex, 0);
+    const QString note =
+        QString::fromUtf16(u"（新馬戦 %1 レースは指数がないため除外）").arg(report.newcomerRacesWithoutIndex);
+    const QString counted =
+        QString::fromUtf16(u"開催日数: 3  レース数: %1").arg(history::countText(report.races, FigureStyle::Screen));
+    EXPECT_TRUE(child<QLabel>("summary").text().contains(counted + note))
+        << child<QLabel>("summary").text().toStdString();
+}
+
 // Rates read with "%", money with thousands separators and 円, in the tables
 // and on the chart's scale; the CSV file keeps the plain numbers.
 TEST_F(ReportWindowTest, RatesAndMoneyReadWithTheirUnitsOnScreenAndPlainInTheCsv)
