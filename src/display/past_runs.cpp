@@ -1,8 +1,10 @@
 #include "display/past_runs.h"
 
 #include "codes/code_tables.h"
+#include "codes/race_classes.h"
 #include "db/database.h"
 #include "db/snapshot.h"
+#include "display/date_text.h"
 #include "display/null_to_str.h"
 #include "display/number_format.h"
 
@@ -28,19 +30,27 @@ const Colour kFastLastFurlongs(0xFF0000u);
 // column (a header breaks into two lines where it is wider). The date column
 // also holds the note of a horse without runs.
 const double kWidths[kColumns] = {
-    10, 4,  2.5, 5,   2.5, 4, 4, 2.5, 6,   4.5, 2.5, 2.5, 5, 2.5, 4,
+    10, 4,  2.5, 6.5, 2.5, 4, 4, 2.5, 6,   4.5, 2.5, 2.5, 5, 2.5, 4,
     16, 10, 10,  2.5, 8,   4, 4, 4,   2.5, 2.5, 2.5, 2.5, 4, 2.5, 12,
 };
 // The header row holds two lines, the run rows one.
 constexpr double kHeaderHeight = 19.6;
 constexpr double kRunHeight = 11.0;
 
-// Header texts of columns 1 to 30.
+// Header texts of columns 1 to 30. The class column's own word stays, with
+// the Japanese one above it on the header's first line.
 const char* const kHeaders[kColumns] = {
-    "日付",      "場所",     "R",        "Class", "芝ダ", "距離",   "馬場",     "Ｐ",       "時計", "着差",
-    "頭数",      "人気",     "ｵｯｽﾞ",     "着順",  "斤量", "特別名", "条件年齢", "条件付加", "馬番", "騎手",
-    "調教 矢印", "前半３Ｆ", "後半３Ｆ", "通１",  "過２", "順３",   "位４",     "指数",     "馬番", "枠連",
+    "日付",      "場所",     "R",        "クラス Class", "芝ダ", "距離",   "馬場",     "Ｐ",       "時計", "着差",
+    "頭数",      "人気",     "ｵｯｽﾞ",     "着順",         "斤量", "特別名", "条件年齢", "条件付加", "馬番", "騎手",
+    "調教 矢印", "前半３Ｆ", "後半３Ｆ", "通１",         "過２", "順３",   "位４",     "指数",     "馬番", "枠連",
 };
+
+// What the headers of single letters stand for, in their tooltips.
+struct HeaderTip {
+    int column;
+    const char* tip;
+};
+const HeaderTip kHeaderTips[] = {{3, "レース番号"}, {8, "ペース"}};
 
 // The date stays in view while the grid scrolls sideways to a run's later
 // columns.
@@ -85,8 +95,8 @@ void writeRun(GridData& grid, int row, const db::Snapshot& runs)
     auto cell = [&grid, row](int column) -> Cell& { return grid.cell(column, row); };
     const int place = static_cast<int>(readNumber(value("CYAKJUN")));
 
-    cell(1).text =
-        text("ne") + formatValue(value("ga"), QStringLiteral("00")) + formatValue(value("hi"), QStringLiteral("00"));
+    cell(1).text = slashedDate(text("ne") + formatValue(value("ga"), QStringLiteral("00")) +
+                               formatValue(value("hi"), QStringLiteral("00")));
     cell(2).text = code("BASYO", formatValue(value("basyocd"), QStringLiteral("00")));
 
     cell(3).text = text("RACE");
@@ -96,6 +106,9 @@ void writeRun(GridData& grid, int row, const db::Snapshot& runs)
     }
 
     cell(4).text = text("JKIGO");
+    // The class figure of the column (16) is named as the report names it.
+    if (const QString classCode = text("JYOKEN1").trimmed(); !classCode.isEmpty())
+        cell(4).toolTip = codes::raceClassName(classCode);
 
     const QString surface = formatValue(value("SHIBADA"), QStringLiteral("0"));
     cell(5).text = code("SIBADA", surface);
@@ -186,6 +199,8 @@ GridData Read_W_SEI2(db::Database& database, const QString& umacd)
         header.background = kHeaderBackground;
         header.foreground = kBlack;
     }
+    for (const HeaderTip& tip : kHeaderTips)
+        grid.cell(tip.column, 1).toolTip = QString::fromUtf8(tip.tip);
     grid.paintBlock(1, kColumns, 2, grid.rowCount(), kRunBackground, kBlack, true);
     if (noRuns)
         grid.cell(1, 2).text = kNoRunsNote;

@@ -1,6 +1,7 @@
 #include "display/race_buttons.h"
 
 #include "codes/code_tables.h"
+#include "codes/race_classes.h"
 #include "common/trim.h"
 #include "db/database.h"
 #include "db/snapshot.h"
@@ -60,9 +61,10 @@ QString raceButtonTip(const db::Snapshot& races, qsizetype row, int raceNumber)
     const QString name = (gradeText(text(u"grade")) + u' ' + text(u"TOKU15")).trimmed();
     if (const QString line = (course + QString::fromUtf16(u"　") + name).trimmed(); !line.isEmpty())
         lines << line;
-    const QString raceClass = codes::GetCodeName(QStringLiteral("JYOKEN2"), text(u"JYOKEN1")).trimmed();
-    if (!raceClass.isEmpty())
-        lines << raceClass;
+    // The class by the name the report gives it (3勝クラス, not the 1600 of
+    // its code); a race without a class code has no line for it.
+    if (!codes::GetCodeName(QStringLiteral("JYOKEN2"), text(u"JYOKEN1")).trimmed().isEmpty())
+        lines << codes::raceClassName(text(u"JYOKEN1"));
     lines << QString() << oddsPatternMeaning(readNumber(races.value(row, QStringLiteral("パターン"))));
     return lines.join(u'\n');
 }

@@ -4,6 +4,7 @@
 #include "common/trim.h"
 #include "db/database.h"
 #include "db/snapshot.h"
+#include "display/date_text.h"
 #include "display/null_to_str.h"
 #include "display/number_format.h"
 
@@ -17,8 +18,8 @@ constexpr int kColumns = 17;
 constexpr int kRows = 7;
 
 // Widths of columns 1 to 17 in character units; the last one holds the
-// comments of rows 5 to 7.
-const double kWidths[kColumns] = {4, 8, 4, 6, 6, 4, 5, 5, 5, 5, 5, 5, 5, 4, 6, 4, 50};
+// comments of rows 5 to 7, the third a month and day with its slash.
+const double kWidths[kColumns] = {4, 8, 5, 6, 6, 4, 5, 5, 5, 5, 5, 5, 5, 4, 6, 4, 50};
 constexpr double kRowHeight = 11.0;
 
 const char* const kHeaders[kColumns] = {
@@ -38,7 +39,7 @@ void writeWorkout(GridData& grid, const db::Snapshot& training, int workout)
     if (text("TKKFLG") == u"0")
         grid.cell(1, row).text = QStringLiteral("前");
     grid.cell(2, row).text = text("TKKSKYCD");
-    grid.cell(3, row).text = text("TKNEGAHI").right(4);
+    grid.cell(3, row).text = slashedMonthDay(text("TKNEGAHI").right(4));
     grid.cell(4, row).text = text("TKBASYO");
     grid.cell(5, row).text = text("TKCOURSE");
     grid.cell(6, row).text = text("TKBABA");

@@ -1,5 +1,6 @@
 #include "history/history_report.h"
 
+#include "codes/race_classes.h"
 #include "codes/user_marks.h"
 #include "db/database.h"
 #include "db/snapshot.h"
@@ -611,6 +612,10 @@ Report buildReport(const ReportData& data, Grouping grouping)
         report.racesWithoutWin += race.winSold ? 0 : 1;
         report.racesWithoutPlace += race.placeSold ? 0 : 1;
         report.racesWithoutLiveOdds += race.liveKnown ? 0 : 1;
+        if (race.classCode == codes::kNewcomerClass &&
+            std::none_of(race.runners.begin(), race.runners.end(),
+                         [grouping](const RunnerFigures& runner) { return rankOf(runner, grouping) > 0; }))
+            ++report.newcomerRacesWithoutIndex;
         for (const RunnerFigures& runner : race.runners) {
             if (runner.scratched) {
                 ++report.scratchedRunners;

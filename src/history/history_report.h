@@ -125,9 +125,12 @@ struct FormationLine {
 
 struct Report {
     Grouping grouping = Grouping::TotalRateRank;
-    int days = 0;                    // race days with at least one race counted
-    int races = 0;                   // races with results, counted
-    int racesWithoutResults = 0;     // left out
+    int days = 0;                // race days with at least one race counted
+    int races = 0;               // races with results, counted
+    int racesWithoutResults = 0; // left out
+    // Counted 新馬 races in which no runner has a rank of the grouping: their
+    // runners have no index (総合率, RT, WP), so no line holds them.
+    int newcomerRacesWithoutIndex = 0;
     int scratchedRunners = 0;        // refunded, in no line
     int daysWithoutScratchInfo = 0;  // 取消不明の日: no live download that day
     int racesWithoutWin = 0;         // counted races where 単勝 was not sold

@@ -1,6 +1,7 @@
 #include "history/report_captions.h"
 
 #include "codes/code_tables.h"
+#include "codes/race_classes.h"
 #include "codes/user_marks.h"
 
 #include <algorithm>
@@ -9,19 +10,10 @@ namespace tarbek::history {
 
 namespace {
 
-// The class figure of a code: 500 of 05000 (500万下), 1000 of 10000; 0 for
-// the named classes and for a code without one.
-int classFigure(const QString& classCode)
-{
-    bool isNumber = false;
-    const int figure = classCode.left(4).toInt(&isNumber);
-    return isNumber && figure > 0 ? figure : 0;
-}
-
 // Where a class stands from the newcomer races to the open class.
 int classOrder(const QString& classCode)
 {
-    if (classCode == u"00001")
+    if (classCode == codes::kNewcomerClass)
         return 0;
     if (classCode == u"00002")
         return 1;
@@ -29,7 +21,7 @@ int classOrder(const QString& classCode)
         return 2;
     if (classCode == u"00004")
         return 1000000;
-    if (const int figure = classFigure(classCode))
+    if (const int figure = codes::raceClassFigure(classCode))
         return 10 + figure;
     return 2000000;
 }
@@ -165,32 +157,6 @@ QString oddsPatternCaption(int pattern)
         return QString::fromUtf16(u"混戦型（1番人気 3.6倍以上）");
     default:
         return QString::fromUtf16(u"パターン%1").arg(pattern);
-    }
-}
-
-QString raceClassCaption(const QString& classCode)
-{
-    if (classCode == u"00001")
-        return QString::fromUtf16(u"新馬");
-    if (classCode == u"00002")
-        return QString::fromUtf16(u"未出走");
-    if (classCode == u"00003")
-        return QString::fromUtf16(u"未勝利");
-    if (classCode == u"00004")
-        return QString::fromUtf16(u"オープン");
-    // The code keeps the class's old prize figure (500万下); the JRA has
-    // called the classes by wins since 2019.
-    switch (const int figure = classFigure(classCode)) {
-    case 0:
-        return QString::fromUtf16(u"その他の条件");
-    case 500:
-        return QString::fromUtf16(u"1勝クラス");
-    case 1000:
-        return QString::fromUtf16(u"2勝クラス");
-    case 1600:
-        return QString::fromUtf16(u"3勝クラス");
-    default:
-        return QString::fromUtf16(u"%1万下").arg(figure);
     }
 }
 

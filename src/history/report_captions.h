@@ -45,10 +45,8 @@ QString distanceBandCaption(DistanceBand band);
 const QList<int>& oddsPatterns();
 QString oddsPatternCaption(int pattern);
 
-// A race class (JYOKEN1, code kind JYOKEN2) by name: 新馬, 未勝利, 1勝クラス
-// (the 500万下 of the code), …, オープン.
-QString raceClassCaption(const QString& classCode);
-// Class codes from the newcomer races up to the open class.
+// Class codes from the newcomer races up to the open class (their names:
+// codes::raceClassName).
 QStringList sortedRaceClasses(QStringList classCodes);
 
 // Venue names in the JRA's order of venues (札幌 … 小倉, codes 01 to 10);

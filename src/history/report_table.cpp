@@ -1,5 +1,6 @@
 #include "history/report_table.h"
 
+#include "codes/race_classes.h"
 #include "common/cp932.h"
 #include "history/report_captions.h"
 
@@ -26,7 +27,7 @@ QString describeFilter(const ReportFilter& filter)
     if (filter.distance != DistanceBand::Any)
         parts.append(QString::fromUtf16(u"距離: ") + distanceBandCaption(filter.distance));
     if (!filter.classCode.isEmpty())
-        parts.append(QString::fromUtf16(u"条件: ") + raceClassCaption(filter.classCode));
+        parts.append(QString::fromUtf16(u"条件: ") + codes::raceClassName(filter.classCode));
     if (filter.oddsPattern != 0)
         parts.append(QString::fromUtf16(u"パターン: ") + oddsPatternCaption(filter.oddsPattern));
     if (filter.oddsMin > 0 || filter.oddsMax > 0) {
@@ -106,8 +107,15 @@ ReportTable reportTable(const Report& report, const ReportFilter& filter, Figure
                                     yen(line.cost()), yen(line.payback), count(line.hits), rate(line.hitRate()),
                                     rate(line.recovery())});
     }
+    // Beside the races counted: the 新馬 races that no line holds, which the
+    // runners of the ranks would otherwise seem to miss.
+    const QString newcomers = report.newcomerRacesWithoutIndex > 0
+                                  ? QString::fromUtf16(u"（新馬戦 %1 レースは指数がないため除外）")
+                                        .arg(count(report.newcomerRacesWithoutIndex))
+                                  : QString();
     table.summary = {describeFilter(filter),
-                     QString::fromUtf16(u"開催日数: %1  レース数: %2").arg(count(report.days), count(report.races)),
+                     QString::fromUtf16(u"開催日数: %1  レース数: %2").arg(count(report.days), count(report.races)) +
+                         newcomers,
                      QString::fromUtf16(u"成績なしで除外したレース: %1").arg(count(report.racesWithoutResults))};
     // What a bettor's ledger would ask: refunds, kinds not sold, and which
     // odds decided.

@@ -234,6 +234,22 @@ TEST_F(ReportWindowTest, ShowsTheFiguresOfTheReportWholeAndATablePerGrouping)
     EXPECT_TRUE(m_messenger.messages.isEmpty());
 }
 
+// Days of twelve races a venue hold 新馬 races, whose runners have no index:
+// the summary says beside the races counted how many no rank holds.
+TEST_F(ReportWindowTest, TheSummarySaysHowManyNewcomerRacesHaveNoIndex)
+{
+    makeHistory(12);
+    openWindow();
+    const history::Report report = history::runReport(m_history, {}, Grouping::TotalRateRank);
+    ASSERT_GT(report.newcomerRacesWithoutIndex, 0);
+    const QString note =
+        QString::fromUtf16(u"（新馬戦 %1 レースは指数がないため除外）").arg(report.newcomerRacesWithoutIndex);
+    const QString counted =
+        QString::fromUtf16(u"開催日数: 3  レース数: %1").arg(history::countText(report.races, FigureStyle::Screen));
+    EXPECT_TRUE(child<QLabel>("summary").text().contains(counted + note))
+        << child<QLabel>("summary").text().toStdString();
+}
+
 // Rates read with "%", money with thousands separators and 円, in the tables
 // and on the chart's scale; the CSV file keeps the plain numbers.
 TEST_F(ReportWindowTest, RatesAndMoneyReadWithTheirUnitsOnScreenAndPlainInTheCsv)
@@ -434,6 +450,50 @@ TEST_F(ReportWindowTest, TheChartDrawsALinePerTickedRankFromZeroOverTheRaceDays)
     EXPECT_EQ(child<QStackedWidget>("chartStack").currentWidget(), &child<QLabel>("chartEmptyText"));
     EXPECT_EQ(child<QLabel>("chartEmptyText").text(), ReportWindow::noLinesText());
     EXPECT_TRUE(m_messenger.messages.isEmpty());
+}
+
+// The press that opens the list and its release come through the window, as
+// the window system sends them: the release lands on the list that opened
+// over the box, on the entry under the pointer. It ticks nothing; a click
+// within the open list still does.
+TEST_F(ReportWindowTest, TheClickThatOpensTheRankListTicksNothing)
+{
+    makeHistory();
+    openWindow();
+    showChart();
+    auto& groups = child<history::ui::CheckableComboBox>("chartGroups");
+    ASSERT_GE(groups.count(), 3);
+    const auto ticks = [&groups] {
+        QList<bool> checked;
+        for (int i = 0; i < groups.count(); ++i)
+            checked.append(groups.isChecked(i));
+        return checked;
+    };
+    const QList<bool> before = ticks();
+    ASSERT_TRUE(before.at(0)) << "rank 1 at first";
+    ASSERT_EQ(profitChart()->series().size(), 1);
+
+    QWindow* window = m_window->windowHandle();
+    const QPoint onBox = groups.mapTo(m_window.get(), groups.rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, onBox);
+    QAbstractItemView* list = groups.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    // The entry under the pointer, which the release falls on.
+    const QPoint pointer = list->viewport()->mapFromGlobal(groups.mapToGlobal(groups.rect().center()));
+    ASSERT_TRUE(list->indexAt(pointer).isValid()) << "the list opens over the box";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onBox);
+
+    EXPECT_TRUE(list->isVisible()) << "the list stays open";
+    EXPECT_EQ(ticks(), before);
+    EXPECT_EQ(profitChart()->series().size(), 1);
+    EXPECT_EQ(child<QStackedWidget>("chartStack").currentWidget(), &child<QWidget>("profitChart"));
+
+    // The next click, within the list, ticks its entry.
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_TRUE(groups.isChecked(1));
+    EXPECT_EQ(profitChart()->series().size(), 2);
+    groups.hidePopup();
 }
 
 TEST_F(ReportWindowTest, APointTellsItsDayAndProfitUnderThePointer)

@@ -5,6 +5,7 @@
 #include "history/history_report.h"
 #include "history/profit_chart.h"
 #include "history/race_results.h"
+#include "history/report_captions.h"
 #include "history/report_figures.h"
 #include "history/report_table.h"
 #include "support/recording_observer.h"
@@ -484,6 +485,56 @@ TEST_F(HistoryReport, CsvInBothEncodings)
     EXPECT_EQ(history::csvEncodingNamed(QStringLiteral("CP932")), history::CsvEncoding::Cp932);
     EXPECT_EQ(history::csvEncodingNamed(QStringLiteral("utf8")), history::CsvEncoding::Utf8WithBom);
     EXPECT_FALSE(history::csvEncodingNamed(QStringLiteral("latin1")).has_value());
+}
+
+// A day of a rated 1勝クラス race and two 新馬 races whose runners have no
+// index (no 総合率, RT or WP rank): one with results, one without. The
+// groupings by an index hold no runner of the newcomer race with results,
+// and the summary says so beside the races counted.
+TEST(HistoryReportNewcomers, TheSummarySaysHowManyNewcomerRacesNoIndexedRankHolds)
+{
+    test::TempInstall install;
+    db::Database history;
+    history::openHistory(history, install.folders().historyPath());
+    HandMadeDay day(install.database());
+    day.clear();
+    const QString date = QStringLiteral("20260110");
+    const QString rated = QStringLiteral("052026010101");
+    const QString newcomers = QStringLiteral("052026010102");
+    const QString newcomersWithoutResults = QStringLiteral("052026010103");
+    const QMap<QString, QVariant> firstWins = {{"tanno1", 1}, {"tanhaito1", 300}, {"fukno1", 1}, {"fukhaito1", 120}};
+    day.addRace(rated, date, kTokyo, QStringLiteral("1"), 1600, QStringLiteral("05000"));
+    day.addRunners(rated, {{1, 70.0, 1, 1, 1, 2.0}, {2, 60.0, 2, 2, 2, 3.0}});
+    day.addResults(rated, firstWins);
+    for (const QString& race : {newcomers, newcomersWithoutResults}) {
+        day.addRace(race, date, kTokyo, QStringLiteral("1"), 1400, QStringLiteral("00001"));
+        day.addRunners(race, {{1, QVariant(), 1, 0, 0, 2.5}, {2, QVariant(), 2, 0, 0, 4.0}});
+    }
+    day.addResults(newcomers, firstWins);
+    history::writeDay(history, install.database(), QDateTime(QDate(2026, 1, 12), QTime(9, 0)));
+
+    const QString counted = QString::fromUtf16(u"開催日数: 1  レース数: 2");
+    const struct {
+        Grouping grouping;
+        int leftOut;
+        QString line;
+    } cases[] = {
+        {Grouping::TotalRateRank, 1, counted + QString::fromUtf16(u"（新馬戦 1 レースは指数がないため除外）")},
+        {Grouping::RatingRank, 1, counted + QString::fromUtf16(u"（新馬戦 1 レースは指数がないため除外）")},
+        {Grouping::WinPotentialRank, 1, counted + QString::fromUtf16(u"（新馬戦 1 レースは指数がないため除外）")},
+        // 予想人気 ranks the newcomers too: nothing is left out.
+        {Grouping::Popularity, 0, counted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(history::groupingCaption(c.grouping).toStdString());
+        const history::Report report = history::runReport(history, {}, c.grouping);
+        EXPECT_EQ(report.races, 2);
+        EXPECT_EQ(report.racesWithoutResults, 1);
+        EXPECT_EQ(report.newcomerRacesWithoutIndex, c.leftOut);
+        const history::ReportTable table = history::reportTable(report, {});
+        ASSERT_GE(table.summary.size(), 2);
+        EXPECT_EQ(table.summary.at(1), c.line);
+    }
 }
 
 } // namespace

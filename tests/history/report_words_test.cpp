@@ -2,6 +2,7 @@
 // names of the filter choices, the groupings' list, and the chart of the
 // cumulative profit as the window draws it.
 
+#include "codes/race_classes.h"
 #include "history/profit_chart.h"
 #include "history/report_captions.h"
 #include "history/report_figures.h"
@@ -51,7 +52,7 @@ TEST(ReportCaptions, FilterChoicesByNameAndInTheirOrder)
                    {"05000", u"1勝クラス"}, {"10000", u"2勝クラス"}, {"16000", u"3勝クラス"},
                    {"09000", u"900万下"},   {"00004", u"オープン"},  {"A", u"その他の条件"}};
     for (const auto& c : classes)
-        EXPECT_EQ(history::raceClassCaption(QString::fromLatin1(c.code)), QString::fromUtf16(c.name)) << c.code;
+        EXPECT_EQ(codes::raceClassName(QString::fromLatin1(c.code)), QString::fromUtf16(c.name)) << c.code;
     EXPECT_EQ(history::sortedRaceClasses({"00004", "16000", "05000", "00003", "00001", "10000"}),
               (QStringList{"00001", "00003", "05000", "10000", "16000", "00004"}));
 

@@ -135,12 +135,32 @@ TEST_F(CardTooltips, ARaceButtonNamesItsPostTimeCourseClassAndPattern)
     ASSERT_GE(lines.size(), 4) << buttons[10].toolTip.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("11R　15:40発走"));
     EXPECT_EQ(lines[1], QStringLiteral("芝2000m　ＧⅠ 皐月賞"));
-    EXPECT_EQ(lines[2], QStringLiteral("ｵｰﾌﾟﾝ"));
+    EXPECT_EQ(lines[2], QStringLiteral("オープン"));
     EXPECT_EQ(markedWord(buttons[10].toolTip), QStringLiteral("青"));
     // A race without its details still says what its colour means.
     EXPECT_TRUE(buttons[11].toolTip.startsWith(QStringLiteral("12R\n")));
     EXPECT_EQ(markedWord(buttons[11].toolTip), QStringLiteral("黒"));
     EXPECT_TRUE(buttons[0].toolTip.isEmpty());
+}
+
+// The class reads as the report names it, not as the figure of its code.
+TEST_F(CardTooltips, ARaceButtonNamesTheClassAsTheReportDoes)
+{
+    const struct {
+        int race;
+        const char* code;
+        const char16_t* name;
+    } cases[] = {{1, "00001", u"新馬"},      {2, "00003", u"未勝利"},    {3, "05000", u"1勝クラス"},
+                 {4, "10000", u"2勝クラス"}, {5, "16000", u"3勝クラス"}, {6, "00004", u"オープン"}};
+    for (const auto& c : cases)
+        addRace(c.race, {{QStringLiteral("JYOKEN1"), QString::fromLatin1(c.code)}});
+    const auto buttons = SetRno(database(), kVenue);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QStringList lines = buttons[c.race - 1].toolTip.split(u'\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[1], QString::fromUtf16(c.name));
+    }
 }
 
 } // namespace

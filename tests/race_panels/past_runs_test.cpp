@@ -3,6 +3,7 @@
 
 #include "panel_test_support.h"
 
+#include "display/date_text.h"
 #include "display/past_runs.h"
 #include "support/temp_install.h"
 
@@ -13,6 +14,8 @@
 using tarbek::display::finishingTime;
 using tarbek::display::GridData;
 using tarbek::display::Read_W_SEI2;
+using tarbek::display::slashedDate;
+using tarbek::display::slashedMonthDay;
 using tarbek::display::timeDifference;
 using tarbek::test::background;
 using tarbek::test::foreground;
@@ -117,6 +120,7 @@ TEST_F(PastRuns, NewestRunFirstWithEveryColumnFormatted)
             {"RACE", QStringLiteral("08")},
             {"basyocd", QStringLiteral("04")},
             {"JKIGO", QStringLiteral("OP")},
+            {"JYOKEN1", QStringLiteral("00004")},
             {"SHIBADA", QStringLiteral("1")},
             {"kyori", QStringLiteral("1600")},
             {"baba", QStringLiteral("0")},
@@ -154,14 +158,15 @@ TEST_F(PastRuns, NewestRunFirstWithEveryColumnFormatted)
     EXPECT_EQ(background(grid, 22, 1), "#FFFF80");
     EXPECT_EQ(foreground(grid, 22, 1), "#000000");
 
-    EXPECT_EQ(text(grid, 1, 2), "20020310");
-    EXPECT_EQ(text(grid, 1, 3), "20020120");
-    EXPECT_EQ(text(grid, 1, 4), "20011205");
+    // The dates read with slashes.
+    EXPECT_EQ(text(grid, 1, 2), "2002/03/10");
+    EXPECT_EQ(text(grid, 1, 3), "2002/01/20");
+    EXPECT_EQ(text(grid, 1, 4), "2001/12/05");
 
     const std::vector<std::string> newest = {
-        "20020310", "東京", "08",   "OP", "芝",   "1600",   "良",     "M",        "1.34.5", "-0.6",
-        "16",       "2",    "3.5",  "1",  "55.0", "弥生賞", "３歳",   "\u25CB指", "5",      "武豊",
-        "\u25CE",   "35.5", "34.9", "3",  "3",    "\u2460", "\u3000", "85",       "5",      "042002020108"};
+        "2002/03/10", "東京", "08",   "OP", "芝",   "1600",   "良",     "M",        "1.34.5", "-0.6",
+        "16",         "2",    "3.5",  "1",  "55.0", "弥生賞", "３歳",   "\u25CB指", "5",      "武豊",
+        "\u25CE",     "35.5", "34.9", "3",  "3",    "\u2460", "\u3000", "85",       "5",      "042002020108"};
     for (int column = 1; column <= 30; ++column)
         EXPECT_EQ(text(grid, column, 2), newest.at(column - 1)) << "column " << column;
 
@@ -215,6 +220,59 @@ TEST_F(PastRuns, HorseWithoutRunsSaysSoInItsDateColumn)
     EXPECT_GE(grid.columnWidths.at(0), 10);
     for (int column = 2; column <= grid.columnCount(); ++column)
         EXPECT_EQ(text(grid, column, 2), "") << column;
+}
+
+// The headers read in Japanese: the class column keeps its own word beside
+// クラス, and the single letters say what they stand for. The class figure of
+// a run is named in its tooltip as the report names it.
+TEST_F(PastRuns, HeadersReadInJapaneseAndTheClassFigureIsNamed)
+{
+    const struct {
+        const char* racecd;
+        int day;
+        const char* jkigo;
+        const char* classCode;
+        const char16_t* name;
+    } runs[] = {{"052002010201", 1, "16", "16000", u"3勝クラス"},
+                {"052002010202", 2, "10", "10000", u"2勝クラス"},
+                {"052002010203", 3, "5", "05000", u"1勝クラス"},
+                {"052002010204", 4, "新", "00001", u"新馬"}};
+    for (const auto& run : runs)
+        addRun({{"RACECD", QString::fromLatin1(run.racecd)},
+                {"ne", 2002},
+                {"ga", 1},
+                {"hi", run.day},
+                {"JKIGO", QString::fromUtf8(run.jkigo)},
+                {"JYOKEN1", QString::fromLatin1(run.classCode)}});
+    const GridData grid = read();
+
+    EXPECT_EQ(text(grid, 4, 1), "クラス Class");
+    EXPECT_EQ(grid.cell(3, 1).toolTip.toStdString(), "レース番号");
+    EXPECT_EQ(grid.cell(8, 1).toolTip.toStdString(), "ペース");
+    for (const auto& run : runs) {
+        // Newest first: day 4 is row 2.
+        const int row = 2 + 4 - run.day;
+        SCOPED_TRACE(run.classCode);
+        EXPECT_EQ(text(grid, 4, row), run.jkigo) << "the column keeps its figure";
+        EXPECT_EQ(grid.cell(4, row).toolTip, QString::fromUtf16(run.name));
+        EXPECT_EQ(text(grid, 1, row), QStringLiteral("2002/01/%1").arg(run.day, 2, 10, QLatin1Char('0')).toStdString());
+    }
+}
+
+TEST(DateText, DigitsRunTogetherReadWithSlashes)
+{
+    const struct {
+        QString (*format)(const QString&);
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {slashedDate, "20240519", "2024/05/19"}, {slashedDate, "", ""},
+        {slashedDate, "2024051", "2024051"},     {slashedDate, "2024 519", "2024 519"},
+        {slashedMonthDay, "0529", "05/29"},      {slashedMonthDay, "", ""},
+        {slashedMonthDay, "529", "529"},         {slashedMonthDay, "05-9", "05-9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.format(QString::fromLatin1(c.in)).toStdString(), c.out) << c.in;
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST_F(TrainingRecords, WorkoutsInRowsTwoToFourAndSummaryInRowsFiveToSeven)
 
     EXPECT_EQ(text(grid, 1, 2), "");
     EXPECT_EQ(text(grid, 2, 2), "助手");
-    EXPECT_EQ(text(grid, 3, 2), "0410");
+    EXPECT_EQ(text(grid, 3, 2), "04/10");
     EXPECT_EQ(text(grid, 4, 2), "美浦");
     EXPECT_EQ(text(grid, 9, 2), "82.1");
     EXPECT_EQ(text(grid, 13, 2), "12.4");
@@ -83,7 +83,7 @@ TEST_F(TrainingRecords, WorkoutsInRowsTwoToFourAndSummaryInRowsFiveToSeven)
 
     // Workout 2 was the previous race: its mark stands in its own row.
     EXPECT_EQ(text(grid, 1, 3), "前");
-    EXPECT_EQ(text(grid, 3, 3), "0403");
+    EXPECT_EQ(text(grid, 3, 3), "04/03");
     EXPECT_EQ(text(grid, 16, 3), "\u25CE");
     EXPECT_EQ(text(grid, 17, 3), "併せ遅れ");
     EXPECT_EQ(text(grid, 1, 4), "");

@@ -8,6 +8,7 @@
 #include "app/ui/messenger.h"
 #include "app/ui/qt_translations.h"
 #include "app/ui/show_form.h"
+#include "app/ui/tooltip_look.h"
 #include "common/cp932.h"
 #include "common/version.h"
 #include "display/ui/grid_fonts.h"
@@ -90,6 +91,7 @@ std::unique_ptr<DesktopSession> startDesktop(const AppFolders& folders, UserSett
     // The window's controls draw in the design's proportional face; the grids
     // set their fixed-pitch face themselves.
     QApplication::setFont(display::ui::controlFont());
+    keepToolTipsDarkOnLight(*qApp);
     if (const QString missing = common::cp932ConverterError(); !missing.isEmpty()) {
         messenger.inform(nullptr, missing, QString::fromUtf16(u"エラー"), common::MessageIcon::Error);
         *exitStatus = 1;

@@ -8,6 +8,8 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 namespace tarbek::history::ui {
 
 namespace {
@@ -119,10 +121,16 @@ void CheckableComboBox::paintEvent(QPaintEvent*)
 
 bool CheckableComboBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_pressInList = true;
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // The press that opened the list came on the closed box; its release
+        // falls on the entry that opened under the pointer and ticks nothing.
+        // Only a click made within the open list ticks.
+        const bool clickInList = std::exchange(m_pressInList, false);
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex index = view()->indexAt(mouse->position().toPoint());
-        if (index.isValid())
+        if (clickInList && index.isValid())
             toggle(index.row());
         return true;
     }
@@ -134,6 +142,12 @@ bool CheckableComboBox::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+void CheckableComboBox::showPopup()
+{
+    m_pressInList = false;
+    QComboBox::showPopup();
 }
 
 void CheckableComboBox::toggle(int index)

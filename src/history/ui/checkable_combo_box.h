@@ -26,6 +26,7 @@ public:
     // not apply.
     void setDisabledText(const QString& text);
 
+    void showPopup() override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -41,6 +42,8 @@ private:
     void toggle(int index);
 
     QString m_disabledText;
+    // A mouse button went down within the open list, not on the closed box.
+    bool m_pressInList = false;
 };
 
 } // namespace tarbek::history::ui

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
+#include "codes/race_classes.h"
 #include "display/grid_data.h"
 #include "display/ui/cell_text.h"
 #include "display/ui/grid_fonts.h"
@@ -482,7 +483,7 @@ void ReportWindow::fillFilterChoices()
     m_class->clear();
     m_class->addItem(QString::fromUtf16(u"全条件"), QString());
     for (const QString& code : sortedRaceClasses(m_overview.classCodes))
-        m_class->addItem(raceClassCaption(code), code);
+        m_class->addItem(codes::raceClassName(code), code);
     m_filling = false;
 }
 
