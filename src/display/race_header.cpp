@@ -1,6 +1,7 @@
 #include "display/race_header.h"
 
 #include "codes/code_tables.h"
+#include "codes/race_classes.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "display/null_to_str.h"
@@ -70,6 +71,9 @@ RaceHeader Read_DEN1(db::Database& database, const QString& CurRacecd, int CurRn
             boldLabel(codes::GetCodeName(QStringLiteral("JYOKEN1"), text(u"JYONS")) + u' ' +
                           codes::GetCodeName(QStringLiteral("JYOKEN2"), text(u"JYOKEN1")) + u' ' + text(u"BEBAHN"),
                       kBlack);
+        // The class figure of the code (1600) by the name the report gives it.
+        if (!text(u"JYOKEN1").trimmed().isEmpty())
+            labels.Label1[1].toolTip = codes::raceClassName(text(u"JYOKEN1"));
         labels.Label1[2] =
             boldLabel(QStringLiteral("予想ペース　") + codes::GetCodeName(QStringLiteral("YPACE"), text(u"pace")),
                       Colour(0xC000C0));

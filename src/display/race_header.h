@@ -22,6 +22,7 @@ struct HeaderLabel {
     bool bold = false;
     bool framed = false;
     bool larger = false; // a larger font than the other labels
+    QString toolTip;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 

@@ -34,9 +34,20 @@ TEST_F(RaceHeaderTest, ShowTheRaceConditions)
     EXPECT_EQ(labels.Label4.text, QStringLiteral("15:40"));
     EXPECT_EQ(labels.Label1[0].text, QStringLiteral("芝2000 ＧⅠ 皐月賞"));
     EXPECT_EQ(labels.Label1[1].text, QStringLiteral("３歳 ｵｰﾌﾟﾝ 定量"));
+    EXPECT_EQ(labels.Label1[1].toolTip, QStringLiteral("オープン")) << "the class as the report names it";
     EXPECT_EQ(labels.Label1[2].text, QStringLiteral("予想ペース　Ｍ"));
     EXPECT_EQ(labels.Label1[3].text, QStringLiteral("混戦模様"));
     EXPECT_EQ(labels.CurJyoken1, QStringLiteral("00004"));
+}
+
+// The conditions keep the class figure of the code (1600); their tooltip
+// names the class as the report does.
+TEST_F(RaceHeaderTest, NameTheClassAsTheReportDoesInTheConditionsTooltip)
+{
+    addRace(11, {{QStringLiteral("JYONS"), QStringLiteral("3")}, {QStringLiteral("JYOKEN1"), QStringLiteral("16000")}});
+    const RaceHeaderLabels labels = *Read_DEN1(database(), kPrefix, 11).labels;
+    EXPECT_TRUE(labels.Label1[1].text.contains(QStringLiteral("1600"))) << labels.Label1[1].text.toStdString();
+    EXPECT_EQ(labels.Label1[1].toolTip, QStringLiteral("3勝クラス"));
 }
 
 // Beside the race's own heading: which race of which venue, and how many run.

@@ -71,6 +71,7 @@ QString raceButtonStyle(const Colour& colour)
 void applyLabel(QLabel& target, const HeaderLabel& label)
 {
     target.setText(label.text);
+    target.setToolTip(label.toolTip);
     // A new style sheet restyles the widget: only when the style changes.
     const QString style = styleOf(label);
     if (target.styleSheet() != style)
