@@ -143,7 +143,9 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
 MainWindow::~MainWindow()
 {
     // The race display goes first: it draws the day on screen, a member that
-    // goes before the window's child objects would.
+    // goes before the window's child objects would. The form's resizes are
+    // no longer followed once the members they use are gone.
+    m_client->removeEventFilter(this);
     delete m_display;
 }
 

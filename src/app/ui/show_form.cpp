@@ -65,10 +65,6 @@ void SaveWindowPosition(const QWidget& window, UserSettings& settings, qint16 tw
     }
 }
 
-} // namespace tarbek::app::ui
-
-namespace tarbek::app::ui {
-
 std::optional<QSize> LoadWindowSize(const QWidget& window, const UserSettings& settings, qint16 twipsPerPixel)
 {
     const QString name = window.objectName();

@@ -268,6 +268,10 @@ void RaceDisplay::clickRace(int index)
         applyLabel(*m_controls.raceIdentity, race.labels->raceIdentity);
         for (int i = 0; i < 4; ++i)
             applyLabel(*m_controls.headerLabels[i], race.labels->Label1[i]);
+    } else {
+        // The race's own labels keep what they show; the name of the race
+        // shown before would name another race than the card's.
+        m_controls.raceIdentity->clear();
     }
     paintGrid(*m_suggestions, race.suggestions);
     m_controls.forecastNotice->setText(
