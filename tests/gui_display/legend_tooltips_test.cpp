@@ -107,25 +107,32 @@ QLabel* hover(QWidget& widget, const QPoint& at)
     return shownToolTip();
 }
 
-TEST(LegendTooltips, HoveringARaceButtonShowsItsRaceAndTheMeaningOfItsColour)
+// The desktop with a day of two venues of twelve races each.
+class LegendTooltips : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        demo::DemoDayOptions options;
+        options.venues = 2;
+        options.racesPerVenue = 12;
+        m_session = test::startDesktopWithDemoDay(m_install.path(), m_settings, m_messenger, options);
+        ASSERT_TRUE(m_session);
+    }
+
+    QTemporaryDir m_install;
+    QTemporaryDir m_config;
+    app::UserSettings m_settings{m_config.path()};
+    test::RecordingMessenger m_messenger;
+    std::unique_ptr<app::ui::DesktopSession> m_session;
+};
+
+TEST_F(LegendTooltips, HoveringARaceButtonShowsItsRaceAndTheMeaningOfItsColour)
 {
-    QTemporaryDir install;
-    QTemporaryDir config;
-    app::UserSettings settings{config.path()};
-    test::RecordingMessenger messenger;
-    demo::DemoDayOptions options;
-    options.venues = 2;
-    options.racesPerVenue = 12;
-    const auto session = test::startDesktopWithDemoDay(install.path(), settings, messenger, options);
-    ASSERT_TRUE(session);
-    auto& window = *session->window;
+    auto& window = *m_session->window;
 
     auto* button = window.findChild<QPushButton*>(QStringLiteral("OptRace_10"));
     ASSERT_TRUE(button->isEnabled());
-    const QPoint inside = button->rect().center();
-    QHelpEvent hover(QEvent::ToolTip, inside, button->mapToGlobal(inside));
-    QApplication::sendEvent(button, &hover);
-    QLabel* tip = shownToolTip();
+    QLabel* tip = hover(*button, button->rect().center());
     ASSERT_TRUE(tip);
     EXPECT_EQ(tip->text(), button->toolTip());
     EXPECT_TRUE(tip->text().startsWith(QString::fromUtf16(u"11R　"))) << tip->text().toStdString();
@@ -141,18 +148,9 @@ TEST(LegendTooltips, HoveringARaceButtonShowsItsRaceAndTheMeaningOfItsColour)
 
 // Every race button, whatever its text colour (blue, yellow, magenta, black),
 // and every legend of the card shows dark text on a light ground.
-TEST(LegendTooltips, EveryLegendIsDarkTextOnALightGround)
+TEST_F(LegendTooltips, EveryLegendIsDarkTextOnALightGround)
 {
-    QTemporaryDir install;
-    QTemporaryDir config;
-    app::UserSettings settings{config.path()};
-    test::RecordingMessenger messenger;
-    demo::DemoDayOptions options;
-    options.venues = 2;
-    options.racesPerVenue = 12;
-    const auto session = test::startDesktopWithDemoDay(install.path(), settings, messenger, options);
-    ASSERT_TRUE(session);
-    auto& window = *session->window;
+    auto& window = *m_session->window;
 
     QSet<QString> buttonStyles;
     QPushButton* magenta = nullptr;

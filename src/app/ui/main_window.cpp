@@ -133,7 +133,7 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     // The size at which the whole card shows: the form's preferred size with
     // the menu and status bars.
     const QSize client =
-        preferredClientSize(cardContentSize(*m_form.race.card), m_designGeometry.value(m_form.race.card));
+        preferredClientSize(cardContentSize(*m_form.race.card), m_designGeometry.value(m_form.race.card).design);
     setProperty("preferredClientSize", client);
     setProperty("preferredSize", client + QSize(0, menuBar()->sizeHint().height() + statusBar()->sizeHint().height()));
     m_client->installEventFilter(this);
@@ -298,7 +298,7 @@ void MainWindow::placeControls()
     m_designGeometry.clear();
     for (const GrowthRule& rule : mainFormGrowthRules()) {
         if (QWidget* widget = m_form.named(rule.name))
-            m_designGeometry.insert(widget, widget->geometry());
+            m_designGeometry.insert(widget, {widget->geometry(), rule});
     }
 }
 
@@ -306,7 +306,7 @@ void MainWindow::followClientSize()
 {
     const QSize client = m_client->size();
     for (auto it = m_designGeometry.cbegin(); it != m_designGeometry.cend(); ++it)
-        it.key()->setGeometry(grownRect(it.value(), growthRuleOf(it.key()->objectName()), client));
+        it.key()->setGeometry(grownRect(it.value().design, it.value().rule, client));
     if (m_guide && m_guide->isVisible())
         coverCardWithGuide();
 }

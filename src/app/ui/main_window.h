@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/main_form_growth.h"
 #include "app/ui/desktop_state.h"
 #include "app/ui/main_form.h"
 
@@ -125,7 +126,11 @@ private:
     QWidget* m_client = nullptr;
     MainForm m_form;
     // Each control that follows the client area's size, at its design place.
-    QHash<QWidget*, QRect> m_designGeometry;
+    struct DesignPlace {
+        QRect design;
+        GrowthRule rule;
+    };
+    QHash<QWidget*, DesignPlace> m_designGeometry;
     // The day on screen reads the user's marks and the odds movement through
     // this reader of the installation's history.
     std::unique_ptr<display::HistoryReader> m_historyReader;
