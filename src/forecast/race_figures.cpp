@@ -3,47 +3,47 @@
 #include <QHash>
 
 #include <cmath>
-#include <functional>
 
 namespace tarbek::forecast {
 
 namespace {
 
-using Figure = std::function<std::optional<double>(const RunnerFigures&)>;
+// How many runs the race's mean speed figure counts as when a horse's own
+// mean is shrunk towards it: one run tells less than five.
+constexpr double kSpeedPriorRuns = 2.0;
 
-std::optional<double> logOf(const std::optional<double>& rank)
-{
-    if (!rank || !(*rank > 0))
-        return std::nullopt;
-    return std::log(*rank);
-}
+// The runner file's rating when it has none.
+constexpr double kNoRating = 400.0;
 
-std::optional<double> pointsOf(const RunnerFigures& runner, int n)
-{
-    return runner.points[n];
-}
+enum class Kind {
+    Plain,
+    // The mean of the past speed figures, shrunk towards the race's mean by
+    // how many there are.
+    ShrunkSpeed,
+};
+
+using Figure = std::optional<double> (*)(const RunnerFigures&);
 
 struct Candidate {
     const char16_t* name;
     const char16_t* caption;
     Figure figure;
+    Kind kind = Kind::Plain;
 };
 
 const std::vector<Candidate>& candidates()
 {
     static const std::vector<Candidate> all = {
-        {u"total_rate", u"総合率", [](const RunnerFigures& r) { return r.totalRate; }},
-        {u"base_index", u"基準指数", [](const RunnerFigures& r) { return r.baseIndex; }},
-        {u"rating", u"レーティング", [](const RunnerFigures& r) { return r.rating; }},
+        {u"rating", u"レーティング", [](const RunnerFigures& r) { return ratingOf(r); }},
+        {u"own_index", u"基準指数（人気加点なし）", [](const RunnerFigures& r) { return indexWithoutMarket(r); }},
+        {u"mean_speed", u"スピード指数（平均）", [](const RunnerFigures& r) { return r.meanSpeed; },
+         Kind::ShrunkSpeed},
         {u"best_speed", u"最高スピード指数", [](const RunnerFigures& r) { return r.bestSpeed; }},
         {u"last_speed", u"前走スピード指数", [](const RunnerFigures& r) { return r.lastSpeed; }},
-        {u"rt_rank", u"RT順位", [](const RunnerFigures& r) { return logOf(r.ratingRank); }},
-        {u"ninki_rank", u"人気順位", [](const RunnerFigures& r) { return logOf(r.popularityRank); }},
-        {u"wp_rank", u"WP順位", [](const RunnerFigures& r) { return logOf(r.winPotentialRank); }},
-        {u"points1", u"加算1", [](const RunnerFigures& r) { return pointsOf(r, 0); }},
-        {u"points2", u"加算2", [](const RunnerFigures& r) { return pointsOf(r, 1); }},
-        {u"points3", u"加算3", [](const RunnerFigures& r) { return pointsOf(r, 2); }},
-        {u"points4", u"加算4", [](const RunnerFigures& r) { return pointsOf(r, 3); }},
+        {u"points1", u"加算1", [](const RunnerFigures& r) { return std::optional<double>(r.points[0]); }},
+        {u"points2", u"加算2", [](const RunnerFigures& r) { return std::optional<double>(r.points[1]); }},
+        {u"points3", u"加算3", [](const RunnerFigures& r) { return std::optional<double>(r.points[2]); }},
+        {u"points4", u"加算4", [](const RunnerFigures& r) { return std::optional<double>(r.points[3]); }},
     };
     return all;
 }
@@ -70,46 +70,82 @@ bool hasLiveOdds(const RaceFigures& race)
     return false;
 }
 
-bool hasIndex(const RaceFigures& race)
+// Whether any runner has a figure of the horse's own: a newcomer race has
+// none, and goes by the market alone.
+bool hasOwnFigures(const RaceFigures& race)
 {
     for (const RunnerFigures& runner : race.runners) {
-        if (runner.totalRate)
+        if (ratingOf(runner) || runner.meanSpeed || runner.bestSpeed || runner.lastSpeed)
             return true;
     }
     return false;
 }
 
-// One feature's column over the race, standardised over the starters that
-// have it; 0 for the others.
-void fillColumn(const RaceFigures& race, const Figure& figure, size_t column, model::Race& modelled)
+// The figure of each starter (none for the scratched and those without it),
+// as the candidate reads it.
+std::vector<std::optional<double>> figuresOf(const RaceFigures& race, const model::Race& modelled,
+                                             const Candidate& candidate)
 {
-    double sum = 0;
-    double squares = 0;
-    int count = 0;
     std::vector<std::optional<double>> values(race.runners.size());
+    double sum = 0;
+    int count = 0;
     for (size_t i = 0; i < race.runners.size(); ++i) {
         if (modelled.runners[i].scratched)
             continue;
-        values[i] = figure(race.runners[i]);
+        values[i] = candidate.figure(race.runners[i]);
         if (values[i] && std::isfinite(*values[i])) {
             sum += *values[i];
-            squares += *values[i] * *values[i];
             ++count;
         } else {
             values[i].reset();
         }
     }
-    const double mean = count > 0 ? sum / count : 0;
-    const double variance = count > 1 ? std::max(0.0, squares / count - mean * mean) : 0;
-    const double spread = std::sqrt(variance);
-    for (size_t i = 0; i < race.runners.size(); ++i) {
-        if (modelled.runners[i].scratched)
-            continue;
-        double value = 0;
-        if (values[i] && spread > 1e-9)
-            value = (*values[i] - mean) / spread;
-        modelled.runners[i].features[column] = value;
+    if (candidate.kind == Kind::ShrunkSpeed && count > 0) {
+        const double raceMean = sum / count;
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (!values[i])
+                continue;
+            const double runs = std::max(1, race.runners[i].speedRuns);
+            values[i] = (runs * *values[i] + kSpeedPriorRuns * raceMean) / (runs + kSpeedPriorRuns);
+        }
     }
+    return values;
+}
+
+// The figures centred within the race over the starters that have them; 0
+// (the mean) for the other starters.
+std::vector<double> centred(const std::vector<std::optional<double>>& values)
+{
+    double sum = 0;
+    int count = 0;
+    for (const std::optional<double>& value : values) {
+        if (value) {
+            sum += *value;
+            ++count;
+        }
+    }
+    const double mean = count > 0 ? sum / count : 0;
+    std::vector<double> result(values.size(), 0.0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i])
+            result[i] = *values[i] - mean;
+    }
+    return result;
+}
+
+model::Race startersOf(const RaceFigures& race)
+{
+    model::Race modelled;
+    const bool live = hasLiveOdds(race);
+    modelled.runners.resize(race.runners.size());
+    for (size_t i = 0; i < race.runners.size(); ++i) {
+        const RunnerFigures& runner = race.runners[i];
+        model::Runner& target = modelled.runners[i];
+        target.position = runner.position;
+        target.scratched = live && !(runner.liveOdds > 0);
+        target.odds = live ? runner.liveOdds : runner.forecastOdds;
+    }
+    return modelled;
 }
 
 } // namespace
@@ -131,34 +167,95 @@ QString featureCaption(const QString& feature)
     return candidate ? QString::fromUtf16(candidate->caption) : feature;
 }
 
-model::Race modelRace(const RaceFigures& race, const QStringList& features)
+QString marketCaption()
 {
-    model::Race modelled;
-    const bool live = hasLiveOdds(race);
-    modelled.featuresMissing = !hasIndex(race) || features.isEmpty();
-    modelled.runners.resize(race.runners.size());
-    for (size_t i = 0; i < race.runners.size(); ++i) {
-        const RunnerFigures& runner = race.runners[i];
-        model::Runner& target = modelled.runners[i];
-        target.position = runner.position;
-        target.scratched = live && !(runner.liveOdds > 0);
-        target.odds = live ? runner.liveOdds : runner.forecastOdds;
-        if (!target.scratched)
-            target.features.assign(static_cast<size_t>(features.size()), 0.0);
+    return QString::fromUtf16(u"単勝オッズ（市場）");
+}
+
+std::optional<double> ratingOf(const RunnerFigures& runner)
+{
+    if (!runner.rating || !std::isfinite(*runner.rating) || *runner.rating == kNoRating || *runner.rating <= 0)
+        return std::nullopt;
+    return runner.rating;
+}
+
+std::optional<double> indexWithoutMarket(const RunnerFigures& runner)
+{
+    if (!runner.baseIndex || !ratingOf(runner))
+        return std::nullopt;
+    // The ranking adds 250 (the favourite) or 200 (second and third in the
+    // betting) at forecast odds below 8, and takes 200 from those of them
+    // rated ninth or lower, all in tenths of the index.
+    const int popularity = runner.popularityRank ? static_cast<int>(*runner.popularityRank) : 0;
+    const bool shortPrice = runner.forecastOdds > 0 && runner.forecastOdds < 8;
+    double bonus = 0;
+    if (popularity == 1 && shortPrice)
+        bonus += 250;
+    else if (popularity >= 1 && popularity <= 3 && shortPrice)
+        bonus += 200;
+    if (popularity >= 1 && popularity <= 3 && runner.ratingRank && *runner.ratingRank >= 9)
+        bonus -= 200;
+    return *runner.baseIndex - bonus / 10;
+}
+
+model::Race modelRace(const RaceFigures& race, const QStringList& features, const std::vector<double>& scales)
+{
+    model::Race modelled = startersOf(race);
+    modelled.featuresMissing = !hasOwnFigures(race) || features.isEmpty();
+    for (model::Runner& runner : modelled.runners) {
+        if (!runner.scratched)
+            runner.features.assign(static_cast<size_t>(features.size()), 0.0);
     }
     if (modelled.featuresMissing)
         return modelled;
     for (qsizetype column = 0; column < features.size(); ++column) {
         const Candidate* candidate = candidateNamed(features.at(column));
-        if (candidate)
-            fillColumn(race, candidate->figure, static_cast<size_t>(column), modelled);
+        if (!candidate)
+            continue;
+        const double scale = static_cast<size_t>(column) < scales.size() ? scales[static_cast<size_t>(column)] : 1.0;
+        const std::vector<double> values = centred(figuresOf(race, modelled, *candidate));
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (!modelled.runners[i].scratched)
+                modelled.runners[i].features[static_cast<size_t>(column)] = scale > 0 ? values[i] / scale : 0.0;
+        }
     }
     return modelled;
+}
+
+std::vector<double> featureScales(const std::vector<RaceFigures>& races, const QStringList& features)
+{
+    std::vector<double> squares(static_cast<size_t>(features.size()), 0.0);
+    std::vector<double> counts(squares.size(), 0.0);
+    for (const RaceFigures& race : races) {
+        const model::Race starters = startersOf(race);
+        if (!hasOwnFigures(race))
+            continue;
+        for (qsizetype column = 0; column < features.size(); ++column) {
+            const Candidate* candidate = candidateNamed(features.at(column));
+            if (!candidate)
+                continue;
+            const std::vector<std::optional<double>> values = figuresOf(race, starters, *candidate);
+            const std::vector<double> centredValues = centred(values);
+            for (size_t i = 0; i < values.size(); ++i) {
+                if (!values[i])
+                    continue;
+                squares[static_cast<size_t>(column)] += centredValues[i] * centredValues[i];
+                counts[static_cast<size_t>(column)] += 1;
+            }
+        }
+    }
+    std::vector<double> scales(squares.size(), 0.0);
+    for (size_t k = 0; k < scales.size(); ++k) {
+        const double spread = counts[k] > 0 ? std::sqrt(squares[k] / counts[k]) : 0.0;
+        scales[k] = spread > 1e-9 ? spread : 0.0;
+    }
+    return scales;
 }
 
 SpeedFigures speedFigures(const QString& fiveFigures)
 {
     SpeedFigures figures;
+    double sum = 0;
     for (int n = 0; n < 5; ++n) {
         bool ok = false;
         const double figure = fiveFigures.mid(n * 5, 5).trimmed().toDouble(&ok) / 10;
@@ -168,7 +265,11 @@ SpeedFigures speedFigures(const QString& fiveFigures)
             figures.last = figure;
         if (!figures.best || figure > *figures.best)
             figures.best = figure;
+        sum += figure;
+        ++figures.runs;
     }
+    if (figures.runs > 0)
+        figures.mean = sum / figures.runs;
     return figures;
 }
 

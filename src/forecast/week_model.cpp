@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarbek::forecast {
 
@@ -53,62 +54,66 @@ model::LogitFit fitOf(const QJsonObject& json)
     return fit;
 }
 
-std::vector<model::Race> modelRaces(const std::vector<RaceFigures>& races, const QStringList& features)
+// The format of the stored fits: a fit of another format was made with
+// other features and is fitted anew.
+constexpr int kModelFormat = 2;
+
+std::vector<model::Race> modelRaces(const std::vector<RaceFigures>& races, const QStringList& features,
+                                    const std::vector<double>& scales)
 {
     std::vector<model::Race> modelled;
     modelled.reserve(races.size());
     for (const RaceFigures& race : races)
-        modelled.push_back(modelRace(race, features));
+        modelled.push_back(modelRace(race, features, scales));
     return modelled;
 }
 
-// The races with every candidate as columns, cut down to a subset without
-// building them again.
-std::vector<model::Race> columnsOf(const std::vector<model::Race>& all, const std::vector<int>& columns)
-{
-    std::vector<model::Race> cut = all;
-    for (model::Race& race : cut) {
-        for (model::Runner& runner : race.runners) {
-            if (runner.features.empty())
-                continue;
-            std::vector<double> kept;
-            kept.reserve(columns.size());
-            for (int column : columns)
-                kept.push_back(runner.features[static_cast<size_t>(column)]);
-            runner.features = std::move(kept);
-        }
-        race.featuresMissing = race.featuresMissing || columns.empty();
-    }
-    return cut;
-}
+// The penalties tried, on features of unit spread: from all but none to a
+// strong pull of every coefficient towards 0.
+constexpr double kPenalties[] = {1.0, 10.0, 100.0, 1000.0};
 
-struct HeldOut {
-    double logLikelihood = 0;
-    std::vector<double> coefficients;
-};
+// A quarter of a year between two choices of the penalty.
+constexpr qint64 kDaysBetweenChoices = 91;
 
-// Fits on the earlier races and scores the later ones. A tried set starts
-// from the coefficients of the set it grows, the new feature at 0: a few
-// steps from its optimum.
-HeldOut heldOutLogLikelihood(const std::vector<model::Race>& train, const std::vector<model::Race>& heldOut,
-                             int featureCount, const std::vector<double>& start)
+// The held-out races of a choice: the latest quarter of the training races.
+// The combined forecast, which the user sees, is what is judged.
+double choosePenalty(const std::vector<model::Race>& races, int featureCount, const model::CombinedModel& start)
 {
+    const size_t split = races.size() - races.size() / 4;
+    const std::vector<model::Race> fitted(races.begin(), races.begin() + static_cast<std::ptrdiff_t>(split));
+    const std::vector<model::Race> heldOut(races.begin() + static_cast<std::ptrdiff_t>(split), races.end());
+    if (heldOut.empty())
+        return kPenalties[0];
     model::FitOptions quick;
-    quick.tolerance = 1e-6;
-    model::LogitFit from;
-    from.coefficients = start;
-    from.standardErrors.assign(start.size(), 0.0);
-    const model::LogitFit fit = model::fitConditionalLogit(train, featureCount, from, quick);
-    std::vector<std::vector<double>> probabilities;
-    probabilities.reserve(heldOut.size());
-    for (const model::Race& race : heldOut)
-        probabilities.push_back(model::logitProbabilities(race, fit.coefficients));
-    const model::LogLoss loss = model::logLoss(heldOut, probabilities);
-    return HeldOut{-loss.perRace * loss.races, fit.coefficients};
+    quick.tolerance = 1e-7;
+    double best = kPenalties[0];
+    double bestLoss = std::numeric_limits<double>::infinity();
+    model::CombinedModel from = start;
+    for (double penalty : kPenalties) {
+        const model::CombinedModel fit = model::fitCombinedModel(fitted, featureCount, from, quick, penalty);
+        std::vector<std::vector<double>> probabilities;
+        probabilities.reserve(heldOut.size());
+        for (const model::Race& race : heldOut)
+            probabilities.push_back(model::winProbabilities(race, fit));
+        const model::LogLoss loss = model::logLoss(heldOut, probabilities);
+        // A stronger penalty must do better by more than rounding to be taken.
+        if (loss.perRace < bestLoss - 1e-6) {
+            bestLoss = loss.perRace;
+            best = penalty;
+        }
+        from = fit;
+    }
+    return best;
 }
 
-// The races a choice of features looks at, the latest.
-constexpr size_t kMostChoosingRaces = 2000;
+bool penaltyStillFits(const WeekModel& previous, const QStringList& features, const QString& lastDay)
+{
+    if (!previous.ready() || previous.features != features || previous.penalty <= 0)
+        return false;
+    const QDate chosen = QDate::fromString(previous.penaltyChosenOn, QStringLiteral("yyyyMMdd"));
+    const QDate last = QDate::fromString(lastDay, QStringLiteral("yyyyMMdd"));
+    return chosen.isValid() && last.isValid() && chosen.daysTo(last) < kDaysBetweenChoices;
+}
 
 } // namespace
 
@@ -140,8 +145,11 @@ QByteArray toJson(const WeekModel& week)
         {QStringLiteral("training_races"), week.trainingRaces},
         {QStringLiteral("first_day"), week.firstDay},
         {QStringLiteral("last_day"), week.lastDay},
+        {QStringLiteral("format"), kModelFormat},
         {QStringLiteral("features"), QJsonArray::fromStringList(week.features)},
-        {QStringLiteral("chosen_at_races"), week.chosenAtRaces},
+        {QStringLiteral("scales"), numbers(week.scales)},
+        {QStringLiteral("penalty"), week.penalty},
+        {QStringLiteral("penalty_chosen_on"), week.penaltyChosenOn},
         {QStringLiteral("first"), fitJson(week.model.first)},
         {QStringLiteral("second"), fitJson(week.model.second)},
         {QStringLiteral("place"),
@@ -159,15 +167,20 @@ WeekModel weekModelFromJson(const QByteArray& text)
 {
     const QJsonObject json = QJsonDocument::fromJson(text).object();
     WeekModel week;
+    if (json.value(QStringLiteral("format")).toInt() != kModelFormat)
+        return week;
     week.week = json.value(QStringLiteral("week")).toString();
     week.trainingRaces = json.value(QStringLiteral("training_races")).toInt();
     week.firstDay = json.value(QStringLiteral("first_day")).toString();
     week.lastDay = json.value(QStringLiteral("last_day")).toString();
+    bool known = true;
     for (const QJsonValue& feature : json.value(QStringLiteral("features")).toArray()) {
-        if (candidateFeatures().contains(feature.toString()))
-            week.features.append(feature.toString());
+        known = known && candidateFeatures().contains(feature.toString());
+        week.features.append(feature.toString());
     }
-    week.chosenAtRaces = json.value(QStringLiteral("chosen_at_races")).toInt();
+    week.scales = numbersOf(json.value(QStringLiteral("scales")));
+    week.penalty = json.value(QStringLiteral("penalty")).toDouble();
+    week.penaltyChosenOn = json.value(QStringLiteral("penalty_chosen_on")).toString();
     week.model.featureCount = static_cast<int>(week.features.size());
     week.model.first = fitOf(json.value(QStringLiteral("first")).toObject());
     week.model.second = fitOf(json.value(QStringLiteral("second")).toObject());
@@ -178,56 +191,16 @@ WeekModel weekModelFromJson(const QByteArray& text)
     week.model.place.thirdStatus = static_cast<model::FitStatus>(place.value(QStringLiteral("third_status")).toInt());
     week.model.place.secondStandardError = place.value(QStringLiteral("second_standard_error")).toDouble();
     week.model.place.thirdStandardError = place.value(QStringLiteral("third_standard_error")).toDouble();
-    if (static_cast<qsizetype>(week.model.first.coefficients.size()) != week.features.size())
+    if (!known || static_cast<qsizetype>(week.model.first.coefficients.size()) != week.features.size() ||
+        static_cast<qsizetype>(week.scales.size()) != week.features.size())
         week.features.clear();
     return week;
 }
 
-QStringList chooseFeatures(const std::vector<RaceFigures>& training, const QStringList& candidates)
+WeekModel fitWeekModel(const QString& week, const std::vector<RaceFigures>& allTraining, const WeekModel& previous)
 {
-    const std::vector<model::Race> all = modelRaces(training, candidates);
-    const size_t split = all.size() - all.size() / 4;
-    const std::vector<model::Race> fitted(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(split));
-    const std::vector<model::Race> heldOut(all.begin() + static_cast<std::ptrdiff_t>(split), all.end());
-    if (heldOut.empty())
-        return candidates.mid(0, 1);
-
-    // A feature must earn its place: a gain of at least this much held-out
-    // log-likelihood per hundred races.
-    const double minimumGain = 0.5 * static_cast<double>(heldOut.size()) / 100.0;
-    constexpr size_t kMostFeatures = 6;
-    std::vector<int> chosen;
-    HeldOut best = heldOutLogLikelihood(columnsOf(fitted, {}), columnsOf(heldOut, {}), 0, {});
-    while (chosen.size() < kMostFeatures) {
-        int bestColumn = -1;
-        HeldOut bestTried = best;
-        std::vector<double> start = best.coefficients;
-        start.push_back(0.0);
-        for (int column = 0; column < candidates.size(); ++column) {
-            if (std::find(chosen.begin(), chosen.end(), column) != chosen.end())
-                continue;
-            std::vector<int> tried = chosen;
-            tried.push_back(column);
-            HeldOut value = heldOutLogLikelihood(columnsOf(fitted, tried), columnsOf(heldOut, tried),
-                                                 static_cast<int>(tried.size()), start);
-            if (value.logLikelihood > bestTried.logLikelihood) {
-                bestTried = std::move(value);
-                bestColumn = column;
-            }
-        }
-        if (bestColumn < 0 || bestTried.logLikelihood - best.logLikelihood < minimumGain)
-            break;
-        chosen.push_back(bestColumn);
-        best = std::move(bestTried);
-    }
-    QStringList names;
-    for (int column : chosen)
-        names.append(candidates.at(column));
-    return names;
-}
-
-WeekModel fitWeekModel(const QString& week, const std::vector<RaceFigures>& training, const WeekModel& previous)
-{
+    const size_t used = std::min(allTraining.size(), static_cast<size_t>(kTrainingWindowRaces));
+    const std::vector<RaceFigures> training(allTraining.end() - static_cast<std::ptrdiff_t>(used), allTraining.end());
     WeekModel fitted;
     fitted.week = week;
     fitted.trainingRaces = static_cast<int>(training.size());
@@ -238,49 +211,55 @@ WeekModel fitWeekModel(const QString& week, const std::vector<RaceFigures>& trai
     if (fitted.trainingRaces < kMinimumTrainingRaces)
         return fitted;
 
-    // Choosing tries every candidate in turn, some sixty fits: it is done
-    // again only once the history has grown fourfold, on its latest races,
-    // which tell best what the coming weeks will be like.
-    const bool chooseAgain = !previous.ready() || fitted.trainingRaces >= 4 * previous.chosenAtRaces;
-    if (chooseAgain) {
-        const size_t latest = std::min(training.size(), kMostChoosingRaces);
-        const std::vector<RaceFigures> recent(training.end() - static_cast<std::ptrdiff_t>(latest), training.end());
-        fitted.features = chooseFeatures(recent, candidateFeatures());
-    } else {
-        fitted.features = previous.features;
+    // Every candidate the training races have, each on its own scale.
+    const std::vector<double> scales = featureScales(training, candidateFeatures());
+    for (qsizetype k = 0; k < candidateFeatures().size(); ++k) {
+        if (scales[static_cast<size_t>(k)] > 0) {
+            fitted.features.append(candidateFeatures().at(k));
+            fitted.scales.push_back(scales[static_cast<size_t>(k)]);
+        }
     }
     if (fitted.features.isEmpty())
-        fitted.features = QStringList{candidateFeatures().front()};
-    fitted.chosenAtRaces = chooseAgain ? fitted.trainingRaces : previous.chosenAtRaces;
-
+        return fitted;
     const int featureCount = static_cast<int>(fitted.features.size());
-    // A fit that does not settle keeps the last week's values (the model
-    // starts from them when its features are the same).
+    const std::vector<model::Race> races = modelRaces(training, fitted.features, fitted.scales);
+
+    // The last week's fit is a few steps from this one's when it had the
+    // same features; a fit that does not settle keeps its values.
     model::CombinedModel start;
-    if (previous.features == fitted.features)
+    if (previous.ready() && previous.features == fitted.features)
         start = previous.model;
-    // A week's fit needs no more digits than the figures show; it starts
-    // from last week's, a few steps away.
+    if (penaltyStillFits(previous, fitted.features, fitted.lastDay)) {
+        fitted.penalty = previous.penalty;
+        fitted.penaltyChosenOn = previous.penaltyChosenOn;
+    } else {
+        fitted.penalty = choosePenalty(races, featureCount, start);
+        fitted.penaltyChosenOn = fitted.lastDay;
+    }
+    // A week's fit needs no more digits than the figures show.
     model::FitOptions options;
     options.tolerance = 1e-8;
-    fitted.model = model::fitCombinedModel(modelRaces(training, fitted.features), featureCount, start, options);
+    fitted.model = model::fitCombinedModel(races, featureCount, start, options, fitted.penalty);
     fitted.model.featureCount = featureCount;
     if (static_cast<int>(fitted.model.first.coefficients.size()) != featureCount)
         fitted.model.first.coefficients.assign(static_cast<size_t>(featureCount), 0.0);
     return fitted;
 }
 
+model::Race modelRaceOf(const RaceFigures& race, const WeekModel& week)
+{
+    return modelRace(race, week.features, week.scales);
+}
+
 std::vector<RunnerForecast> forecastRace(const RaceFigures& race, const WeekModel& week)
 {
     if (!week.ready())
         return {};
-    const model::Race modelled = modelRace(race, week.features);
+    const model::Race modelled = modelRaceOf(race, week);
     const std::vector<double> win = model::winProbabilities(modelled, week.model);
     const std::vector<double> index = model::indexProbabilities(modelled, week.model);
     const std::vector<double> place = model::placeProbabilities(modelled, win, week.model.place);
-    const std::vector<std::vector<double>> contributions =
-        modelled.featuresMissing ? std::vector<std::vector<double>>{}
-                                 : model::featureContributions(modelled, week.model.first.coefficients);
+    const std::vector<std::vector<double>> contributions = model::combinedContributions(modelled, week.model);
     std::vector<RunnerForecast> forecasts;
     forecasts.reserve(race.runners.size());
     for (size_t i = 0; i < race.runners.size(); ++i) {

@@ -19,6 +19,11 @@ inline constexpr int kMinimumTrainingRaces = 300;
 // Empty for a text that is no date.
 QString meetingWeek(const QString& date);
 
+// A week learns from the latest races with results before it, at most this
+// many (about three seasons): its fit costs the same in the tenth season as
+// in the first, and follows how racing changes.
+inline constexpr int kTrainingWindowRaces = 10000;
+
 // The fit a meeting week's days go by: learnt on the races with results
 // strictly before the week.
 struct WeekModel {
@@ -26,10 +31,15 @@ struct WeekModel {
     int trainingRaces = 0;
     QString firstDay; // the training races' first and last days
     QString lastDay;
+    // The first stage's features, those of the candidates its training races
+    // have, with the divisor of each.
     QStringList features;
-    // The training races when the features were last chosen: they are chosen
-    // again once the history has grown fourfold.
-    int chosenAtRaces = 0;
+    std::vector<double> scales;
+    // The first stage's L2 penalty, chosen by the held-out log-loss of the
+    // combined forecast on the training races' last day `penaltyChosenOn`;
+    // chosen again once a quarter of a year has passed since.
+    double penalty = 0;
+    QString penaltyChosenOn;
     model::CombinedModel model;
 
     bool ready() const;
@@ -38,24 +48,22 @@ struct WeekModel {
 };
 
 QByteArray toJson(const WeekModel& week);
-// An empty model (not ready) when the text is not one of ours.
+// An empty model (not ready, no week) when the text is not one of ours or
+// was written by an earlier version of the forecast, whose features differ.
 WeekModel weekModelFromJson(const QByteArray& json);
 
 // Fits the week's model on its training races (those with a result, before
-// the week), starting from `previous`, the last week's. The features are
-// taken over from it, or chosen again by held-out log-likelihood when there
-// are none yet or the history has grown fourfold since (on its latest 2000
-// races).
+// the week, in date order; the latest kTrainingWindowRaces of them are used),
+// starting from `previous`, the last week's.
 WeekModel fitWeekModel(const QString& week, const std::vector<RaceFigures>& training, const WeekModel& previous);
 
-// Forward selection: starting from none, adds the feature that most raises
-// the log-likelihood of the last quarter of the races (by date) under a fit
-// on the rest, while the gain exceeds a little. The races are in date order.
-QStringList chooseFeatures(const std::vector<RaceFigures>& training, const QStringList& candidates);
+// The race as the week's first stage sees it.
+model::Race modelRaceOf(const RaceFigures& race, const WeekModel& week);
 
 // What the forecast says of one runner; probabilities in 0–1, 0 for the
-// scratched. `contributions` are per feature of the model: how far the
-// runner's figure moves its score from the race's average.
+// scratched. `contributions` are per feature of the model, then the
+// market's when the race went by it: they add up to log(勝率 / the race's
+// average 勝率).
 struct RunnerForecast {
     int horseNumber = 0;
     double win = 0;

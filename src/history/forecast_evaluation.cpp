@@ -31,7 +31,7 @@ std::vector<StoredRace> storedRaces(db::Database& history, const QString& from, 
 {
     const db::Snapshot rows = history.query(
         QStringLiteral("SELECT r.ymd, r.race_id, u.umaban, u.win_prob, u.place_prob, u.index_prob, u.forecast_odds,"
-                       " u.live_odds, s.first, s.second, s.third"
+                       " u.market_odds, s.first, s.second, s.third"
                        " FROM hist_races AS r JOIN hist_results AS s ON s.race_id = r.race_id"
                        " JOIN hist_runners AS u ON u.race_id = r.race_id"
                        " WHERE s.first <> '' AND u.win_prob IS NOT NULL AND (? = '' OR r.ymd >= ?)"

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QMutex>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ namespace {
 const QString kRunnerColumns = QStringLiteral(
     "SELECT r.ymd, r.racecd, u.race_id, u.umaban, u.total_rate, u.base_index, u.rating, u.best_speed, u.last_speed,"
     " u.rt_rank, u.ninki_rank, u.wp_rank, u.points1, u.points2, u.points3, u.points4, u.forecast_odds,"
-    " u.live_odds, s.first, s.second, s.third"
+    " u.market_odds, s.first, s.second, s.third, u.mean_speed, u.speed_runs"
     " FROM hist_races AS r JOIN hist_runners AS u ON u.race_id = r.race_id");
 
 std::optional<double> figure(const QVariant& value)
@@ -60,6 +61,8 @@ std::vector<forecast::RaceFigures> racesOf(const db::Snapshot& rows)
         runner.forecastOdds = row.at(16).toDouble();
         runner.liveOdds = row.at(17).toDouble();
         runner.position = finishingPlace(row.at(18), row.at(19), row.at(20), runner.horseNumber);
+        runner.meanSpeed = figure(row.at(21));
+        runner.speedRuns = row.at(22).toInt();
         races.back().runners.push_back(runner);
     }
     return races;
@@ -110,6 +113,69 @@ QVariant probability(double value, bool ready)
     return ready ? QVariant(value) : QVariant();
 }
 
+// The version of the forecast whose figures a day holds; a day of another
+// gets its figures anew at the next refit.
+constexpr int kForecastVersion = 2;
+
+// JRA keeps Japan's time, which has no summer time.
+const QTimeZone& japan()
+{
+    static const QTimeZone zone(9 * 3600);
+    return zone;
+}
+
+// A snapshot's stamp (ISO 8601; without an offset it is the computer's local
+// time, as the downloads stamp it) as a moment.
+QDateTime momentOf(const QString& stamp)
+{
+    return QDateTime::fromString(stamp, Qt::ISODate);
+}
+
+// The odds a day's figures go by, by race code and horse number: of a race
+// whose post time the history knows, the last live download taken before it
+// (none before it: the race goes by its forecast odds); of a race written
+// before post times were kept, its last live odds.
+using MarketOdds = QHash<QString, QHash<int, double>>;
+MarketOdds marketOddsOfDay(db::Database& history, const QString& date)
+{
+    MarketOdds market;
+    const db::Snapshot legacy =
+        history.query(QStringLiteral("SELECT r.racecd, u.umaban, u.live_odds FROM hist_races AS r"
+                                     " JOIN hist_runners AS u ON u.race_id = r.race_id"
+                                     " WHERE r.ymd = ? AND r.post_time IS NULL AND u.live_odds IS NOT NULL"),
+                      {date});
+    for (qsizetype i = 0; i < legacy.rowCount(); ++i)
+        market[legacy.row(i).at(0).toString()].insert(legacy.row(i).at(1).toInt(), legacy.row(i).at(2).toDouble());
+
+    const db::Snapshot snapshots = history.query(
+        QStringLiteral("SELECT r.racecd, r.post_time, o.taken_at, o.umaban, o.odds FROM hist_races AS r"
+                       " JOIN hist_odds AS o ON o.racecd = r.racecd AND o.forecast = 0"
+                       " WHERE r.ymd = ? AND r.post_time IS NOT NULL ORDER BY r.racecd, o.taken_at"),
+        {date});
+    const QDate day = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
+    QString race;
+    QDateTime post;
+    QDateTime lastTaken;
+    for (qsizetype i = 0; i < snapshots.rowCount(); ++i) {
+        const QVariantList& row = snapshots.row(i);
+        if (row.at(0).toString() != race) {
+            race = row.at(0).toString();
+            post = QDateTime(day, QTime::fromString(row.at(1).toString(), QStringLiteral("HH:mm")), japan());
+            lastTaken = QDateTime();
+        }
+        const QDateTime taken = momentOf(row.at(2).toString());
+        if (!post.isValid() || !taken.isValid() || taken >= post)
+            continue;
+        // A later snapshot replaces the one before whole.
+        if (taken != lastTaken) {
+            market[race].clear();
+            lastTaken = taken;
+        }
+        market[race].insert(row.at(3).toInt(), row.at(4).toDouble());
+    }
+    return market;
+}
+
 } // namespace
 
 int finishingPlace(const QVariant& first, const QVariant& second, const QVariant& third, int horseNumber)
@@ -143,8 +209,25 @@ TrainingDaysKept::~TrainingDaysKept()
         cache.days.clear();
 }
 
+namespace {
+
+// The first day of a week's training window: the day of the latest
+// kTrainingWindowRaces-th race with a result before `date`; empty when there
+// are fewer. The window takes that day whole.
+QString trainingWindowStart(db::Database& history, const QString& date)
+{
+    const db::Snapshot cut = history.query(
+        QStringLiteral("SELECT r.ymd FROM hist_races AS r JOIN hist_results AS s ON s.race_id = r.race_id"
+                       " WHERE r.ymd < ? AND s.first <> '' ORDER BY r.ymd DESC LIMIT 1 OFFSET ?"),
+        {date, forecast::kTrainingWindowRaces - 1});
+    return cut.isEmpty() ? QString() : cut.row(0).at(0).toString();
+}
+
+} // namespace
+
 std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history, const QString& date)
 {
+    const QString windowStart = trainingWindowStart(history, date);
     {
         TrainingCache& cache = trainingCache();
         QMutexLocker locker(&cache.mutex);
@@ -153,8 +236,9 @@ std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history,
             return racesOf(history.query(
                 kRunnerColumns +
                     QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
-                                   " WHERE r.ymd < ? AND s.first <> '' ORDER BY r.ymd, r.racecd, u.umaban"),
-                {date}));
+                                   " WHERE r.ymd < ? AND r.ymd >= ? AND s.first <> ''"
+                                   " ORDER BY r.ymd, r.racecd, u.umaban"),
+                {date, windowStart}));
         }
     }
     // What each day holds, summed up by SQLite: a day whose sum is as the
@@ -162,13 +246,13 @@ std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history,
     // fit then reads only the days written since the last one.
     const db::Snapshot days = history.query(
         QStringLiteral("SELECT r.ymd, d.written_at, count(u.umaban), total(u.total_rate), total(u.forecast_odds),"
-                       " total(u.live_odds), total(u.rating), total(u.best_speed), total(u.last_speed),"
+                       " total(u.market_odds), total(u.rating), total(u.best_speed), total(u.last_speed), total(u.mean_speed),"
                        " (SELECT group_concat(x.race_id || ':' || s.first || '/' || s.second || '/' || s.third, ';')"
                        "  FROM hist_races AS x JOIN hist_results AS s ON s.race_id = x.race_id WHERE x.ymd = r.ymd)"
                        " FROM hist_races AS r JOIN hist_days AS d ON d.ymd = r.ymd"
                        " JOIN hist_runners AS u ON u.race_id = r.race_id"
-                       " WHERE r.ymd < ? GROUP BY r.ymd ORDER BY r.ymd"),
-        {date});
+                       " WHERE r.ymd < ? AND r.ymd >= ? GROUP BY r.ymd ORDER BY r.ymd"),
+        {date, windowStart});
     TrainingCache& cache = trainingCache();
     QMutexLocker locker(&cache.mutex);
     QHash<QString, CachedDay>& cached = cache.days[history.path()];
@@ -210,7 +294,11 @@ std::optional<forecast::WeekModel> storedWeekModel(db::Database& history, const 
         history.query(QStringLiteral("SELECT model FROM hist_model_fits WHERE week = ?"), {week});
     if (stored.isEmpty())
         return std::nullopt;
-    return forecast::weekModelFromJson(stored.row(0).at(0).toString().toUtf8());
+    forecast::WeekModel model = forecast::weekModelFromJson(stored.row(0).at(0).toString().toUtf8());
+    // A fit of an earlier forecast is fitted anew.
+    if (model.week.isEmpty())
+        return std::nullopt;
+    return model;
 }
 
 forecast::WeekModel weekModelFor(db::Database& history, const QString& week)
@@ -234,7 +322,9 @@ const forecast::WeekModel& WeekModelCache::modelFor(db::Database& history, const
     const db::Snapshot stored =
         history.query(QStringLiteral("SELECT model FROM hist_model_fits WHERE week = ?"), {week});
     QString source;
-    if (stored.isEmpty()) {
+    const bool current =
+        !stored.isEmpty() && !forecast::weekModelFromJson(stored.row(0).at(0).toString().toUtf8()).week.isEmpty();
+    if (!current) {
         const db::Snapshot count = history.query(
             QStringLiteral("SELECT count(*) FROM hist_races AS r JOIN hist_results AS s ON s.race_id = r.race_id"
                            " WHERE r.ymd < ? AND s.first <> ''"),
@@ -246,7 +336,7 @@ const forecast::WeekModel& WeekModelCache::modelFor(db::Database& history, const
     auto kept = m_weeks.find(week);
     if (kept == m_weeks.end() || kept->source != source) {
         forecast::WeekModel model =
-            stored.isEmpty() ? weekModelForReading(history, week) : forecast::weekModelFromJson(source.toUtf8());
+            current ? forecast::weekModelFromJson(source.toUtf8()) : weekModelForReading(history, week);
         kept = m_weeks.insert(week, Kept{source, std::move(model)});
     }
     return kept->model;
@@ -271,8 +361,13 @@ display::RaceForecast readRaceForecast(db::Database& history, const QString& rac
     }
     for (const QString& feature : model.features)
         shown.featureCaptions.append(forecast::featureCaption(feature));
-    for (const forecast::RunnerForecast& runner : forecast::forecastRace(*race, model))
+    bool market = false;
+    for (const forecast::RunnerForecast& runner : forecast::forecastRace(*race, model)) {
+        market = market || runner.contributions.size() > static_cast<size_t>(model.features.size());
         shown.runners.insert(runner.horseNumber, runner);
+    }
+    if (market)
+        shown.featureCaptions.append(forecast::marketCaption());
     return shown;
 }
 
@@ -282,25 +377,41 @@ void writeDayForecasts(db::Database& history, const QString& date)
     if (week.isEmpty())
         return;
     const forecast::WeekModel model = weekModelFor(history, week);
-    const std::vector<forecast::RaceFigures> races = racesOfDay(history, date);
+    std::vector<forecast::RaceFigures> races = racesOfDay(history, date);
+    const MarketOdds market = marketOddsOfDay(history, date);
     const db::Snapshot raceIds =
         history.query(QStringLiteral("SELECT racecd, race_id FROM hist_races WHERE ymd = ?"), {date});
     QHash<QString, qint64> idOfRace;
     for (qsizetype i = 0; i < raceIds.rowCount(); ++i)
         idOfRace.insert(raceIds.row(i).at(0).toString(), raceIds.row(i).at(1).toLongLong());
-    for (const forecast::RaceFigures& race : races) {
+    for (forecast::RaceFigures& race : races) {
+        const QHash<int, double> odds = market.value(race.raceCode);
+        for (forecast::RunnerFigures& runner : race.runners)
+            runner.liveOdds = odds.value(runner.horseNumber, 0.0);
         const std::vector<forecast::RunnerForecast> forecasts = forecast::forecastRace(race, model);
         const bool ready = !forecasts.empty();
         for (size_t i = 0; i < race.runners.size(); ++i) {
             const forecast::RunnerForecast shown = ready ? forecasts[i] : forecast::RunnerForecast{};
             const bool known = ready && !shown.scratched;
-            history.execute(QStringLiteral("UPDATE hist_runners SET win_prob = ?, place_prob = ?, index_prob = ?"
-                                           " WHERE race_id = ? AND umaban = ?"),
-                            {probability(shown.win, known), probability(shown.place, known),
-                             probability(shown.index, known), idOfRace.value(race.raceCode),
-                             race.runners[i].horseNumber});
+            const forecast::RunnerFigures& runner = race.runners[i];
+            history.execute(
+                QStringLiteral("UPDATE hist_runners SET win_prob = :win, place_prob = :place, index_prob = :index,"
+                               " market_odds = :odds WHERE race_id = :race AND umaban = :horse"),
+                {probability(shown.win, known), probability(shown.place, known), probability(shown.index, known),
+                 odds.contains(runner.horseNumber) ? QVariant(runner.liveOdds) : QVariant(),
+                 idOfRace.value(race.raceCode), runner.horseNumber});
         }
     }
+    history.execute(QStringLiteral("UPDATE hist_days SET forecast_version = ? WHERE ymd = ?"),
+                    {kForecastVersion, date});
+}
+
+int daysOfEarlierForecasts(db::Database& history)
+{
+    const db::Snapshot days = history.query(
+        QStringLiteral("SELECT count(*) FROM hist_days WHERE forecast_version IS NULL OR forecast_version <> ?"),
+        {kForecastVersion});
+    return days.isEmpty() ? 0 : days.row(0).at(0).toInt();
 }
 
 void refitWeeksAfter(db::Database& history, const QString& date)

@@ -75,9 +75,14 @@ display::RaceForecast readRaceForecast(db::Database& history, const QString& rac
                                        const QHash<int, float>& liveOdds, WeekModelCache& models);
 
 // Stores the forecast of every runner of the day (勝率, 複勝率 and the
-// index's own 勝率), with the day's odds as the history holds them; none
-// while its week has too little history.
+// index's own 勝率) with the odds it went by (market_odds): those of the last
+// live download before the race's post time, so that a download after it
+// changes nothing; none while its week has too little history.
 void writeDayForecasts(db::Database& history, const QString& date);
+
+// The days whose figures an earlier version of the forecast made: they get
+// this one's at the next `model --refit`.
+int daysOfEarlierForecasts(db::Database& history);
 
 // After the results of a date changed: the weeks after it learnt from the
 // old results, so their fits are dropped and their days' forecasts written

@@ -47,8 +47,8 @@ QString historyCsv(db::Database& history, const QString& from, const QString& to
 {
     const db::Snapshot rows = history.query(
         QStringLiteral("SELECT r.ymd, r.racecd, r.venue, r.race_no, u.umaban, u.horse_name, u.forecast_odds,"
-                       " u.live_odds, u.total_rate, u.win_prob, u.place_prob, s.first, s.second, s.third"
-                       " FROM hist_races AS r JOIN hist_runners AS u ON u.race_id = r.race_id"
+                       " u.live_odds, u.total_rate, u.win_prob, u.place_prob, s.first, s.second, s.third,"
+                       " u.market_odds FROM hist_races AS r JOIN hist_runners AS u ON u.race_id = r.race_id"
                        " LEFT JOIN hist_results AS s ON s.race_id = r.race_id"
                        " WHERE (? = '' OR r.ymd >= ?) AND (? = '' OR r.ymd <= ?)"
                        " ORDER BY r.ymd, r.racecd, u.umaban"),
@@ -58,8 +58,9 @@ QString historyCsv(db::Database& history, const QString& from, const QString& to
         const QVariantList& row = rows.row(i);
         const int horse = row.at(4).toInt();
         const QVariant live = row.at(7).toDouble() > 0 ? row.at(7) : QVariant();
-        const QVariant odds = live.isNull() ? row.at(6) : live;
-        // 期待値: 勝率 × the odds it went by, per 100 円.
+        // 期待値: 勝率 × the odds it went by (the last live odds before post
+        // time, else the forecast), per 100 円.
+        const QVariant odds = row.at(14).toDouble() > 0 ? row.at(14) : row.at(6);
         QString expected;
         if (!row.at(9).isNull() && odds.toDouble() > 0)
             expected = QString::number(row.at(9).toDouble() * odds.toDouble() * 100, 'f', 1);

@@ -35,6 +35,7 @@ struct RunnerFigures {
     int expectedValueBand = 0;  // 1 to 4, 0 without 勝率 or odds
     double forecastOdds = 0;
     double liveOdds = 0;    // of the race's last live download, 0 when none
+    double marketOdds = 0;  // those its day's figures went by, 0 when the forecast odds
     bool scratched = false; // 取消 (odds 0) in the race's last live download
     bool inOddsRange = true;
     int place = 0; // 1, 2, 3, or 0 when unplaced
@@ -393,7 +394,8 @@ void applyWinProbabilities(std::vector<RaceFigures>& races)
             if (runner.winProb < 0 || runner.scratched)
                 continue;
             forecast.push_back(&runner);
-            const double odds = filterOdds(runner);
+            // 期待値 by the odds the day's figures went by: known before post time.
+            const double odds = runner.marketOdds > 0 ? runner.marketOdds : runner.forecastOdds;
             if (odds > 0)
                 runner.expectedValueBand = expectedValueBand(expectedValuePercent(runner.winProb, odds));
         }
@@ -494,7 +496,7 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
     db::Statement& runners =
         run(history,
             QStringLiteral("SELECT ru.race_id, ru.umaban, ru.card_rank, ru.total_rate IS NOT NULL,"
-                           " ru.ninki_rank, ru.rt_rank, ru.wp_rank, ru.forecast_odds, ru.win_prob"
+                           " ru.ninki_rank, ru.rt_rank, ru.wp_rank, ru.forecast_odds, ru.win_prob, ru.market_odds"
                            " FROM hist_races AS ra JOIN hist_runners AS ru ON ru.race_id = ra.race_id") +
                 kFilterClause,
             filter);
@@ -512,6 +514,7 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
         runner.forecastOdds = runners.real(7);
         if (!runners.isNull(8))
             runner.winProb = runners.real(8);
+        runner.marketOdds = runners.isNull(9) ? 0.0 : runners.real(9);
         loaded.races[*found].runners.push_back(runner);
     }
     runners.finish();

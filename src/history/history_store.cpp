@@ -12,7 +12,7 @@ namespace tarbek::history {
 
 namespace {
 
-constexpr int kCurrentVersion = 4;
+constexpr int kCurrentVersion = 5;
 
 const char* const kVersion1[] = {
     "CREATE TABLE hist_days (ymd TEXT PRIMARY KEY, written_at TEXT NOT NULL)",
@@ -87,7 +87,45 @@ void applyVersion4(db::Database& database)
                                     " WITHOUT ROWID"));
 }
 
-const db::Migration kMigrations[] = {{2, &applyVersion2}, {3, &applyVersion3}, {4, &applyVersion4}};
+QStringList columnsOf(db::Database& database, const QString& table)
+{
+    const db::Snapshot columns = database.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    QStringList present;
+    for (qsizetype i = 0; i < columns.rowCount(); ++i)
+        present.append(columns.value(i, QStringLiteral("name")).toString());
+    return present;
+}
+
+void addColumns(db::Database& database, const QString& table, std::initializer_list<const char*> columns)
+{
+    const QStringList present = columnsOf(database, table);
+    for (const char* column : columns) {
+        const QString definition = QString::fromUtf8(column);
+        if (!present.contains(definition.section(u' ', 0, 0)))
+            database.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, definition));
+    }
+}
+
+// Version 5: the forecast of the horse's own figures. Each runner keeps the
+// mean of its past speed figures with their count, and the odds its day's
+// figures went by (market_odds: the last live odds downloaded before the
+// race's post time, which each race now keeps); each day says by which
+// version of the forecast its figures were made (none: an earlier one, until
+// the next `model --refit`). The days written before knew no post time:
+// their figures went by their last live odds, which stay theirs.
+void applyVersion5(db::Database& database)
+{
+    const bool hadMarketOdds = columnsOf(database, QStringLiteral("hist_runners")).contains(QStringLiteral("market_odds"));
+    addColumns(database, QStringLiteral("hist_runners"),
+               {"mean_speed REAL", "speed_runs INTEGER", "market_odds REAL"});
+    if (!hadMarketOdds)
+        database.execute(QStringLiteral("UPDATE hist_runners SET market_odds = live_odds"));
+    addColumns(database, QStringLiteral("hist_races"), {"post_time TEXT"});
+    addColumns(database, QStringLiteral("hist_days"), {"forecast_version INTEGER"});
+}
+
+const db::Migration kMigrations[] = {
+    {2, &applyVersion2}, {3, &applyVersion3}, {4, &applyVersion4}, {5, &applyVersion5}};
 
 void createHistory(const QString& path)
 {
@@ -99,6 +137,7 @@ void createHistory(const QString& path)
             applyVersion2(database);
             applyVersion3(database);
             applyVersion4(database);
+            applyVersion5(database);
             // PRAGMA takes no bound value; the version is a number of our own.
             database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentVersion));
         },

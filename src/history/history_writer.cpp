@@ -141,14 +141,23 @@ QVariant ratingOf(const QVariant& rating)
     return ok ? QVariant(value) : QVariant();
 }
 
+// 発走 as the race card holds it ("15:40"), or NULL when it holds no time.
+QVariant postTimeOf(const QVariant& hasou)
+{
+    const QTime time = QTime::fromString(hasou.toString().trimmed(), QStringLiteral("H:mm"));
+    return time.isValid() ? QVariant(time.toString(QStringLiteral("HH:mm"))) : QVariant();
+}
+
 void writeRaces(db::Database& history, db::Database& raceDb, const QHash<QString, QVariant>& keptLive)
 {
     const db::Snapshot races = raceDb.query(QStringLiteral(
         "SELECT r.RACECD, printf('%04d%02d%02d', r.ne, r.ga, r.hi) AS ymd, r.basyocd, r.basyo, r.SHIBADA, r.kyori,"
-        " r.JYOKEN1, r.\"パターン\","
+        " r.JYOKEN1, r.\"パターン\", r.HASOU,"
         " (SELECT count(*) FROM W_DEN2 AS d WHERE d.RACECD = r.RACECD) AS runners,"
         " (SELECT count(*) FROM W_DEN1 AS v WHERE substr(v.RACECD, 1, 10) = substr(r.RACECD, 1, 10)) AS venue_races"
         " FROM W_DEN1 AS r WHERE r.ne IS NOT NULL ORDER BY r.RACECD"));
+    // The counts of runners and of the venue's races come after 発走 (HASOU).
+    constexpr int kRunnersColumn = 9;
     QHash<QString, qint64> raceIds;
     for (qsizetype i = 0; i < races.rowCount(); ++i) {
         const QVariantList& race = races.row(i);
@@ -157,11 +166,11 @@ void writeRaces(db::Database& history, db::Database& raceDb, const QHash<QString
         const QString surface =
             surfaceCode.isEmpty() ? QString() : codes::GetCodeName(QStringLiteral("SIBADA"), surfaceCode);
         history.execute(QStringLiteral("INSERT INTO hist_races (racecd, ymd, venue_code, venue, race_no, surface,"
-                                       " distance, class_code, runner_count, odds_pattern, venue_races)"
-                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                       " distance, class_code, runner_count, odds_pattern, venue_races, post_time)"
+                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         {raceCode, race.at(1), trimmed(race.at(2)), trimmed(race.at(3)), raceCode.mid(10, 2).toInt(),
-                         surface, nullable(race.at(5)), trimmed(race.at(6)), race.at(8), nullable(race.at(7)),
-                         race.at(9)});
+                         surface, nullable(race.at(5)), trimmed(race.at(6)), race.at(kRunnersColumn),
+                         nullable(race.at(7)), race.at(kRunnersColumn + 1), postTimeOf(race.at(8))});
         raceIds.insert(raceCode, history.query(QStringLiteral("SELECT last_insert_rowid()")).row(0).at(0).toLongLong());
     }
 
@@ -200,8 +209,9 @@ void writeRaces(db::Database& history, db::Database& raceDb, const QHash<QString
             QStringLiteral("INSERT OR REPLACE INTO hist_runners (race_id, umaban, bracket, horse_code, horse_name,"
                            " jockey_code, jockey_name, trainer_code, trainer_name, sire_code, sire_name,"
                            " forecast_odds, live_odds, base_index, total_rate, card_rank, rt_rank, ninki_rank,"
-                           " wp_rank, points1, points2, points3, points4, rating, best_speed, last_speed)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           " wp_rank, points1, points2, points3, points4, rating, best_speed, last_speed,"
+                           " mean_speed, speed_runs)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {*raceId,
              runner.at(1).toInt(),
              trimmed(runner.at(2)).toInt(),
@@ -227,7 +237,9 @@ void writeRaces(db::Database& history, db::Database& raceDb, const QHash<QString
              runner.at(21).toInt(),
              ratingOf(runner.at(22)),
              optionalFigure(speed.best),
-             optionalFigure(speed.last)});
+             optionalFigure(speed.last),
+             optionalFigure(speed.mean),
+             speed.runs});
     }
 }
 

@@ -118,12 +118,15 @@ std::vector<double> winProbabilities(const Race& race, const CombinedModel& mode
 }
 
 CombinedModel fitCombinedModel(const std::vector<Race>& races, int featureCount, const CombinedModel& previous,
-                               const FitOptions& options)
+                               const FitOptions& options, std::optional<double> firstStagePenalty)
 {
     CombinedModel model;
     model.featureCount = featureCount;
     const LogitFit firstStart = previous.featureCount == featureCount ? previous.first : LogitFit{};
-    model.first = fitConditionalLogit(races, featureCount, firstStart, options);
+    FitOptions firstOptions = options;
+    if (firstStagePenalty)
+        firstOptions.l2Penalty = *firstStagePenalty;
+    model.first = fitConditionalLogit(races, featureCount, firstStart, firstOptions);
 
     std::vector<Race> stageTwo;
     stageTwo.reserve(races.size());
@@ -158,6 +161,84 @@ CombinedModel fitCombinedModel(const std::vector<Race>& races, int featureCount,
     }
     model.place = fitPlacePowers(races, probabilities, previous.place, options);
     return model;
+}
+
+std::vector<std::vector<double>> combinedContributions(const Race& race, const CombinedModel& model)
+{
+    const size_t count = race.runners.size();
+    std::vector<std::vector<double>> shares(count);
+    const bool features = hasFeatures(race, model.featureCount) &&
+                          static_cast<int>(model.first.coefficients.size()) == model.featureCount;
+    if (!features || startersOf(race) == 0)
+        return shares;
+    const std::vector<double> market = marketProbabilities(race);
+    const bool combined = !market.empty() && hasSecondStage(model);
+    const double modelWeight = combined ? model.second.coefficients[0] : 1.0;
+
+    // The shares against the race's mean score: b_k·(x_k − mean x_k), times
+    // the model's weight, and the market's c·(log p − mean log p).
+    std::vector<std::vector<double>> first = featureContributions(race, model.first.coefficients);
+    std::vector<double> marketShare;
+    if (combined) {
+        const std::vector<double> logs = flooredLogs(market);
+        double mean = 0;
+        for (size_t i = 0; i < count; ++i)
+            mean += race.runners[i].scratched ? 0.0 : logs[i];
+        mean /= startersOf(race);
+        marketShare.assign(count, 0.0);
+        for (size_t i = 0; i < count; ++i) {
+            if (!race.runners[i].scratched)
+                marketShare[i] = model.second.coefficients[1] * (logs[i] - mean);
+        }
+    }
+    std::vector<double> score(count, 0.0);
+    for (size_t i = 0; i < count; ++i) {
+        if (race.runners[i].scratched)
+            continue;
+        shares[i] = first[i];
+        for (double& share : shares[i])
+            share *= modelWeight;
+        if (combined)
+            shares[i].push_back(marketShare[i]);
+        for (double share : shares[i])
+            score[i] += share;
+    }
+
+    // log(starters · p_i) = score_i − log(mean of exp(score)): the second
+    // term, the same for every runner, is taken from share k in proportion to
+    // its covariance with the score, which add up to the score's variance.
+    const int starters = startersOf(race);
+    double top = -std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < count; ++i) {
+        if (!race.runners[i].scratched)
+            top = std::max(top, score[i]);
+    }
+    double sumExp = 0;
+    double variance = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (race.runners[i].scratched)
+            continue;
+        sumExp += std::exp(score[i] - top);
+        variance += score[i] * score[i];
+    }
+    const double spread = top + std::log(sumExp / starters);
+    if (!(variance > 1e-300) || !std::isfinite(spread))
+        return shares;
+    const size_t shareCount = static_cast<size_t>(model.featureCount) + (combined ? 1 : 0);
+    std::vector<double> covariance(shareCount, 0.0);
+    for (size_t i = 0; i < count; ++i) {
+        if (race.runners[i].scratched)
+            continue;
+        for (size_t k = 0; k < shareCount; ++k)
+            covariance[k] += shares[i][k] * score[i];
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (race.runners[i].scratched)
+            continue;
+        for (size_t k = 0; k < shareCount; ++k)
+            shares[i][k] -= spread * covariance[k] / variance;
+    }
+    return shares;
 }
 
 } // namespace tarbek::model

@@ -4,6 +4,7 @@
 #include "model/place_probability.h"
 #include "model/race.h"
 
+#include <optional>
 #include <vector>
 
 namespace tarbek::model {
@@ -24,8 +25,10 @@ struct CombinedModel {
 
 // Fits the three parts in turn, each starting from `previous`. A part that
 // does not converge keeps the previous one's values and says so in its status.
+// The first stage takes `firstStagePenalty` as its L2 penalty when given (the
+// second stage and the place powers keep that of `options`).
 CombinedModel fitCombinedModel(const std::vector<Race>& races, int featureCount, const CombinedModel& previous = {},
-                               const FitOptions& options = {});
+                               const FitOptions& options = {}, std::optional<double> firstStagePenalty = {});
 
 // The win probabilities of a race: both stages combined; the first stage
 // alone in a race without odds; the market alone in a race without features;
@@ -35,5 +38,16 @@ std::vector<double> winProbabilities(const Race& race, const CombinedModel& mode
 // The first stage alone (the index's view), falling back to the market and
 // then uniform as above.
 std::vector<double> indexProbabilities(const Race& race, const CombinedModel& model);
+
+// Why each starter got its win probability, in the log of its ratio to the
+// race's average (1 / starters): one share per feature of the first stage,
+// weighed as the second stage weighs the model, then the market's share when
+// the race went by it. A runner's shares add up to log(starters · p): they
+// are above 0 together exactly when its probability is above the average.
+// The race's spread itself lowers every runner's score against the mean
+// score; that part is taken from each share in proportion to the share's
+// part in the spread. Empty for the scratched, and for every runner of a
+// race that goes by the market alone or uniform.
+std::vector<std::vector<double>> combinedContributions(const Race& race, const CombinedModel& model);
 
 } // namespace tarbek::model

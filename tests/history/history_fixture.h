@@ -52,15 +52,15 @@ public:
         for (const Runner& runner : runners) {
             m_db.execute(QStringLiteral("INSERT INTO W_DEN2 (RACECD, umaban, WAKBAN, UMACD, KBAMEI, BKISYCD, BKISYU,"
                                         " BKYUSCD, BKYUSYA, \"基準指数\", \"総合率\", \"人気順位\", \"RT順位\","
-                                        " \"WP順位\", \"加算1\", \"加算2\", \"加算3\", \"加算4\")"
-                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                        " \"WP順位\", \"加算1\", \"加算2\", \"加算3\", \"加算4\", RATING)"
+                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {raceCode, runner.umaban, QString::number((runner.umaban + 1) / 2),
                           QStringLiteral("H%1%2").arg(raceCode.right(2)).arg(runner.umaban, 2, 10, QLatin1Char('0')),
                           QStringLiteral("馬%1").arg(runner.umaban), QStringLiteral("J0001"),
                           QString::fromUtf16(u"騎手"), QStringLiteral("T0001"), QString::fromUtf16(u"調教師"),
                           runner.totalRate, runner.totalRate, runner.popularity, runner.ratingRank,
                           runner.winPotentialRank, runner.points[0], runner.points[1], runner.points[2],
-                          runner.points[3]});
+                          runner.points[3], ratingText(runner.totalRate)});
             m_db.execute(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds)"
                                         " VALUES (?, ?, ?, ?, ?, 0, ?)"),
                          {raceCode, m_dates[raceCode], m_venues[raceCode], raceCode.right(2).toInt(), runner.umaban,
@@ -84,6 +84,14 @@ public:
     }
 
 private:
+    // The rating the runner file would give a runner of that 総合率: three
+    // characters, "400" for none.
+    static QString ratingText(const QVariant& totalRate)
+    {
+        return totalRate.isNull() ? QStringLiteral("400")
+                                  : QStringLiteral("%1").arg(qRound(totalRate.toDouble()), 3);
+    }
+
     db::Database& m_db;
     QMap<QString, QString> m_dates;
     QMap<QString, QString> m_venues;

@@ -10,9 +10,9 @@
 
 namespace tarbek::model::synthetic {
 
-// A synthetic season as the history would hold it: the index feature as
-// 総合率, the irrelevant one as 基準指数, the odds as the forecast odds, each
-// race on the day `dateOf` gives its index (yyyymmdd).
+// A synthetic season as the history would hold it: the index feature as the
+// rating, the irrelevant one as the last speed figure, the odds as the
+// forecast odds, each race on the day `dateOf` gives its index (yyyymmdd).
 inline std::vector<forecast::RaceFigures> seasonAsHistory(const std::vector<SyntheticRace>& season,
                                                           const std::function<QString(size_t)>& dateOf)
 {
@@ -26,8 +26,8 @@ inline std::vector<forecast::RaceFigures> seasonAsHistory(const std::vector<Synt
             const Runner& source = season[r].race.runners[i];
             forecast::RunnerFigures runner;
             runner.horseNumber = static_cast<int>(i) + 1;
-            runner.totalRate = source.features[0];
-            runner.baseIndex = source.features[1];
+            runner.rating = 80.0 + 10.0 * source.features[0];
+            runner.lastSpeed = 60.0 + 10.0 * source.features[1];
             runner.forecastOdds = source.odds;
             runner.position = source.position;
             race.runners.push_back(runner);
