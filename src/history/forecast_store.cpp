@@ -164,9 +164,10 @@ MarketOdds marketOddsOfDay(db::Database& history, const QString& date)
             lastTaken = QDateTime();
         }
         const QDateTime taken = momentOf(row.at(2).toString());
-        if (!post.isValid() || !taken.isValid() || taken >= post)
+        if (!post.isValid() || !taken.isValid() || taken >= post || (lastTaken.isValid() && taken < lastTaken))
             continue;
-        // A later snapshot replaces the one before whole.
+        // A later snapshot replaces an earlier one whole. The stamps are
+        // compared as moments: their texts may be of other zones.
         if (taken != lastTaken) {
             market[race].clear();
             lastTaken = taken;
@@ -220,7 +221,8 @@ QString trainingWindowStart(db::Database& history, const QString& date)
         QStringLiteral("SELECT r.ymd FROM hist_races AS r JOIN hist_results AS s ON s.race_id = r.race_id"
                        " WHERE r.ymd < ? AND s.first <> '' ORDER BY r.ymd DESC LIMIT 1 OFFSET ?"),
         {date, forecast::kTrainingWindowRaces - 1});
-    return cut.isEmpty() ? QString() : cut.row(0).at(0).toString();
+    // Empty, not NULL: every day compares greater.
+    return cut.isEmpty() ? QStringLiteral("") : cut.row(0).at(0).toString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "history/forecast_store.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,8 @@ TEST_P(ForecastHistory, EachWeekLearnsFromTheWeeksBeforeItOnly)
     const display::RaceForecast read = history::readRaceForecast(m_history, raceCode(0, day, 1), {}, models);
     ASSERT_EQ(read.runners.size(), kRunners);
     EXPECT_NEAR(read.runners.value(1).win, stored.value(raceCode(0, day, 1) + QStringLiteral("/1")).toDouble(), 1e-12);
-    EXPECT_EQ(read.featureCaptions.size(), fifth->features.size());
+    ASSERT_EQ(read.featureCaptions.size(), fifth->features.size() + 1) << "the features', then the market's share";
+    EXPECT_EQ(read.featureCaptions.last(), forecast::marketCaption());
     QHash<int, float> live;
     for (int horse = 1; horse <= kRunners; ++horse)
         live.insert(horse, horse == 1 ? 0.0f : 5.0f);
@@ -198,6 +200,61 @@ TEST_P(ForecastHistory, EachWeekLearnsFromTheWeeksBeforeItOnly)
     // Writing the race database's day again gives the same figures.
     history::writeDay(m_history, raceDb, QDateTime(QDate(2026, 2, 21), QTime(9, 0)));
     EXPECT_EQ(storedWinProbabilities(nextWeekDay), nextAfter);
+}
+
+// Day 8's first race goes off at 15:40 in Japan: the odds its figures go by
+// are those of the last download before then, whatever zone a download's
+// stamp is written in, and a download after it changes nothing stored.
+TEST_P(ForecastHistory, TheFiguresGoByTheLastOddsDownloadedBeforePostTime)
+{
+    for (int n = 0; n <= 8; ++n)
+        writeDay(n);
+    db::Database& raceDb = m_install.database();
+    const QString day = dayOf(8);
+    const QString race = raceCode(0, day, 1);
+    raceDb.execute(QStringLiteral("UPDATE W_DEN1 SET HASOU = '15:40' WHERE RACECD = ?"), {race});
+    const QTimeZone japan(9 * 3600);
+    const auto download = [&](const QDateTime& at, double favourite) {
+        raceDb.execute(QStringLiteral("DELETE FROM K_odds WHERE kaisu = 1"));
+        for (int horse = 1; horse <= kRunners; ++horse)
+            raceDb.execute(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds)"
+                                          " VALUES (?, ?, ?, 1, ?, 1, ?)"),
+                           {race, day, kVenues[0], horse, horse == 1 ? favourite : 4.0 + horse});
+        history::appendOddsSnapshot(m_history, raceDb, race, at);
+        history::writeDay(m_history, raceDb, at.addSecs(1));
+    };
+    const auto stored = [&](const char* column) {
+        return m_history
+            .query(QStringLiteral("SELECT u.%1 FROM hist_runners AS u JOIN hist_races AS r ON r.race_id = u.race_id"
+                                  " WHERE r.racecd = ? AND u.umaban = 1")
+                       .arg(QLatin1String(column)),
+                   {race})
+            .row(0)
+            .at(0);
+    };
+    EXPECT_TRUE(stored("market_odds").isNull()) << "no download yet: the forecast odds";
+
+    download(QDateTime(QDate::fromString(day, QStringLiteral("yyyyMMdd")), QTime(15, 30), japan), 2.5);
+    EXPECT_EQ(m_history.query(QStringLiteral("SELECT post_time FROM hist_races WHERE racecd = ?"), {race})
+                  .row(0)
+                  .at(0)
+                  .toString(),
+              QStringLiteral("15:40"));
+    EXPECT_EQ(stored("market_odds").toDouble(), 2.5);
+    const QVariant before = stored("win_prob");
+    const QMap<QString, QVariant> dayBefore = storedWinProbabilities(day);
+
+    // 15:45 in Japan, stamped in UTC: after the off.
+    download(QDateTime(QDate::fromString(day, QStringLiteral("yyyyMMdd")), QTime(6, 45), QTimeZone::utc()), 30.0);
+    EXPECT_EQ(stored("live_odds").toDouble(), 30.0) << "the odds' movement keeps every download";
+    EXPECT_EQ(stored("market_odds").toDouble(), 2.5);
+    EXPECT_EQ(stored("win_prob"), before);
+    EXPECT_EQ(storedWinProbabilities(day), dayBefore);
+
+    // 15:39 in Japan, stamped in UTC: the last before the off decides.
+    download(QDateTime(QDate::fromString(day, QStringLiteral("yyyyMMdd")), QTime(6, 39), QTimeZone::utc()), 3.5);
+    EXPECT_EQ(stored("market_odds").toDouble(), 3.5);
+    EXPECT_NE(stored("win_prob"), before);
 }
 
 } // namespace

@@ -103,6 +103,9 @@ protected:
                                           " VALUES (?, '20260110', ?, 2, ?, 1, ?)"),
                            {kForecastR2, kForecastVenue, horse, odds});
         history::appendOddsSnapshot(m_history, raceDb, kForecastR2, QDateTime(QDate(2026, 1, 10), QTime(11, 0)));
+        // As after a download: the day is written again with its live odds,
+        // which its figures then go by.
+        history::writeDay(m_history, raceDb, QDateTime(QDate(2026, 1, 11), QTime(9, 5)));
 
         // Vectors, not initializer lists: a list's array would end with the
         // statement that builds this table.

@@ -1,6 +1,7 @@
 #include "db/database.h"
 #include "db/schema_version.h"
 #include "db/snapshot.h"
+#include "history/forecast_store.h"
 #include "history/history_store.h"
 #include "support/processes.h"
 #include "support/recording_observer.h"
@@ -24,8 +25,8 @@ TEST(HistoryStore, CreatedWhenMissingOwnerOnlyAndVersioned)
     db::Database history;
     history::openHistory(history, path);
     EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
-    EXPECT_EQ(db::schemaVersionOf(history), 4);
-    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 4);
+    EXPECT_EQ(db::schemaVersionOf(history), 5);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 5);
     for (const char* table : {"hist_days", "hist_races", "hist_runners", "hist_results", "hist_payouts", "hist_odds",
                               "hist_marks", "hist_notes"})
         EXPECT_TRUE(history.tableNames().contains(QLatin1String(table))) << table;
@@ -33,7 +34,7 @@ TEST(HistoryStore, CreatedWhenMissingOwnerOnlyAndVersioned)
         << "no partial file is left";
 
     // Opened again, it keeps its rows.
-    history.execute(QStringLiteral("INSERT INTO hist_days VALUES ('20240602', 'x')"));
+    history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES ('20240602', 'x')"));
     history.close();
     history::openHistory(history, path);
     EXPECT_EQ(test::countRows(history, QStringLiteral("hist_days")), 1);
@@ -46,14 +47,14 @@ TEST(HistoryStore, ANewerFileIsRefusedUntouched)
     {
         db::Database history;
         history::openHistory(history, path);
-        history.execute(QStringLiteral("PRAGMA user_version = 5"));
+        history.execute(QStringLiteral("PRAGMA user_version = 6"));
     }
     db::Database history;
     EXPECT_THROW(history::openHistory(history, path), db::DbError);
     EXPECT_FALSE(history.isOpen());
     db::Database raw;
     raw.open(path);
-    EXPECT_EQ(test::firstValue(raw, QStringLiteral("PRAGMA user_version")).toInt(), 5);
+    EXPECT_EQ(test::firstValue(raw, QStringLiteral("PRAGMA user_version")).toInt(), 6);
 }
 
 // Every step of the history's schema may meet a file on which it has run
@@ -82,13 +83,13 @@ TEST(HistoryStore, AVersion2FileGainsMarksAndNotesAndKeepsItsRows)
         history::openHistory(history, path);
         history.execute(QStringLiteral("DROP TABLE hist_marks"));
         history.execute(QStringLiteral("DROP TABLE hist_notes"));
-        history.execute(QStringLiteral("INSERT INTO hist_days VALUES ('20240602', 'x')"));
+        history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES ('20240602', 'x')"));
         history.execute(QStringLiteral("INSERT INTO hist_odds VALUES ('052024030101', 1, 't', 0, 2.5)"));
         history.execute(QStringLiteral("PRAGMA user_version = 2"));
     }
     db::Database history;
     history::openHistory(history, path);
-    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 4);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 5);
     EXPECT_EQ(test::countRows(history, QStringLiteral("hist_days")), 1);
     EXPECT_EQ(test::countRows(history, QStringLiteral("hist_odds")), 1);
     history.execute(QStringLiteral("INSERT INTO hist_marks VALUES ('052024030101', 1, '◎', 't')"));
@@ -110,7 +111,7 @@ TEST(HistoryStore, AVersion3FileGainsTheForecastAndKeepsItsRows)
         history.execute(QStringLiteral("DROP TABLE hist_model_fits"));
         for (const char* column : {"rating", "best_speed", "last_speed", "win_prob", "place_prob", "index_prob"})
             history.execute(QStringLiteral("ALTER TABLE hist_runners DROP COLUMN ") + QLatin1String(column));
-        history.execute(QStringLiteral("INSERT INTO hist_days VALUES ('20240602', 'x')"));
+        history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES ('20240602', 'x')"));
         history.execute(QStringLiteral("INSERT INTO hist_runners (race_id, umaban, horse_name, total_rate)"
                                        " VALUES (1, 3, 'ウマ', 71.5)"));
         history.execute(QStringLiteral("INSERT INTO hist_marks VALUES ('052024030101', 1, '◎', 't')"));
@@ -118,7 +119,7 @@ TEST(HistoryStore, AVersion3FileGainsTheForecastAndKeepsItsRows)
     }
     db::Database history;
     history::openHistory(history, path);
-    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 4);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 5);
     EXPECT_EQ(test::countRows(history, QStringLiteral("hist_marks")), 1);
     const db::Snapshot runner = history.query(
         QStringLiteral("SELECT horse_name, total_rate, rating, best_speed, last_speed, win_prob, place_prob, index_prob"
@@ -134,6 +135,45 @@ TEST(HistoryStore, AVersion3FileGainsTheForecastAndKeepsItsRows)
     EXPECT_EQ(test::firstValue(backup, QStringLiteral("PRAGMA user_version")).toInt(), 3);
 }
 
+// A file of version 4, as the previous release left it, with a day whose
+// figures went by its last live odds: those become the odds its figures went
+// by, the rest of the new columns stay empty, and the day counts among those
+// to compute again.
+TEST(HistoryStore, AVersion4FileKeepsTheOddsItsFiguresWentByAndAsksForARefit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.db"));
+    {
+        db::Database history;
+        history::openHistory(history, path);
+        for (const char* column : {"mean_speed", "speed_runs", "market_odds"})
+            history.execute(QStringLiteral("ALTER TABLE hist_runners DROP COLUMN ") + QLatin1String(column));
+        history.execute(QStringLiteral("ALTER TABLE hist_races DROP COLUMN post_time"));
+        history.execute(QStringLiteral("ALTER TABLE hist_days DROP COLUMN forecast_version"));
+        history.execute(QStringLiteral("INSERT INTO hist_days VALUES ('20240602', 'x')"));
+        history.execute(QStringLiteral("INSERT INTO hist_races (race_id, racecd, ymd) VALUES (1, '052024030101', '20240602')"));
+        history.execute(QStringLiteral("INSERT INTO hist_runners (race_id, umaban, live_odds, win_prob)"
+                                       " VALUES (1, 3, 5.5, 0.2), (1, 4, NULL, 0.1)"));
+        history.execute(QStringLiteral("PRAGMA user_version = 4"));
+    }
+    db::Database history;
+    history::openHistory(history, path);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 5);
+    const db::Snapshot runners = history.query(
+        QStringLiteral("SELECT umaban, live_odds, market_odds, mean_speed, speed_runs, win_prob FROM hist_runners"
+                       " ORDER BY umaban"));
+    ASSERT_EQ(runners.rowCount(), 2);
+    EXPECT_EQ(runners.value(0, QStringLiteral("market_odds")).toDouble(), 5.5);
+    EXPECT_TRUE(runners.value(1, QStringLiteral("market_odds")).isNull());
+    EXPECT_TRUE(runners.value(0, QStringLiteral("mean_speed")).isNull());
+    EXPECT_EQ(runners.value(0, QStringLiteral("win_prob")).toDouble(), 0.2) << "the figures stay until the refit";
+    EXPECT_TRUE(test::firstValue(history, QStringLiteral("SELECT post_time FROM hist_races")).isNull());
+    EXPECT_EQ(history::daysOfEarlierForecasts(history), 1);
+    db::Database backup;
+    backup.open(path + QStringLiteral(".v4.bak"));
+    EXPECT_EQ(test::firstValue(backup, QStringLiteral("PRAGMA user_version")).toInt(), 4);
+}
+
 // A history of version 1 as an older program left it, in the journal mode
 // given, with enough days that copying it takes a moment.
 void writeVersion1History(const QString& path, const QString& journalMode)
@@ -144,7 +184,7 @@ void writeVersion1History(const QString& path, const QString& journalMode)
     for (const char* later : {"hist_odds", "hist_marks", "hist_notes"})
         history.execute(QStringLiteral("DROP TABLE ") + QLatin1String(later));
     history.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
-                                   "INSERT INTO hist_days SELECT printf('%08d', i), 'written' FROM n"));
+                                   "INSERT INTO hist_days (ymd, written_at) SELECT printf('%08d', i), 'written' FROM n"));
     history.execute(QStringLiteral("PRAGMA user_version = 1"));
 }
 
@@ -169,7 +209,7 @@ TEST_P(HistoryOpenedTogether, AnOlderFileIsUpgradedOnceAndBothOpenIt)
 
         db::Database history;
         history.open(path);
-        EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 4);
+        EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 5);
         EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         EXPECT_EQ(test::countRows(history, QStringLiteral("hist_days")), 50000);
         EXPECT_EQ(test::countRows(history, QStringLiteral("hist_odds")), 2);
@@ -196,7 +236,7 @@ TEST(HistoryStore, TwoCreationsAtOnceLeaveOneWholeFile)
         const auto ends = test::runTogether(2, [&] {
             db::Database history;
             history::openHistory(history, path);
-            history.execute(QStringLiteral("INSERT INTO hist_days VALUES (?, 'x')"), {QString::number(::getpid())});
+            history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES (?, 'x')"), {QString::number(::getpid())});
         });
         for (const auto& end : ends)
             EXPECT_EQ(end.status, 0) << "round " << round;
