@@ -166,8 +166,7 @@ Walk walk(const model::synthetic::FiguresSeason& season, int learningDays)
                     result.won.push_back(runner.position == 1);
                     result.placed.push_back(runner.position >= 1 && runner.position <= paid);
                     if (forecasts[n].win * runner.liveOdds >= 1.0) {
-                        result.value.add(forecasts[n].win, season.trueWin[r][n], runner.liveOdds,
-                                         runner.position == 1);
+                        result.value.add(forecasts[n].win, season.trueWin[r][n], runner.liveOdds, runner.position == 1);
                         if (runner.liveOdds >= 50)
                             result.longShots.add(forecasts[n].win, season.trueWin[r][n], runner.liveOdds,
                                                  runner.position == 1);
@@ -249,7 +248,8 @@ int main(int argc, char** argv)
         for (int s = 0; s < seeds; ++s) {
             model::synthetic::FiguresTruth truth;
             truth.marketConfidence = market.confidence;
-            const unsigned seed = 7000u + static_cast<unsigned>(s) * 17u + static_cast<unsigned>(market.confidence * 100);
+            const unsigned seed =
+                7000u + static_cast<unsigned>(s) * 17u + static_cast<unsigned>(market.confidence * 100);
             const Walk walked = walk(model::synthetic::figuresSeason(days, seed, truth), learningDays);
             const QByteArray name = QByteArray(market.name) + ", seed " + QByteArray::number(seed);
             const Verdict verdict = print(name.constData(), walked);
@@ -262,7 +262,8 @@ int main(int argc, char** argv)
         all.add(pooled);
     }
     print("every season pooled", all);
-    std::printf("seasons calibrated within Bonferroni 95 %%: %d of %d; seasons with 期待値 within its goals: %d of %d\n",
-                calibratedSeasons, seasons, valueSeasons, seasons);
+    std::printf(
+        "seasons calibrated within Bonferroni 95 %%: %d of %d; seasons with 期待値 within its goals: %d of %d\n",
+        calibratedSeasons, seasons, valueSeasons, seasons);
     return 0;
 }

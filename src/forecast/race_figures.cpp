@@ -36,8 +36,7 @@ const std::vector<Candidate>& candidates()
     static const std::vector<Candidate> all = {
         {u"rating", u"レーティング", [](const RunnerFigures& r) { return ratingOf(r); }},
         {u"own_index", u"基準指数（人気加点なし）", [](const RunnerFigures& r) { return indexWithoutMarket(r); }},
-        {u"mean_speed", u"スピード指数（平均）", [](const RunnerFigures& r) { return r.meanSpeed; },
-         Kind::ShrunkSpeed},
+        {u"mean_speed", u"スピード指数（平均）", [](const RunnerFigures& r) { return r.meanSpeed; }, Kind::ShrunkSpeed},
         {u"best_speed", u"最高スピード指数", [](const RunnerFigures& r) { return r.bestSpeed; }},
         {u"last_speed", u"前走スピード指数", [](const RunnerFigures& r) { return r.lastSpeed; }},
         {u"points1", u"加算1", [](const RunnerFigures& r) { return std::optional<double>(r.points[0]); }},

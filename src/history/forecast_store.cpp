@@ -147,11 +147,11 @@ MarketOdds marketOddsOfDay(db::Database& history, const QString& date)
     for (qsizetype i = 0; i < legacy.rowCount(); ++i)
         market[legacy.row(i).at(0).toString()].insert(legacy.row(i).at(1).toInt(), legacy.row(i).at(2).toDouble());
 
-    const db::Snapshot snapshots = history.query(
-        QStringLiteral("SELECT r.racecd, r.post_time, o.taken_at, o.umaban, o.odds FROM hist_races AS r"
-                       " JOIN hist_odds AS o ON o.racecd = r.racecd AND o.forecast = 0"
-                       " WHERE r.ymd = ? AND r.post_time IS NOT NULL ORDER BY r.racecd, o.taken_at"),
-        {date});
+    const db::Snapshot snapshots =
+        history.query(QStringLiteral("SELECT r.racecd, r.post_time, o.taken_at, o.umaban, o.odds FROM hist_races AS r"
+                                     " JOIN hist_odds AS o ON o.racecd = r.racecd AND o.forecast = 0"
+                                     " WHERE r.ymd = ? AND r.post_time IS NOT NULL ORDER BY r.racecd, o.taken_at"),
+                      {date});
     const QDate day = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
     QString race;
     QDateTime post;
@@ -217,10 +217,10 @@ namespace {
 // are fewer. The window takes that day whole.
 QString trainingWindowStart(db::Database& history, const QString& date)
 {
-    const db::Snapshot cut = history.query(
-        QStringLiteral("SELECT r.ymd FROM hist_races AS r JOIN hist_results AS s ON s.race_id = r.race_id"
-                       " WHERE r.ymd < ? AND s.first <> '' ORDER BY r.ymd DESC LIMIT 1 OFFSET ?"),
-        {date, forecast::kTrainingWindowRaces - 1});
+    const db::Snapshot cut =
+        history.query(QStringLiteral("SELECT r.ymd FROM hist_races AS r JOIN hist_results AS s ON s.race_id = r.race_id"
+                                     " WHERE r.ymd < ? AND s.first <> '' ORDER BY r.ymd DESC LIMIT 1 OFFSET ?"),
+                      {date, forecast::kTrainingWindowRaces - 1});
     // Empty, not NULL: every day compares greater.
     return cut.isEmpty() ? QStringLiteral("") : cut.row(0).at(0).toString();
 }
@@ -235,25 +235,25 @@ std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history,
         QMutexLocker locker(&cache.mutex);
         if (cache.keepers == 0) {
             locker.unlock();
-            return racesOf(history.query(
-                kRunnerColumns +
-                    QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
-                                   " WHERE r.ymd < ? AND r.ymd >= ? AND s.first <> ''"
-                                   " ORDER BY r.ymd, r.racecd, u.umaban"),
-                {date, windowStart}));
+            return racesOf(
+                history.query(kRunnerColumns + QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
+                                                              " WHERE r.ymd < ? AND r.ymd >= ? AND s.first <> ''"
+                                                              " ORDER BY r.ymd, r.racecd, u.umaban"),
+                              {date, windowStart}));
         }
     }
     // What each day holds, summed up by SQLite: a day whose sum is as the
     // cache saw it is taken from memory, the others are read again. A week's
     // fit then reads only the days written since the last one.
     const db::Snapshot days = history.query(
-        QStringLiteral("SELECT r.ymd, d.written_at, count(u.umaban), total(u.total_rate), total(u.forecast_odds),"
-                       " total(u.market_odds), total(u.rating), total(u.best_speed), total(u.last_speed), total(u.mean_speed),"
-                       " (SELECT group_concat(x.race_id || ':' || s.first || '/' || s.second || '/' || s.third, ';')"
-                       "  FROM hist_races AS x JOIN hist_results AS s ON s.race_id = x.race_id WHERE x.ymd = r.ymd)"
-                       " FROM hist_races AS r JOIN hist_days AS d ON d.ymd = r.ymd"
-                       " JOIN hist_runners AS u ON u.race_id = r.race_id"
-                       " WHERE r.ymd < ? AND r.ymd >= ? GROUP BY r.ymd ORDER BY r.ymd"),
+        QStringLiteral(
+            "SELECT r.ymd, d.written_at, count(u.umaban), total(u.total_rate), total(u.forecast_odds),"
+            " total(u.market_odds), total(u.rating), total(u.best_speed), total(u.last_speed), total(u.mean_speed),"
+            " (SELECT group_concat(x.race_id || ':' || s.first || '/' || s.second || '/' || s.third, ';')"
+            "  FROM hist_races AS x JOIN hist_results AS s ON s.race_id = x.race_id WHERE x.ymd = r.ymd)"
+            " FROM hist_races AS r JOIN hist_days AS d ON d.ymd = r.ymd"
+            " JOIN hist_runners AS u ON u.race_id = r.race_id"
+            " WHERE r.ymd < ? AND r.ymd >= ? GROUP BY r.ymd ORDER BY r.ymd"),
         {date, windowStart});
     TrainingCache& cache = trainingCache();
     QMutexLocker locker(&cache.mutex);

@@ -115,9 +115,9 @@ void addColumns(db::Database& database, const QString& table, std::initializer_l
 // their figures went by their last live odds, which stay theirs.
 void applyVersion5(db::Database& database)
 {
-    const bool hadMarketOdds = columnsOf(database, QStringLiteral("hist_runners")).contains(QStringLiteral("market_odds"));
-    addColumns(database, QStringLiteral("hist_runners"),
-               {"mean_speed REAL", "speed_runs INTEGER", "market_odds REAL"});
+    const bool hadMarketOdds =
+        columnsOf(database, QStringLiteral("hist_runners")).contains(QStringLiteral("market_odds"));
+    addColumns(database, QStringLiteral("hist_runners"), {"mean_speed REAL", "speed_runs INTEGER", "market_odds REAL"});
     if (!hadMarketOdds)
         database.execute(QStringLiteral("UPDATE hist_runners SET market_odds = live_odds"));
     addColumns(database, QStringLiteral("hist_races"), {"post_time TEXT"});

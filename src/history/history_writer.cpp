@@ -206,12 +206,13 @@ void writeRaces(db::Database& history, db::Database& raceDb, const QHash<QString
         if (live.isNull())
             live = keptLive.value(raceCode + u'\t' + QString::number(runner.at(1).toInt()));
         history.execute(
-            QStringLiteral("INSERT OR REPLACE INTO hist_runners (race_id, umaban, bracket, horse_code, horse_name,"
-                           " jockey_code, jockey_name, trainer_code, trainer_name, sire_code, sire_name,"
-                           " forecast_odds, live_odds, base_index, total_rate, card_rank, rt_rank, ninki_rank,"
-                           " wp_rank, points1, points2, points3, points4, rating, best_speed, last_speed,"
-                           " mean_speed, speed_runs)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            QStringLiteral(
+                "INSERT OR REPLACE INTO hist_runners (race_id, umaban, bracket, horse_code, horse_name,"
+                " jockey_code, jockey_name, trainer_code, trainer_name, sire_code, sire_name,"
+                " forecast_odds, live_odds, base_index, total_rate, card_rank, rt_rank, ninki_rank,"
+                " wp_rank, points1, points2, points3, points4, rating, best_speed, last_speed,"
+                " mean_speed, speed_runs)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {*raceId,
              runner.at(1).toInt(),
              trimmed(runner.at(2)).toInt(),

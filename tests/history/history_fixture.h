@@ -88,8 +88,7 @@ private:
     // characters, "400" for none.
     static QString ratingText(const QVariant& totalRate)
     {
-        return totalRate.isNull() ? QStringLiteral("400")
-                                  : QStringLiteral("%1").arg(qRound(totalRate.toDouble()), 3);
+        return totalRate.isNull() ? QStringLiteral("400") : QStringLiteral("%1").arg(qRound(totalRate.toDouble()), 3);
     }
 
     db::Database& m_db;

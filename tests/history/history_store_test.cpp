@@ -151,7 +151,8 @@ TEST(HistoryStore, AVersion4FileKeepsTheOddsItsFiguresWentByAndAsksForARefit)
         history.execute(QStringLiteral("ALTER TABLE hist_races DROP COLUMN post_time"));
         history.execute(QStringLiteral("ALTER TABLE hist_days DROP COLUMN forecast_version"));
         history.execute(QStringLiteral("INSERT INTO hist_days VALUES ('20240602', 'x')"));
-        history.execute(QStringLiteral("INSERT INTO hist_races (race_id, racecd, ymd) VALUES (1, '052024030101', '20240602')"));
+        history.execute(
+            QStringLiteral("INSERT INTO hist_races (race_id, racecd, ymd) VALUES (1, '052024030101', '20240602')"));
         history.execute(QStringLiteral("INSERT INTO hist_runners (race_id, umaban, live_odds, win_prob)"
                                        " VALUES (1, 3, 5.5, 0.2), (1, 4, NULL, 0.1)"));
         history.execute(QStringLiteral("PRAGMA user_version = 4"));
@@ -183,8 +184,9 @@ void writeVersion1History(const QString& path, const QString& journalMode)
     history.execute(QStringLiteral("PRAGMA journal_mode = ") + journalMode);
     for (const char* later : {"hist_odds", "hist_marks", "hist_notes"})
         history.execute(QStringLiteral("DROP TABLE ") + QLatin1String(later));
-    history.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
-                                   "INSERT INTO hist_days (ymd, written_at) SELECT printf('%08d', i), 'written' FROM n"));
+    history.execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+                       "INSERT INTO hist_days (ymd, written_at) SELECT printf('%08d', i), 'written' FROM n"));
     history.execute(QStringLiteral("PRAGMA user_version = 1"));
 }
 
@@ -236,7 +238,8 @@ TEST(HistoryStore, TwoCreationsAtOnceLeaveOneWholeFile)
         const auto ends = test::runTogether(2, [&] {
             db::Database history;
             history::openHistory(history, path);
-            history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES (?, 'x')"), {QString::number(::getpid())});
+            history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES (?, 'x')"),
+                            {QString::number(::getpid())});
         });
         for (const auto& end : ends)
             EXPECT_EQ(end.status, 0) << "round " << round;

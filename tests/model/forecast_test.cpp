@@ -109,10 +109,10 @@ TEST(ForecastFigures, NothingTheMarketMakesIsACandidate)
         double odds;
         double own;
     } cases[] = {
-        {41.9, 2, 1, 5.4, 21.9}, // the ranking's worked example: +200
-        {45.0, 1, 1, 2.0, 20.0}, // the favourite: +250
-        {30.0, 1, 1, 8.0, 30.0}, // odds of exactly 8: no bonus
-        {25.1, 3, 9, 6.0, 25.1}, // +200 −200
+        {41.9, 2, 1, 5.4, 21.9},  // the ranking's worked example: +200
+        {45.0, 1, 1, 2.0, 20.0},  // the favourite: +250
+        {30.0, 1, 1, 8.0, 30.0},  // odds of exactly 8: no bonus
+        {25.1, 3, 9, 6.0, 25.1},  // +200 −200
         {10.0, 2, 10, 9.0, 30.0}, // −200 alone at a long price
         {30.0, 4, 2, 5.0, 30.0},
     };

@@ -76,7 +76,8 @@ inline std::vector<double> powered(const std::vector<double>& scores, double pow
 
 } // namespace detail
 
-inline forecast::RaceFigures figuresRace(std::mt19937_64& random, const FiguresTruth& truth, std::vector<double>& trueWin)
+inline forecast::RaceFigures figuresRace(std::mt19937_64& random, const FiguresTruth& truth,
+                                         std::vector<double>& trueWin)
 {
     std::normal_distribution<double> normal(0.0, 1.0);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
@@ -144,7 +145,7 @@ inline forecast::RaceFigures figuresRace(std::mt19937_64& random, const FiguresT
             base += 10;
         runner.baseIndex = base / 10;
         runner.totalRate = base / 10;
-        double wp = ratingRank[i] == 3 ? 1000 + rating
+        double wp = ratingRank[i] == 3   ? 1000 + rating
                     : ratingRank[i] <= 7 ? 500 + rating + runner.forecastOdds
                                          : rating - runner.forecastOdds;
         if (popularity[i] <= 2)
@@ -171,8 +172,7 @@ inline FiguresSeason figuresSeason(int days, unsigned seed, const FiguresTruth& 
     std::mt19937_64 random(seed);
     FiguresSeason season;
     for (int day = 0; day < days; ++day) {
-        const QString date =
-            QDate(2024, 1, 6).addDays((day / 2) * 7 + day % 2).toString(QStringLiteral("yyyyMMdd"));
+        const QString date = QDate(2024, 1, 6).addDays((day / 2) * 7 + day % 2).toString(QStringLiteral("yyyyMMdd"));
         for (int r = 0; r < truth.racesPerDay; ++r) {
             std::vector<double> trueWin;
             forecast::RaceFigures race = figuresRace(random, truth, trueWin);

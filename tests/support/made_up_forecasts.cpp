@@ -18,11 +18,11 @@ void storeMadeUpForecasts(db::Database& history)
                        " WHERE win_prob IS NOT NULL"));
     // The odds stored with the figures: the last live download, as the
     // history keeps them for a download before post time.
-    history.execute(QStringLiteral(
-        "UPDATE hist_runners SET market_odds = (SELECT o.odds FROM hist_odds AS o"
-        " JOIN hist_races AS r ON r.racecd = o.racecd WHERE r.race_id = hist_runners.race_id"
-        " AND o.umaban = hist_runners.umaban AND o.forecast = 0 ORDER BY o.taken_at DESC LIMIT 1)"
-        " WHERE win_prob IS NOT NULL"));
+    history.execute(
+        QStringLiteral("UPDATE hist_runners SET market_odds = (SELECT o.odds FROM hist_odds AS o"
+                       " JOIN hist_races AS r ON r.racecd = o.racecd WHERE r.race_id = hist_runners.race_id"
+                       " AND o.umaban = hist_runners.umaban AND o.forecast = 0 ORDER BY o.taken_at DESC LIMIT 1)"
+                       " WHERE win_prob IS NOT NULL"));
     writing.commit();
 }
 
