@@ -221,7 +221,7 @@ model::Race modelRace(const RaceFigures& race, const QStringList& features, cons
     return modelled;
 }
 
-std::vector<double> featureScales(const std::vector<RaceFigures>& races, const QStringList& features)
+std::vector<double> featureScales(std::span<const RaceFigures> races, const QStringList& features)
 {
     std::vector<double> squares(static_cast<size_t>(features.size()), 0.0);
     std::vector<double> counts(squares.size(), 0.0);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tarbek::forecast {
@@ -65,7 +66,7 @@ model::Race modelRace(const RaceFigures& race, const QStringList& features, cons
 // The divisor of each feature: its spread, once centred within each race,
 // over the starters of `races` that have it; 0 for a feature no runner has
 // or that never differs within a race.
-std::vector<double> featureScales(const std::vector<RaceFigures>& races, const QStringList& features);
+std::vector<double> featureScales(std::span<const RaceFigures> races, const QStringList& features);
 
 // A rating the runner file gave ("400" is the file's word for none).
 std::optional<double> ratingOf(const RunnerFigures& runner);

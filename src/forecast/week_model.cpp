@@ -58,16 +58,6 @@ model::LogitFit fitOf(const QJsonObject& json)
 // other features and is fitted anew.
 constexpr int kModelFormat = 2;
 
-std::vector<model::Race> modelRaces(const std::vector<RaceFigures>& races, const QStringList& features,
-                                    const std::vector<double>& scales)
-{
-    std::vector<model::Race> modelled;
-    modelled.reserve(races.size());
-    for (const RaceFigures& race : races)
-        modelled.push_back(modelRace(race, features, scales));
-    return modelled;
-}
-
 // The penalties tried, on features of unit spread: from all but none to a
 // strong pull of every coefficient towards 0.
 constexpr double kPenalties[] = {1.0, 10.0, 100.0, 1000.0};
@@ -77,10 +67,10 @@ constexpr qint64 kDaysBetweenChoices = 91;
 
 // The held-out races of a choice: the latest quarter of the training races.
 // The combined forecast, which the user sees, is what is judged.
-double choosePenalty(const std::vector<model::Race>& races, int featureCount, const model::CombinedModel& start)
+double choosePenalty(std::span<const model::Race> races, int featureCount, const model::CombinedModel& start)
 {
     const size_t split = races.size() - races.size() / 4;
-    const std::vector<model::Race> fitted(races.begin(), races.begin() + static_cast<std::ptrdiff_t>(split));
+    const std::span<const model::Race> fitted = races.first(split);
     const std::vector<model::Race> heldOut(races.begin() + static_cast<std::ptrdiff_t>(split), races.end());
     if (heldOut.empty())
         return kPenalties[0];
@@ -90,7 +80,8 @@ double choosePenalty(const std::vector<model::Race>& races, int featureCount, co
     double bestLoss = std::numeric_limits<double>::infinity();
     model::CombinedModel from = start;
     for (double penalty : kPenalties) {
-        const model::CombinedModel fit = model::fitCombinedModel(fitted, featureCount, from, quick, penalty);
+        const model::CombinedModel fit = model::fitCombinedModel(
+            fitted, featureCount, from, quick, {.firstStagePenalty = penalty, .secondStageAndPlaces = false});
         std::vector<std::vector<double>> probabilities;
         probabilities.reserve(heldOut.size());
         for (const model::Race& race : heldOut)
@@ -106,13 +97,18 @@ double choosePenalty(const std::vector<model::Race>& races, int featureCount, co
     return best;
 }
 
-bool penaltyStillFits(const WeekModel& previous, const QStringList& features, const QString& lastDay)
+// Whether the last week's choice of features, divisors, penalty and place
+// powers still holds for training races up to `lastDay`.
+bool choiceStillHolds(const WeekModel& previous, const QString& lastDay, int trainingRaces)
 {
-    if (!previous.ready() || previous.features != features || previous.penalty <= 0)
+    if (!previous.ready() || previous.penalty <= 0 || previous.scales.size() != size_t(previous.features.size()))
         return false;
     const QDate chosen = QDate::fromString(previous.penaltyChosenOn, QStringLiteral("yyyyMMdd"));
     const QDate last = QDate::fromString(lastDay, QStringLiteral("yyyyMMdd"));
-    return chosen.isValid() && last.isValid() && chosen.daysTo(last) < kDaysBetweenChoices;
+    // A young history grows fast: its choice is made again at half as many
+    // races again.
+    return chosen.isValid() && last.isValid() && chosen.daysTo(last) < kDaysBetweenChoices &&
+           2 * trainingRaces < 3 * previous.chosenAtRaces;
 }
 
 } // namespace
@@ -150,6 +146,7 @@ QByteArray toJson(const WeekModel& week)
         {QStringLiteral("scales"), numbers(week.scales)},
         {QStringLiteral("penalty"), week.penalty},
         {QStringLiteral("penalty_chosen_on"), week.penaltyChosenOn},
+        {QStringLiteral("chosen_at_races"), week.chosenAtRaces},
         {QStringLiteral("first"), fitJson(week.model.first)},
         {QStringLiteral("second"), fitJson(week.model.second)},
         {QStringLiteral("place"),
@@ -181,6 +178,7 @@ WeekModel weekModelFromJson(const QByteArray& text)
     week.scales = numbersOf(json.value(QStringLiteral("scales")));
     week.penalty = json.value(QStringLiteral("penalty")).toDouble();
     week.penaltyChosenOn = json.value(QStringLiteral("penalty_chosen_on")).toString();
+    week.chosenAtRaces = json.value(QStringLiteral("chosen_at_races")).toInt();
     week.model.featureCount = static_cast<int>(week.features.size());
     week.model.first = fitOf(json.value(QStringLiteral("first")).toObject());
     week.model.second = fitOf(json.value(QStringLiteral("second")).toObject());
@@ -197,10 +195,45 @@ WeekModel weekModelFromJson(const QByteArray& text)
     return week;
 }
 
-WeekModel fitWeekModel(const QString& week, const std::vector<RaceFigures>& allTraining, const WeekModel& previous)
+WeekModel fitWeekModel(const QString& week, std::span<const RaceFigures> training, const WeekModel& previous)
+{
+    return WeekWalk().fit(week, training, previous);
+}
+
+std::span<const model::Race> WeekWalk::modelled(std::span<const RaceFigures> window, const QStringList& features,
+                                                const std::vector<double>& scales)
+{
+    if (features != m_features || scales != m_scales) {
+        m_features = features;
+        m_scales = scales;
+        m_races.clear();
+        m_codes.clear();
+        m_positions.clear();
+    }
+    // The window continues the races modelled so far when its races stand
+    // where they stood; the new ones are modelled after them.
+    const size_t start = m_positions.value(window.empty() ? QString() : window.front().raceCode, m_races.size());
+    bool continues = !window.empty() && (start < m_races.size() || m_races.empty());
+    for (size_t i = 0; continues && i < window.size() && start + i < m_codes.size(); ++i)
+        continues = m_codes[start + i] == window[i].raceCode;
+    if (!continues) {
+        m_races.clear();
+        m_codes.clear();
+        m_positions.clear();
+    }
+    const size_t from = continues ? start : 0;
+    for (size_t i = m_races.size() - from; i < window.size(); ++i) {
+        m_positions.insert(window[i].raceCode, m_races.size());
+        m_codes.push_back(window[i].raceCode);
+        m_races.push_back(modelRace(window[i], m_features, m_scales));
+    }
+    return std::span<const model::Race>(m_races).subspan(from, window.size());
+}
+
+WeekModel WeekWalk::fit(const QString& week, std::span<const RaceFigures> allTraining, const WeekModel& previous)
 {
     const size_t used = std::min(allTraining.size(), static_cast<size_t>(kTrainingWindowRaces));
-    const std::vector<RaceFigures> training(allTraining.end() - static_cast<std::ptrdiff_t>(used), allTraining.end());
+    const std::span<const RaceFigures> training = allTraining.last(used);
     WeekModel fitted;
     fitted.week = week;
     fitted.trainingRaces = static_cast<int>(training.size());
@@ -211,35 +244,44 @@ WeekModel fitWeekModel(const QString& week, const std::vector<RaceFigures>& allT
     if (fitted.trainingRaces < kMinimumTrainingRaces)
         return fitted;
 
-    // Every candidate the training races have, each on its own scale.
-    const std::vector<double> scales = featureScales(training, candidateFeatures());
-    for (qsizetype k = 0; k < candidateFeatures().size(); ++k) {
-        if (scales[static_cast<size_t>(k)] > 0) {
-            fitted.features.append(candidateFeatures().at(k));
-            fitted.scales.push_back(scales[static_cast<size_t>(k)]);
+    const bool choose = !choiceStillHolds(previous, fitted.lastDay, fitted.trainingRaces);
+    if (choose) {
+        // Every candidate the training races have, each on its own scale.
+        const std::vector<double> scales = featureScales(training, candidateFeatures());
+        for (qsizetype k = 0; k < candidateFeatures().size(); ++k) {
+            if (scales[static_cast<size_t>(k)] > 0) {
+                fitted.features.append(candidateFeatures().at(k));
+                fitted.scales.push_back(scales[static_cast<size_t>(k)]);
+            }
         }
+    } else {
+        fitted.features = previous.features;
+        fitted.scales = previous.scales;
     }
     if (fitted.features.isEmpty())
         return fitted;
     const int featureCount = static_cast<int>(fitted.features.size());
-    const std::vector<model::Race> races = modelRaces(training, fitted.features, fitted.scales);
+    const std::span<const model::Race> races = modelled(training, fitted.features, fitted.scales);
 
     // The last week's fit is a few steps from this one's when it had the
     // same features; a fit that does not settle keeps its values.
     model::CombinedModel start;
     if (previous.ready() && previous.features == fitted.features)
         start = previous.model;
-    if (penaltyStillFits(previous, fitted.features, fitted.lastDay)) {
-        fitted.penalty = previous.penalty;
-        fitted.penaltyChosenOn = previous.penaltyChosenOn;
-    } else {
+    if (choose) {
         fitted.penalty = choosePenalty(races, featureCount, start);
         fitted.penaltyChosenOn = fitted.lastDay;
+        fitted.chosenAtRaces = fitted.trainingRaces;
+    } else {
+        fitted.penalty = previous.penalty;
+        fitted.penaltyChosenOn = previous.penaltyChosenOn;
+        fitted.chosenAtRaces = previous.chosenAtRaces;
     }
     // A week's fit needs no more digits than the figures show.
     model::FitOptions options;
     options.tolerance = 1e-8;
-    fitted.model = model::fitCombinedModel(races, featureCount, start, options, fitted.penalty);
+    fitted.model = model::fitCombinedModel(races, featureCount, start, options,
+                                           {.firstStagePenalty = fitted.penalty, .secondStageAndPlaces = choose});
     fitted.model.featureCount = featureCount;
     if (static_cast<int>(fitted.model.first.coefficients.size()) != featureCount)
         fitted.model.first.coefficients.assign(static_cast<size_t>(featureCount), 0.0);

@@ -4,9 +4,11 @@
 #include "model/combined_model.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 namespace tarbek::forecast {
@@ -36,10 +38,14 @@ struct WeekModel {
     QStringList features;
     std::vector<double> scales;
     // The first stage's L2 penalty, chosen by the held-out log-loss of the
-    // combined forecast on the training races' last day `penaltyChosenOn`;
-    // chosen again once a quarter of a year has passed since.
+    // combined forecast, with the features, their divisors, the second stage
+    // and the place powers, when the training races ended on
+    // `penaltyChosenOn` and were `chosenAtRaces` many; all are chosen again
+    // once a quarter of a year has passed since, or the races have grown by
+    // half.
     double penalty = 0;
     QString penaltyChosenOn;
+    int chosenAtRaces = 0;
     model::CombinedModel model;
 
     bool ready() const;
@@ -54,8 +60,32 @@ WeekModel weekModelFromJson(const QByteArray& json);
 
 // Fits the week's model on its training races (those with a result, before
 // the week, in date order; the latest kTrainingWindowRaces of them are used),
-// starting from `previous`, the last week's.
-WeekModel fitWeekModel(const QString& week, const std::vector<RaceFigures>& training, const WeekModel& previous);
+// starting from `previous`, the last week's. Once a quarter of a year (and
+// when there is no ready previous) the features with their divisors, the
+// penalty, the second stage and the place powers are chosen anew; the weeks
+// between take them over and fit the first stage again, a few steps from the
+// last week's.
+WeekModel fitWeekModel(const QString& week, std::span<const RaceFigures> training, const WeekModel& previous);
+
+// The same for a walk over many weeks in date order (import-all, a refit of
+// the whole history), keeping the races it has modelled from week to week:
+// each race is modelled once for each choice of the divisors. The races must
+// not change during the walk; a training list that is no continuation of the
+// last one is modelled afresh. Its fits are those of fitWeekModel.
+class WeekWalk {
+public:
+    WeekModel fit(const QString& week, std::span<const RaceFigures> training, const WeekModel& previous);
+
+private:
+    std::span<const model::Race> modelled(std::span<const RaceFigures> window, const QStringList& features,
+                                          const std::vector<double>& scales);
+
+    QStringList m_features;
+    std::vector<double> m_scales;
+    std::vector<model::Race> m_races;
+    std::vector<QString> m_codes;
+    QHash<QString, size_t> m_positions;
+};
 
 // The race as the week's first stage sees it.
 model::Race modelRaceOf(const RaceFigures& race, const WeekModel& week);

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <span>
 
 namespace tarbek::history {
 
@@ -373,39 +374,62 @@ display::RaceForecast readRaceForecast(db::Database& history, const QString& rac
     return shown;
 }
 
-void writeDayForecasts(db::Database& history, const QString& date)
+namespace {
+
+// Stores the odds each runner's figures of the day go by (market_odds); NULL
+// where they go by the forecast odds.
+void storeMarketOdds(db::Database& history, const QString& date)
 {
-    const QString week = forecast::meetingWeek(date);
-    if (week.isEmpty())
-        return;
-    const forecast::WeekModel model = weekModelFor(history, week);
-    std::vector<forecast::RaceFigures> races = racesOfDay(history, date);
     const MarketOdds market = marketOddsOfDay(history, date);
+    history.execute(QStringLiteral("UPDATE hist_runners SET market_odds = NULL"
+                                   " WHERE race_id IN (SELECT race_id FROM hist_races WHERE ymd = ?)"),
+                    {date});
+    for (auto race = market.cbegin(); race != market.cend(); ++race) {
+        for (auto runner = race->cbegin(); runner != race->cend(); ++runner) {
+            history.execute(QStringLiteral("UPDATE hist_runners SET market_odds = :odds WHERE umaban = :horse"
+                                           " AND race_id = (SELECT race_id FROM hist_races WHERE racecd = :race)"),
+                            {runner.value(), runner.key(), race.key()});
+        }
+    }
+}
+
+// Stores the week's forecast of the day's races, which go by the odds stored
+// with them.
+void writeFigures(db::Database& history, const QString& date, const forecast::WeekModel& model,
+                  const std::vector<forecast::RaceFigures>& races)
+{
     const db::Snapshot raceIds =
         history.query(QStringLiteral("SELECT racecd, race_id FROM hist_races WHERE ymd = ?"), {date});
     QHash<QString, qint64> idOfRace;
     for (qsizetype i = 0; i < raceIds.rowCount(); ++i)
         idOfRace.insert(raceIds.row(i).at(0).toString(), raceIds.row(i).at(1).toLongLong());
-    for (forecast::RaceFigures& race : races) {
-        const QHash<int, double> odds = market.value(race.raceCode);
-        for (forecast::RunnerFigures& runner : race.runners)
-            runner.liveOdds = odds.value(runner.horseNumber, 0.0);
+    for (const forecast::RaceFigures& race : races) {
         const std::vector<forecast::RunnerForecast> forecasts = forecast::forecastRace(race, model);
         const bool ready = !forecasts.empty();
         for (size_t i = 0; i < race.runners.size(); ++i) {
             const forecast::RunnerForecast shown = ready ? forecasts[i] : forecast::RunnerForecast{};
             const bool known = ready && !shown.scratched;
-            const forecast::RunnerFigures& runner = race.runners[i];
             history.execute(
-                QStringLiteral("UPDATE hist_runners SET win_prob = :win, place_prob = :place, index_prob = :index,"
-                               " market_odds = :odds WHERE race_id = :race AND umaban = :horse"),
+                QStringLiteral("UPDATE hist_runners SET win_prob = :win, place_prob = :place, index_prob = :index"
+                               " WHERE race_id = :race AND umaban = :horse"),
                 {probability(shown.win, known), probability(shown.place, known), probability(shown.index, known),
-                 odds.contains(runner.horseNumber) ? QVariant(runner.liveOdds) : QVariant(),
-                 idOfRace.value(race.raceCode), runner.horseNumber});
+                 idOfRace.value(race.raceCode), race.runners[i].horseNumber});
         }
     }
     history.execute(QStringLiteral("UPDATE hist_days SET forecast_version = ? WHERE ymd = ?"),
                     {kForecastVersion, date});
+}
+
+} // namespace
+
+void writeDayForecasts(db::Database& history, const QString& date)
+{
+    const QString week = forecast::meetingWeek(date);
+    if (week.isEmpty())
+        return;
+    storeMarketOdds(history, date);
+    const forecast::WeekModel model = weekModelFor(history, week);
+    writeFigures(history, date, model, racesOfDay(history, date));
 }
 
 int daysOfEarlierForecasts(db::Database& history)
@@ -433,16 +457,44 @@ void refitWeeksAfter(db::Database& history, const QString& date)
 
 void refitAllWeeks(db::Database& history)
 {
-    const TrainingDaysKept kept;
     history.execute(QStringLiteral("DELETE FROM hist_model_fits"));
     const db::Snapshot days = history.query(QStringLiteral("SELECT ymd FROM hist_days ORDER BY ymd"));
+    QStringList dates;
     for (qsizetype i = 0; i < days.rowCount(); ++i)
-        writeDayForecasts(history, days.row(i).at(0).toString());
-    if (!days.isEmpty()) {
-        const QString lastWeek = forecast::meetingWeek(days.row(days.rowCount() - 1).at(0).toString());
-        if (!lastWeek.isEmpty())
-            weekModelFor(history, dayOfWeekAfter(lastWeek));
+        dates.append(days.row(i).at(0).toString());
+    // The odds of every day first: the weeks learn from them. Then every race
+    // with a result is read once, and the walk goes forward in memory, each
+    // week fitted on the races before it and stored as a week written day by
+    // day would be (starting from the last week stored before it).
+    for (const QString& date : dates)
+        storeMarketOdds(history, date);
+    const std::vector<forecast::RaceFigures> withResults = racesOf(
+        history.query(kRunnerColumns + QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
+                                                      " WHERE s.first <> '' ORDER BY r.ymd, r.racecd, u.umaban")));
+    forecast::WeekWalk walk;
+    forecast::WeekModel previous;
+    forecast::WeekModel model;
+    const auto fitWeek = [&](const QString& week) {
+        const auto end =
+            std::lower_bound(withResults.begin(), withResults.end(), week,
+                             [](const forecast::RaceFigures& race, const QString& day) { return race.date < day; });
+        model = walk.fit(week, std::span<const forecast::RaceFigures>(withResults.begin(), end), previous);
+        storeWeekModel(history, model);
+        previous = forecast::weekModelFromJson(forecast::toJson(model));
+    };
+    QString currentWeek;
+    for (const QString& date : dates) {
+        const QString week = forecast::meetingWeek(date);
+        if (week.isEmpty())
+            continue;
+        if (week != currentWeek) {
+            currentWeek = week;
+            fitWeek(week);
+        }
+        writeFigures(history, date, model, racesOfDay(history, date));
     }
+    if (!currentWeek.isEmpty())
+        fitWeek(dayOfWeekAfter(currentWeek));
 }
 
 } // namespace tarbek::history

@@ -117,16 +117,21 @@ std::vector<double> winProbabilities(const Race& race, const CombinedModel& mode
     return market.empty() ? uniform(race) : market;
 }
 
-CombinedModel fitCombinedModel(const std::vector<Race>& races, int featureCount, const CombinedModel& previous,
-                               const FitOptions& options, std::optional<double> firstStagePenalty)
+CombinedModel fitCombinedModel(std::span<const Race> races, int featureCount, const CombinedModel& previous,
+                               const FitOptions& options, const CombinedFitOptions& combined)
 {
     CombinedModel model;
     model.featureCount = featureCount;
     const LogitFit firstStart = previous.featureCount == featureCount ? previous.first : LogitFit{};
     FitOptions firstOptions = options;
-    if (firstStagePenalty)
-        firstOptions.l2Penalty = *firstStagePenalty;
+    if (combined.firstStagePenalty)
+        firstOptions.l2Penalty = *combined.firstStagePenalty;
     model.first = fitConditionalLogit(races, featureCount, firstStart, firstOptions);
+    if (!combined.secondStageAndPlaces && hasSecondStage(previous)) {
+        model.second = previous.second;
+        model.place = previous.place;
+        return model;
+    }
 
     std::vector<Race> stageTwo;
     stageTwo.reserve(races.size());

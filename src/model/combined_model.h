@@ -5,6 +5,7 @@
 #include "model/race.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tarbek::model {
@@ -23,12 +24,20 @@ struct CombinedModel {
     PlacePowers place;
 };
 
+// What a fit of the combined model does beyond FitOptions.
+struct CombinedFitOptions {
+    // The first stage's L2 penalty; the second stage and the place powers
+    // keep that of FitOptions.
+    std::optional<double> firstStagePenalty;
+    // Off: the second stage and the place powers of `previous` are kept as
+    // they are (when `previous` has a second stage).
+    bool secondStageAndPlaces = true;
+};
+
 // Fits the three parts in turn, each starting from `previous`. A part that
 // does not converge keeps the previous one's values and says so in its status.
-// The first stage takes `firstStagePenalty` as its L2 penalty when given (the
-// second stage and the place powers keep that of `options`).
-CombinedModel fitCombinedModel(const std::vector<Race>& races, int featureCount, const CombinedModel& previous = {},
-                               const FitOptions& options = {}, std::optional<double> firstStagePenalty = {});
+CombinedModel fitCombinedModel(std::span<const Race> races, int featureCount, const CombinedModel& previous = {},
+                               const FitOptions& options = {}, const CombinedFitOptions& combined = {});
 
 // The win probabilities of a race: both stages combined; the first stage
 // alone in a race without odds; the market alone in a race without features;

@@ -42,7 +42,7 @@ bool usable(const Race& race, int featureCount, int& starters, int& winners)
     return starters >= 2 && winners >= 1;
 }
 
-Packed pack(const std::vector<Race>& races, int featureCount)
+Packed pack(std::span<const Race> races, int featureCount)
 {
     Packed packed;
     int rows = 0;
@@ -177,7 +177,7 @@ bool finite(const Vector& values)
 
 } // namespace
 
-LogitFit fitConditionalLogit(const std::vector<Race>& races, int featureCount, const LogitFit& start,
+LogitFit fitConditionalLogit(std::span<const Race> races, int featureCount, const LogitFit& start,
                              const FitOptions& options)
 {
     LogitFit fallback = start;

@@ -2,6 +2,7 @@
 
 #include "model/race.h"
 
+#include <span>
 #include <vector>
 
 namespace tarbek::model {
@@ -45,7 +46,7 @@ struct FitOptions {
 // than two starters, no winner among them, features missing or features of
 // another length are left out. A fit that does not converge returns its status with the
 // coefficients and standard errors of `start` (zeros without one).
-LogitFit fitConditionalLogit(const std::vector<Race>& races, int featureCount, const LogitFit& start = {},
+LogitFit fitConditionalLogit(std::span<const Race> races, int featureCount, const LogitFit& start = {},
                              const FitOptions& options = {});
 
 // The win probabilities of a race's runners: 0 for the scratched, the rest

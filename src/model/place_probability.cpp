@@ -116,7 +116,7 @@ std::vector<double> placeProbabilities(const Race& race, const std::vector<doubl
     return place;
 }
 
-PlacePowers fitPlacePowers(const std::vector<Race>& races, const std::vector<std::vector<double>>& winProbabilities,
+PlacePowers fitPlacePowers(std::span<const Race> races, const std::vector<std::vector<double>>& winProbabilities,
                            const PlacePowers& previous, const FitOptions& options)
 {
     // Each draw is a conditional logit with the one feature log p: its

@@ -31,7 +31,7 @@ std::vector<double> placeProbabilities(const Race& race, const std::vector<doubl
 // places, given each race's win probabilities. Races with a dead heat for
 // the place before are left out of that power's fit. A power whose fit does
 // not converge keeps the value of `previous`.
-PlacePowers fitPlacePowers(const std::vector<Race>& races, const std::vector<std::vector<double>>& winProbabilities,
+PlacePowers fitPlacePowers(std::span<const Race> races, const std::vector<std::vector<double>>& winProbabilities,
                            const PlacePowers& previous = {}, const FitOptions& options = {});
 
 } // namespace tarbek::model

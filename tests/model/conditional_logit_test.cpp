@@ -103,7 +103,7 @@ TEST(ConditionalLogit, DeadHeatCountsBothWinners)
     for (int k = 0; k < 4; ++k) {
         EXPECT_NEAR(together.hessian[k], apart.hessian[k], 1e-12);
     }
-    const LogitFit fit = fitConditionalLogit({deadHeat}, 2);
+    const LogitFit fit = fitConditionalLogit(std::vector<Race>{deadHeat}, 2);
     EXPECT_EQ(fit.status, FitStatus::Converged);
 }
 
@@ -113,7 +113,7 @@ TEST(ConditionalLogit, OneRaceFitsFinitely)
 {
     Race race;
     race.runners = {runner({2.0}, 1), runner({1.0}), runner({0.0}), runner({-1.0})};
-    const LogitFit fit = fitConditionalLogit({race}, 1);
+    const LogitFit fit = fitConditionalLogit(std::vector<Race>{race}, 1);
     ASSERT_EQ(fit.status, FitStatus::Converged);
     ASSERT_TRUE(std::isfinite(fit.coefficients[0]));
     EXPECT_GT(fit.coefficients[0], 0.0);
@@ -144,7 +144,7 @@ TEST(ConditionalLogit, LeavesOutRacesItCannotUse)
     for (const LeftOutCase& c :
          {LeftOutCase{"no winner", noWinner}, LeftOutCase{"one starter", oneStarter},
           LeftOutCase{"scratched winner", scratchedWinner}, LeftOutCase{"features of another length", otherLength}}) {
-        const LogitFit fit = fitConditionalLogit({c.race}, 1);
+        const LogitFit fit = fitConditionalLogit(std::vector<Race>{c.race}, 1);
         EXPECT_EQ(fit.status, FitStatus::NoRaces) << c.name;
         EXPECT_EQ(fit.races, 0) << c.name;
         EXPECT_EQ(fit.coefficients, std::vector<double>{0.0}) << c.name;

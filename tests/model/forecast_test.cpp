@@ -202,6 +202,9 @@ TEST(WeekModel, FitsEveryFigureTogetherAndForecastsEveryRaceWhole)
     EXPECT_EQ(next.penalty, week.penalty);
     EXPECT_EQ(next.penaltyChosenOn, week.penaltyChosenOn);
     EXPECT_NEAR(next.model.first.coefficients[0], week.model.first.coefficients[0], 0.05) << "a stable week";
+    EXPECT_NE(next.model.first.coefficients, week.model.first.coefficients) << "the first stage learns every week";
+    EXPECT_EQ(next.model.second.coefficients, week.model.second.coefficients) << "the rest once a quarter";
+    EXPECT_EQ(next.model.place.second, week.model.place.second);
     const std::vector<RaceFigures> quarterLater = seasonAsHistory(2500, 11);
     EXPECT_NE(fitWeekModel(QStringLiteral("20240901"), quarterLater, next).penaltyChosenOn, week.penaltyChosenOn);
 

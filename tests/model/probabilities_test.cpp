@@ -183,7 +183,7 @@ TEST(CombinedModel, OneRaceHistoryGivesNoNaN)
     history.runners[8].position = 1;
     history.runners[7].position = 2;
     history.runners[6].position = 3;
-    const CombinedModel model = fitCombinedModel({history}, 1);
+    const CombinedModel model = fitCombinedModel(std::vector<Race>{history}, 1);
     EXPECT_EQ(model.first.status, FitStatus::Converged);
     EXPECT_EQ(model.second.status, FitStatus::Converged);
     for (const Race& next : {race(9), race(16)}) {
