@@ -5,6 +5,9 @@
 //   report      the report over one season of 100 race days (3,600 races,
 //               about 50,000 runners, with payouts) and over ten seasons,
 //               filled straight into a history file;
+//   week        the first import of a meeting week, which fits the week,
+//               beside the same import with the fit stored, at 240 race days
+//               of history and at ten seasons;
 //   import-all  import-all of 100 demo days with their results archives
 //               (a second argument sets the number of days).
 // Without an argument all three run; one of the names runs that one. Each
@@ -18,6 +21,7 @@
 #include "db/snapshot.h"
 #include "demo/demo_day.h"
 #include "demo/demo_results.h"
+#include "forecast/week_model.h"
 #include "history/history_report.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
@@ -107,16 +111,19 @@ void fillHistory(db::Database& history, int days)
     qint64 raceId = 0;
     for (int d = 0; d < days; ++d) {
         const QString ymd = date.toString(QStringLiteral("yyyyMMdd"));
-        history.execute(QStringLiteral("INSERT INTO hist_days VALUES (?, '')"), {ymd});
+        history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES (?, '')"), {ymd});
         for (int v = 0; v < 3; ++v) {
             for (int r = 1; r <= 12; ++r) {
                 ++raceId;
                 const int runners = 10 + static_cast<int>(random() % 9);
-                history.execute(QStringLiteral("INSERT INTO hist_races VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 12)"),
-                                {raceId, QStringLiteral("%1%2").arg(raceId, 12, 10, QLatin1Char('0')).right(12), ymd,
-                                 QStringLiteral("0%1").arg(v + 4), venues[v], r, surfaces[random() % 2],
-                                 1000 + 200 * static_cast<int>(random() % 10), QStringLiteral("05000"), runners,
-                                 static_cast<int>(random() % 3) == 0 ? 1 : 3});
+                history.execute(
+                    QStringLiteral("INSERT INTO hist_races (race_id, racecd, ymd, venue_code, venue, race_no,"
+                                   " surface, distance, class_code, runner_count, odds_pattern, venue_races)"
+                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 12)"),
+                    {raceId, QStringLiteral("%1%2").arg(raceId, 12, 10, QLatin1Char('0')).right(12), ymd,
+                     QStringLiteral("0%1").arg(v + 4), venues[v], r, surfaces[random() % 2],
+                     1000 + 200 * static_cast<int>(random() % 10), QStringLiteral("05000"), runners,
+                     static_cast<int>(random() % 3) == 0 ? 1 : 3});
                 std::vector<int> numbers(static_cast<size_t>(runners));
                 for (int i = 0; i < runners; ++i)
                     numbers[static_cast<size_t>(i)] = i + 1;
@@ -124,11 +131,15 @@ void fillHistory(db::Database& history, int days)
                 std::vector<int> popularity = numbers;
                 std::shuffle(popularity.begin(), popularity.end(), random);
                 for (int i = 0; i < runners; ++i) {
+                    const double speed = 60.0 - i + static_cast<double>(random() % 100) / 10;
                     history.execute(
-                        QStringLiteral("INSERT INTO hist_runners (race_id, umaban, total_rate, card_rank, ninki_rank,"
-                                       " rt_rank, wp_rank, forecast_odds) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {raceId, numbers[static_cast<size_t>(i)], 100.0 - i, i + 1, popularity[static_cast<size_t>(i)],
-                         (i + 3) % runners + 1, (i + 5) % runners + 1, 2.0 + i});
+                        QStringLiteral("INSERT INTO hist_runners (race_id, umaban, total_rate, base_index, card_rank,"
+                                       " ninki_rank, rt_rank, wp_rank, forecast_odds, rating, best_speed, last_speed,"
+                                       " mean_speed, speed_runs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {raceId, numbers[static_cast<size_t>(i)], 100.0 - i, 100.0 - i, i + 1,
+                         popularity[static_cast<size_t>(i)], (i + 3) % runners + 1, (i + 5) % runners + 1, 2.0 + i,
+                         90.0 - i + static_cast<double>(random() % 10), speed + 3, speed - 2, speed,
+                         1 + static_cast<int>(random() % 5)});
                 }
                 if (random() % 50 == 0)
                     continue;
@@ -210,6 +221,69 @@ void benchReport()
     }
 }
 
+// The first import of a meeting week, which fits the week on the latest
+// races of the history, beside the same import once the week's fit is
+// stored, at a history of 240 race days and of ten seasons (960 days).
+void benchWeekFit()
+{
+    for (int days : {240, 960}) {
+        QTemporaryDir dir;
+        app::AppState state(dir.path());
+        state.folders.ensureWorkingFolders();
+        db::openRaceDatabase(state.database, state.folders.dbPath());
+        {
+            db::Database history;
+            history::openHistory(history, state.folders.historyPath());
+            fillHistory(history, days);
+        }
+        // Full demo days on the Sundays one and two weeks after the history's
+        // last day (a Sunday): the first is imported before, so that its
+        // week's fit is the last one stored, as on a race day.
+        QDate last(2015, 1, 3);
+        for (int d = 1; d < days; ++d)
+            last = last.addDays(last.dayOfWeek() == Qt::Saturday ? 1 : 6);
+        QString archives[2];
+        QString secondWeek;
+        for (int week = 0; week < 2; ++week) {
+            demo::DemoDayOptions options;
+            options.fullDay = true;
+            options.date = last.addDays(7 * (week + 1));
+            options.seed = static_cast<quint32>(week + 1);
+            const demo::DemoDay day = demo::generateDemoDay(options);
+            demo::writeDemoArchives(demo::demoArchives(day, kFormat), state.folders.dataFolder(), day.madeAt);
+            archives[week] = demo::raceCardArchiveName(day.date, kFormat);
+            secondWeek = forecast::meetingWeek(day.date.toString(QStringLiteral("yyyyMMdd")));
+        }
+        common::SilentProgressObserver silent;
+        const auto import = [&](const QString& archive) {
+            return milliseconds([&] {
+                workflow::DayRun run{.clock = common::systemClock()};
+                workflow::importDay(state, {.archive = archive, .format = kFormat}, silent, run);
+            });
+        };
+        const double choosing = import(archives[0]);
+        // Each run of the first import finds its week's fit gone again.
+        std::vector<double> anew;
+        std::vector<double> stored;
+        for (int run = 0; run < 5; ++run) {
+            {
+                db::Database history;
+                history::openHistory(history, state.folders.historyPath());
+                history.execute(QStringLiteral("DELETE FROM hist_model_fits WHERE week = ?"), {secondWeek});
+            }
+            anew.push_back(import(archives[1]));
+            stored.push_back(import(archives[1]));
+        }
+        const double first = median(anew);
+        const double again = median(stored);
+        std::printf("week: %d race days of history: the first import of a week, its week fitted anew, %.0f ms;"
+                    " the same import with the fit stored %.0f ms (medians of 5): %.2f times; goal (at most twice):"
+                    " %s; a week that chooses the penalty, the divisors and the second stage afresh (once a quarter,"
+                    " here from nothing) %.0f ms\n",
+                    days, first, again, first / again, first <= 2 * again ? "met" : "missed", choosing);
+    }
+}
+
 double peakMegabytes()
 {
     rusage usage{};
@@ -263,6 +337,8 @@ int main(int argc, char** argv)
         benchWrite();
     if (only.isEmpty() || only == u"report")
         benchReport();
+    if (only.isEmpty() || only == u"week")
+        benchWeekFit();
     if (only.isEmpty() || only == u"import-all")
         benchImportAll(argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 100);
     return 0;

@@ -24,7 +24,7 @@ QString meetingWeek(const QString& date);
 // A week learns from the latest races with results before it, at most this
 // many (about three seasons): its fit costs the same in the tenth season as
 // in the first, and follows how racing changes.
-inline constexpr int kTrainingWindowRaces = 10000;
+inline constexpr int kTrainingWindowRaces = 6000;
 
 // The fit a meeting week's days go by: learnt on the races with results
 // strictly before the week.

@@ -14,17 +14,44 @@ namespace tarbek::history {
 
 namespace {
 
-const QString kRunnerColumns = QStringLiteral(
-    "SELECT r.ymd, r.racecd, u.race_id, u.umaban, u.total_rate, u.base_index, u.rating, u.best_speed, u.last_speed,"
-    " u.rt_rank, u.ninki_rank, u.wp_rank, u.points1, u.points2, u.points3, u.points4, u.forecast_odds,"
-    " u.market_odds, s.first, s.second, s.third, u.mean_speed, u.speed_runs"
-    " FROM hist_races AS r JOIN hist_runners AS u ON u.race_id = r.race_id");
+// The columns the forecast reads of a runner, in the order of Column.
+const QString kRunnerColumns =
+    QStringLiteral("SELECT r.ymd, r.racecd, u.race_id, u.umaban, u.base_index, u.rating, u.best_speed, u.last_speed,"
+                   " u.mean_speed, u.speed_runs, u.rt_rank, u.ninki_rank, u.points1, u.points2, u.points3, u.points4,"
+                   " u.forecast_odds, u.market_odds, s.first, s.second, s.third"
+                   " FROM hist_races AS r JOIN hist_runners AS u ON u.race_id = r.race_id");
 
-std::optional<double> figure(const QVariant& value)
+enum Column {
+    Ymd,
+    RaceCode,
+    RaceId,
+    HorseNumber,
+    BaseIndex,
+    Rating,
+    BestSpeed,
+    LastSpeed,
+    MeanSpeed,
+    SpeedRuns,
+    RatingRank,
+    PopularityRank,
+    Points1,
+    ForecastOdds = Points1 + 4,
+    OddsWentBy,
+    First,
+    Second,
+    Third,
+};
+
+// The order the races are read in: by day, then as they were written (in
+// race code order), their runners by horse number. The day index gives it
+// without a sort.
+const QString kRaceOrder = QStringLiteral(" ORDER BY r.ymd, r.race_id, u.umaban");
+
+std::optional<double> figure(const db::Statement& row, int column)
 {
-    if (value.isNull())
+    if (row.isNull(column))
         return std::nullopt;
-    return value.toDouble();
+    return row.real(column);
 }
 
 bool listed(const QVariant& places, int horseNumber)
@@ -36,36 +63,53 @@ bool listed(const QVariant& places, int horseNumber)
     return false;
 }
 
-std::vector<forecast::RaceFigures> racesOf(const db::Snapshot& rows)
+QList<int> placedNumbers(const db::Statement& row, int column)
 {
+    QList<int> numbers;
+    for (const QString& number : row.text(column).split(u',', Qt::SkipEmptyParts))
+        numbers.append(number.trimmed().toInt());
+    return numbers;
+}
+
+// The races of a query of kRunnerColumns, run with `values`. A race's texts
+// and results are read once, at its first runner.
+std::vector<forecast::RaceFigures> racesOf(db::Database& history, const QString& sql, const QVariantList& values)
+{
+    db::Statement& rows = history.prepared(sql);
+    db::bindAndExec(rows, values);
     std::vector<forecast::RaceFigures> races;
-    for (qsizetype i = 0; i < rows.rowCount(); ++i) {
-        const QVariantList& row = rows.row(i);
-        const QString raceCode = row.at(1).toString();
-        if (races.empty() || races.back().raceCode != raceCode) {
+    qint64 currentRace = -1;
+    QList<int> places[3];
+    while (rows.next()) {
+        if (races.empty() || rows.int64(RaceId) != currentRace) {
+            currentRace = rows.int64(RaceId);
             races.emplace_back();
-            races.back().date = row.at(0).toString();
-            races.back().raceCode = raceCode;
+            races.back().date = rows.text(Ymd);
+            races.back().raceCode = rows.text(RaceCode);
+            for (int place = 0; place < 3; ++place)
+                places[place] = rows.isNull(First + place) ? QList<int>() : placedNumbers(rows, First + place);
         }
         forecast::RunnerFigures runner;
-        runner.horseNumber = row.at(3).toInt();
-        runner.totalRate = figure(row.at(4));
-        runner.baseIndex = figure(row.at(5));
-        runner.rating = figure(row.at(6));
-        runner.bestSpeed = figure(row.at(7));
-        runner.lastSpeed = figure(row.at(8));
-        runner.ratingRank = figure(row.at(9));
-        runner.popularityRank = figure(row.at(10));
-        runner.winPotentialRank = figure(row.at(11));
+        runner.horseNumber = static_cast<int>(rows.int64(HorseNumber));
+        runner.baseIndex = figure(rows, BaseIndex);
+        runner.rating = figure(rows, Rating);
+        runner.bestSpeed = figure(rows, BestSpeed);
+        runner.lastSpeed = figure(rows, LastSpeed);
+        runner.meanSpeed = figure(rows, MeanSpeed);
+        runner.speedRuns = static_cast<int>(rows.int64(SpeedRuns));
+        runner.ratingRank = figure(rows, RatingRank);
+        runner.popularityRank = figure(rows, PopularityRank);
         for (int n = 0; n < 4; ++n)
-            runner.points[n] = row.at(12 + n).toDouble();
-        runner.forecastOdds = row.at(16).toDouble();
-        runner.liveOdds = row.at(17).toDouble();
-        runner.position = finishingPlace(row.at(18), row.at(19), row.at(20), runner.horseNumber);
-        runner.meanSpeed = figure(row.at(21));
-        runner.speedRuns = row.at(22).toInt();
+            runner.points[n] = rows.real(Points1 + n);
+        runner.forecastOdds = rows.real(ForecastOdds);
+        runner.liveOdds = rows.real(OddsWentBy);
+        for (int place = 0; place < 3 && runner.position == 0; ++place) {
+            if (places[place].contains(runner.horseNumber))
+                runner.position = place + 1;
+        }
         races.back().runners.push_back(runner);
     }
+    rows.finish();
     return races;
 }
 
@@ -191,9 +235,12 @@ int finishingPlace(const QVariant& first, const QVariant& second, const QVariant
 
 std::vector<forecast::RaceFigures> racesOfDay(db::Database& history, const QString& date)
 {
-    return racesOf(history.query(kRunnerColumns + QStringLiteral(" LEFT JOIN hist_results AS s ON s.race_id = r.race_id"
-                                                                 " WHERE r.ymd = ? ORDER BY r.racecd, u.umaban"),
-                                 {date}));
+    return racesOf(history,
+                   kRunnerColumns +
+                       QStringLiteral(" LEFT JOIN hist_results AS s ON s.race_id = r.race_id"
+                                      " WHERE r.ymd = ?") +
+                       kRaceOrder,
+                   {date});
 }
 
 TrainingDaysKept::TrainingDaysKept()
@@ -236,11 +283,12 @@ std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history,
         QMutexLocker locker(&cache.mutex);
         if (cache.keepers == 0) {
             locker.unlock();
-            return racesOf(
-                history.query(kRunnerColumns + QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
-                                                              " WHERE r.ymd < ? AND r.ymd >= ? AND s.first <> ''"
-                                                              " ORDER BY r.ymd, r.racecd, u.umaban"),
-                              {date, windowStart}));
+            return racesOf(history,
+                           kRunnerColumns +
+                               QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
+                                              " WHERE r.ymd < ? AND r.ymd >= ? AND s.first <> ''") +
+                               kRaceOrder,
+                           {date, windowStart});
         }
     }
     // What each day holds, summed up by SQLite: a day whose sum is as the
@@ -269,10 +317,13 @@ std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history,
         const QString ymd = day.at(0).toString();
         auto kept = cached.find(ymd);
         if (kept == cached.end() || kept->signature != signature) {
-            std::vector<forecast::RaceFigures> read = racesOf(history.query(
-                kRunnerColumns + QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
-                                                " WHERE r.ymd = ? AND s.first <> '' ORDER BY r.racecd, u.umaban"),
-                {ymd}));
+            std::vector<forecast::RaceFigures> read =
+                racesOf(history,
+                        kRunnerColumns +
+                            QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
+                                           " WHERE r.ymd = ? AND s.first <> ''") +
+                            kRaceOrder,
+                        {ymd});
             kept = cached.insert(ymd, CachedDay{signature, std::move(read)});
         }
         races.insert(races.end(), kept->races.begin(), kept->races.end());
@@ -283,9 +334,10 @@ std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history,
 std::optional<forecast::RaceFigures> raceFigures(db::Database& history, const QString& raceCode)
 {
     std::vector<forecast::RaceFigures> races =
-        racesOf(history.query(kRunnerColumns + QStringLiteral(" LEFT JOIN hist_results AS s ON s.race_id = r.race_id"
-                                                              " WHERE r.racecd = ? ORDER BY u.umaban"),
-                              {raceCode}));
+        racesOf(history,
+                kRunnerColumns + QStringLiteral(" LEFT JOIN hist_results AS s ON s.race_id = r.race_id"
+                                                " WHERE r.racecd = ? ORDER BY u.umaban"),
+                {raceCode});
     if (races.empty())
         return std::nullopt;
     return std::move(races.front());
@@ -468,9 +520,11 @@ void refitAllWeeks(db::Database& history)
     // day would be (starting from the last week stored before it).
     for (const QString& date : dates)
         storeMarketOdds(history, date);
-    const std::vector<forecast::RaceFigures> withResults = racesOf(
-        history.query(kRunnerColumns + QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
-                                                      " WHERE s.first <> '' ORDER BY r.ymd, r.racecd, u.umaban")));
+    const std::vector<forecast::RaceFigures> withResults =
+        racesOf(history,
+                kRunnerColumns +
+                    QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id WHERE s.first <> ''") + kRaceOrder,
+                {});
     forecast::WeekWalk walk;
     forecast::WeekModel previous;
     forecast::WeekModel model;
