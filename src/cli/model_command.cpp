@@ -60,7 +60,9 @@ void printFit(QTextStream& out, const forecast::WeekModel& week)
     out << QString::fromUtf16(u"学習期間: ") << shownDate(week.firstDay) << QString::fromUtf16(u" 〜 ")
         << shownDate(week.lastDay) << QString::fromUtf16(u"（%1 レース）、").arg(week.trainingRaces)
         << shownDate(week.week) << QString::fromUtf16(u" からの週に使用\n");
-    out << QString::fromUtf16(u"第1段階（指数のモデル）") << status(week.model.first.status) << "\n";
+    out << QString::fromUtf16(u"第1段階（馬自身の成績のモデル、L2 罰則 %1、%2 までのレースで選択）")
+               .arg(QString::number(week.penalty, 'g', 3), shownDate(week.penaltyChosenOn))
+        << status(week.model.first.status) << "\n";
     out << QString::fromUtf16(u"  特徴量\t係数 (±標準誤差)\n");
     for (qsizetype i = 0; i < week.features.size(); ++i) {
         const auto k = static_cast<size_t>(i);
@@ -146,7 +148,10 @@ int runModel(CommandContext& context)
     } else {
         printFit(context.out(), *week);
     }
-    printEvaluation(context.out(), history::evaluateForecasts(history));
+    const history::ForecastEvaluation evaluation = history::evaluateForecasts(history);
+    printEvaluation(context.out(), evaluation);
+    if (const QString notice = history::earlierForecastsNotice(evaluation.earlierForecastDays); !notice.isEmpty())
+        context.err() << notice << "\n";
     return kExitDone;
 }
 

@@ -110,6 +110,8 @@ CalibrationChart calibrationChart(const ForecastEvaluation& evaluation)
             .arg(dayText(evaluation.firstDay), dayText(evaluation.lastDay),
                  countText(evaluation.races, FigureStyle::Screen), countText(evaluation.runners, FigureStyle::Screen))
             .arg(kSolidPointRunners);
+    if (const QString notice = earlierForecastsNotice(evaluation.earlierForecastDays); !notice.isEmpty())
+        chart.note += u'\n' + notice;
     return chart;
 }
 

@@ -117,7 +117,17 @@ ForecastEvaluation evaluateForecasts(db::Database& history, const QString& from,
     evaluation.win = model::calibrationByDeciles(predictedWin, won);
     evaluation.place = model::calibrationByDeciles(predictedPlace, placed);
     evaluation.marketWin = model::calibrationByDeciles(predictedMarket, wonWithMarket);
+    evaluation.earlierForecastDays = daysOfEarlierForecasts(history);
     return evaluation;
+}
+
+QString earlierForecastsNotice(int days)
+{
+    if (days <= 0)
+        return {};
+    return QString::fromUtf16(u"以前の計算方法による勝率の日が %1 日あります。"
+                              u"tarbek-cli model --refit で計算し直してください。")
+        .arg(days);
 }
 
 } // namespace tarbek::history

@@ -28,7 +28,14 @@ struct ForecastEvaluation {
     std::vector<model::CalibrationBin> win;
     std::vector<model::CalibrationBin> place;
     std::vector<model::CalibrationBin> marketWin;
+    // The days of the whole history whose figures an earlier version of the
+    // forecast made.
+    int earlierForecastDays = 0;
 };
+
+// What to do about them: "以前の計算方法による勝率の日が N 日あります。
+// tarbek-cli model --refit で計算し直してください。"; empty when there are none.
+QString earlierForecastsNotice(int days);
 
 // Over the days from `from` to `to` (yyyymmdd, inclusive; empty: no bound).
 // Throws db::DbError.

@@ -1,6 +1,7 @@
 #include "db/database.h"
 #include "db/schema_version.h"
 #include "db/snapshot.h"
+#include "history/forecast_evaluation.h"
 #include "history/forecast_store.h"
 #include "history/history_store.h"
 #include "support/processes.h"
@@ -170,6 +171,9 @@ TEST(HistoryStore, AVersion4FileKeepsTheOddsItsFiguresWentByAndAsksForARefit)
     EXPECT_EQ(runners.value(0, QStringLiteral("win_prob")).toDouble(), 0.2) << "the figures stay until the refit";
     EXPECT_TRUE(test::firstValue(history, QStringLiteral("SELECT post_time FROM hist_races")).isNull());
     EXPECT_EQ(history::daysOfEarlierForecasts(history), 1);
+    EXPECT_EQ(history::evaluateForecasts(history).earlierForecastDays, 1);
+    EXPECT_TRUE(history::earlierForecastsNotice(1).contains(QStringLiteral("model --refit")));
+    EXPECT_TRUE(history::earlierForecastsNotice(0).isEmpty());
     db::Database backup;
     backup.open(path + QStringLiteral(".v4.bak"));
     EXPECT_EQ(test::firstValue(backup, QStringLiteral("PRAGMA user_version")).toInt(), 4);
