@@ -19,7 +19,7 @@
 //   and what they returned; also for those at odds of 50 or more;
 // - the seconds the weekly fits took.
 // A season of its own seed is one the forecast has never seen.
-//   bench_forecast_walk [seeds] [days] [learning days]
+//   bench_forecast_walk [seeds] [days] [learning days] [first seed's number]
 
 #include "forecast/race_figures.h"
 #include "forecast/week_model.h"
@@ -232,6 +232,7 @@ int main(int argc, char** argv)
     const int seeds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const int days = argc > 2 ? std::max(20, atoi(argv[2])) : 240;
     const int learningDays = argc > 3 ? std::clamp(atoi(argv[3]), 0, days - 1) : 40;
+    const int firstSeed = argc > 4 ? std::max(0, atoi(argv[4])) : 0;
     const struct {
         const char* name;
         double confidence;
@@ -245,7 +246,7 @@ int main(int argc, char** argv)
     int valueSeasons = 0;
     for (const auto& market : markets) {
         Walk pooled;
-        for (int s = 0; s < seeds; ++s) {
+        for (int s = firstSeed; s < firstSeed + seeds; ++s) {
             model::synthetic::FiguresTruth truth;
             truth.marketConfidence = market.confidence;
             const unsigned seed =
