@@ -45,14 +45,15 @@ QString status(model::FitStatus fit)
     return {};
 }
 
-// The week stored last: the fit the coming days go by.
+// The week stored last: the fit the coming days go by (fitted in memory when
+// an earlier version of the forecast stored it).
 std::optional<forecast::WeekModel> latestWeek(db::Database& history)
 {
     const db::Snapshot last =
         history.query(QStringLiteral("SELECT week FROM hist_model_fits ORDER BY week DESC LIMIT 1"));
     if (last.isEmpty())
         return std::nullopt;
-    return history::storedWeekModel(history, last.row(0).at(0).toString());
+    return history::weekModelForReading(history, last.row(0).at(0).toString());
 }
 
 void printFit(QTextStream& out, const forecast::WeekModel& week)
