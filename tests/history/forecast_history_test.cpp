@@ -257,4 +257,37 @@ TEST_P(ForecastHistory, TheFiguresGoByTheLastOddsDownloadedBeforePostTime)
     EXPECT_NE(stored("win_prob"), before);
 }
 
+// A refit walks the history in memory, modelling each race once; it must
+// reach to the last digit what the days stored when written one by one, and
+// store the same week fits.
+TEST_P(ForecastHistory, ARefitReachesExactlyWhatTheDaysStoredOneByOne)
+{
+    for (int n = 0; n <= 12; ++n)
+        writeDay(n);
+    std::vector<QMap<QString, QVariant>> written;
+    for (int n = 0; n <= 12; ++n)
+        written.push_back(storedWinProbabilities(dayOf(n)));
+    const auto fits = [this] {
+        QStringList models;
+        const db::Snapshot rows =
+            m_history.query(QStringLiteral("SELECT week, model FROM hist_model_fits ORDER BY week"));
+        for (qsizetype i = 0; i < rows.rowCount(); ++i)
+            models.append(rows.row(i).at(0).toString() + u' ' + rows.row(i).at(1).toString());
+        return models;
+    };
+    const QStringList weeks = fits();
+    ASSERT_GE(weeks.size(), 6);
+    {
+        db::Database::Transaction refit(m_history);
+        history::refitAllWeeks(m_history);
+        refit.commit();
+    }
+    for (int n = 0; n <= 12; ++n)
+        EXPECT_EQ(storedWinProbabilities(dayOf(n)), written[static_cast<size_t>(n)]) << dayOf(n).toStdString();
+    EXPECT_FALSE(written[12].first().isNull());
+    const QStringList refitted = fits();
+    ASSERT_EQ(refitted.size(), weeks.size() + 1) << "and the week after the last day";
+    EXPECT_EQ(refitted.mid(0, weeks.size()), weeks);
+}
+
 } // namespace
