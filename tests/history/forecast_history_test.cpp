@@ -7,6 +7,7 @@
 #include "forecast/week_model.h"
 #include "history/forecast_evaluation.h"
 #include "history/forecast_store.h"
+#include "history/odds_snapshots.h"
 
 #include <QDateTime>
 #include <QTimeZone>
