@@ -1,5 +1,6 @@
 #include "online/odds_page.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace tarbek::online {
@@ -45,32 +46,71 @@ int horseNumber(const QString& cell, int runner)
 
 } // namespace
 
+QString pageCutText()
+{
+    return QString::fromUtf16(u"ページが途中で切れています");
+}
+
+QString notAnOddsPageText()
+{
+    return QString::fromUtf16(u"オッズのページではありません");
+}
+
+namespace {
+
+[[noreturn]] void refuse(const QString& reason)
+{
+    throw PageLayoutError(reason.toStdString());
+}
+
+// The totalisator shows win odds with one decimal ("10.3"); a cell cut short
+// ("1" of "10.3") or any other text is no odds.
+bool wellFormedOdds(const QString& cell)
+{
+    static const QRegularExpression odds(QStringLiteral("^[0-9]+\\.[0-9]$"));
+    const QString trimmed = cell.trimmed();
+    return trimmed == QStringLiteral("取消") || odds.match(trimmed).hasMatch();
+}
+
+} // namespace
+
 OddsPage odds_tan0517(const QString& strippedText)
 {
     OddsPage page;
     page.final = strippedText.contains(QStringLiteral("確定"));
     static const QString countLabel = QStringLiteral("出走頭数：");
     const qsizetype label = strippedText.indexOf(countLabel);
-    if (label >= 0)
-        page.runnerCount = static_cast<int>(leadingNumber(strippedText.mid(label + countLabel.size(), 2)));
+    if (label < 0)
+        refuse(notAnOddsPageText());
+    page.runnerCount = static_cast<int>(leadingNumber(strippedText.mid(label + countLabel.size(), 2)));
+    if (page.runnerCount <= 0)
+        refuse(notAnOddsPageText());
 
     if (page.runnerCount <= 4)
         return page;
 
     const QStringList cells = strippedText.split(QLatin1Char('\t'));
-    qsizetype s = 0;
+    qsizetype s = -1;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (cells.at(i).trimmed() == QStringLiteral("複勝")) {
             s = i + 1;
             break;
         }
     }
+    if (s < 0)
+        refuse(notAnOddsPageText());
     for (int runner = 0; runner < page.runnerCount; ++runner) {
-        if (s + 3 >= cells.size())
-            throw PageLayoutError("odds page: runner " + std::to_string(runner + 1) + " has no cells");
+        // A runner's seven cells, each closed by the tags after it: a page
+        // that ends inside them was cut.
+        if (s + 7 >= cells.size())
+            refuse(pageCutText());
         RunnerOdds odds;
         odds.umaban = horseNumber(cells.at(s + 1), runner + 1);
         const QString& oddsCell = cells.at(s + 3);
+        if (!wellFormedOdds(oddsCell))
+            refuse(QString::fromUtf16(u"オッズの欄が読めません（%1番目の馬：「%2」）")
+                       .arg(runner + 1)
+                       .arg(oddsCell.left(20)));
         odds.odds = oddsCell == QStringLiteral("取消") ? 0 : leadingNumber(oddsCell);
         page.runners.append(odds);
         s += 7;

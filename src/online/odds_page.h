@@ -30,8 +30,15 @@ struct OddsPage {
 double leadingNumber(const QString& text);
 
 // Reads the runner count, then from the first cell "複勝" on 7 cells per
-// runner: the horse number 2 cells and the win odds 4 cells after it. Throws
-// PageLayoutError when a runner's cells are missing.
+// runner: the horse number 2 cells and the win odds 4 cells after it. A page
+// is taken only whole: it throws PageLayoutError, with the reason to show,
+// for a page without the runner count or the "複勝" cell (not an odds page),
+// one that ends before the last runner's cells are closed (cut), and one
+// whose odds cell is neither a number with its decimal nor 取消.
 OddsPage odds_tan0517(const QString& strippedText);
+
+// The reasons a page is refused, as the status bar shows them.
+QString pageCutText();
+QString notAnOddsPageText();
 
 } // namespace tarbek::online

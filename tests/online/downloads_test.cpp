@@ -130,6 +130,68 @@ TEST_F(DownloadTest, WinOddsEveryRaceThenOnlyThoseNotFinal)
     EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("東京1Ｒ　確定オッズを取得済み")));
 }
 
+// A page is taken only whole. Each of these, served for race 1 (the other
+// races are final), stores nothing: the odds of the last good page stay, the
+// race is not marked final, and the failure names its reason.
+TEST_F(DownloadTest, WinOddsOfAPageNotWholeStoreNothing)
+{
+    const QString whole = oddsPage(6, QStringLiteral("確定"));
+    const QString lastOdds = QStringLiteral("<td>6.5</td>");
+    const struct {
+        const char* what;
+        test::HttpTestServer::Response page;
+        QString reason;
+    } cases[] = {
+        {"cut inside the last runner's odds (1 of 6.5)",
+         {200, "text/html", common::encodeCp932(whole.left(whole.indexOf(lastOdds) + 5)), false},
+         QStringLiteral("ページが途中で切れています")},
+        {"cut inside the last runner's last cell",
+         {200, "text/html", common::encodeCp932(whole.left(whole.lastIndexOf(QStringLiteral("</td>")))), false},
+         QStringLiteral("ページが途中で切れています")},
+        {"cut between runners",
+         {200, "text/html", common::encodeCp932(whole.left(whole.indexOf(QStringLiteral("<tr><td>1</td><td>4</td>")))),
+          false},
+         QStringLiteral("ページが途中で切れています")},
+        {"an empty page", {200, "text/html", QByteArray(), false}, QStringLiteral("オッズのページではありません")},
+        {"a proxy's 502 page",
+         {502, "text/html", "<html><body><h1>502 Bad Gateway</h1></body></html>", false},
+         QStringLiteral("オッズのページではありません")},
+        {"an odds cell that is no odds",
+         {200, "text/html", common::encodeCp932(QString(whole).replace(lastOdds, QStringLiteral("<td>----</td>"))),
+          false},
+         QStringLiteral("オッズの欄が読めません")},
+    };
+    auto& db = m_install.database();
+    db.execute(QStringLiteral("UPDATE W_DEN1 SET oddstan = 1 WHERE RACE <> '01'"));
+    serve(oddsPage(6, {}, 0.7));
+    ASSERT_EQ(downloadWinOdds(context(m_server.url()), m_recorder.hooks()).end, DownloadEnd::Completed);
+    const auto stored = [this] {
+        QStringList rows;
+        db::Snapshot odds = m_install.database().query(
+            QStringLiteral("SELECT umaban, odds FROM K_odds WHERE kaisu = 1 AND rno = 1 ORDER BY umaban"));
+        for (qsizetype i = 0; i < odds.rowCount(); ++i)
+            rows.append(odds.value(i, QStringLiteral("umaban")).toString() + u'=' +
+                        odds.value(i, QStringLiteral("odds")).toString());
+        return rows;
+    };
+    const QStringList before = stored();
+    ASSERT_EQ(before.size(), 6);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_server.enqueue(c.page);
+        const DownloadResult result = downloadWinOdds(context(m_server.url()), m_recorder.hooks());
+        ASSERT_EQ(result.failures.size(), 1);
+        EXPECT_TRUE(result.failures.first().contains(c.reason)) << result.failures.first().toStdString();
+        EXPECT_EQ(stored(), before);
+        EXPECT_TRUE(value(QStringLiteral("SELECT oddstan FROM W_DEN1 WHERE RACECD=?"), {raceCode(1)}).isNull())
+            << "a page not whole marks nothing final";
+    }
+    serve(whole);
+    EXPECT_TRUE(downloadWinOdds(context(m_server.url()), m_recorder.hooks()).failures.isEmpty());
+    EXPECT_NE(stored(), before);
+    EXPECT_EQ(value(QStringLiteral("SELECT oddstan FROM W_DEN1 WHERE RACECD=?"), {raceCode(1)}).toInt(), 1);
+}
+
 TEST_F(DownloadTest, WinOddsWhenEveryRaceIsFinalSendNoRequest)
 {
     m_install.database().execute(QStringLiteral("UPDATE W_DEN1 SET oddstan = 1"));
@@ -147,13 +209,13 @@ TEST_F(DownloadTest, WinOddsFailureAsksAndMarkersEnd)
     EXPECT_EQ(result.end, DownloadEnd::LoginRejected);
     EXPECT_EQ(m_recorder.questions, QStringList{QStringLiteral(
                                         "東京 1Ｒの取得に失敗しました。次のレースの取得を続けます。よろしいですか？")});
-    EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("ｴﾗｰ, 番号: 1004 解説: odds page: runner 6 has no cells")));
+    EXPECT_TRUE(m_recorder.statuses.contains(QStringLiteral("ｴﾗｰ, 番号: 1004 解説: ページが途中で切れています")));
     EXPECT_EQ(m_recorder.messages,
               QStringList{QStringLiteral("ログインエラー|ＩＮＥＴ－ＩＤを確かめて、もう一度ログインしてください。")});
     EXPECT_EQ(m_server.requests().size(), 2);
 
     // What the hooks were told comes back as values.
-    EXPECT_EQ(result.failures, QStringList{QStringLiteral("ｴﾗｰ, 番号: 1004 解説: odds page: runner 6 has no cells")});
+    EXPECT_EQ(result.failures, QStringList{QStringLiteral("ｴﾗｰ, 番号: 1004 解説: ページが途中で切れています")});
     EXPECT_EQ(QStringList{result.reasonTitle + u'|' + result.reason}, m_recorder.messages);
 }
 

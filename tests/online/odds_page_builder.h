@@ -16,7 +16,7 @@ inline QString oddsPage(int runners, const QString& extra = {}, double offset = 
     for (int i = 1; i <= runners; ++i)
         html += QStringLiteral("<tr><td>1</td><td>%1</td><td>馬</td><td>%2</td><td>1</td><td>-</td><td>2</td></tr>")
                     .arg(i)
-                    .arg(i == 2 ? QStringLiteral("取消") : QString::number(i + offset));
+                    .arg(i == 2 ? QStringLiteral("取消") : QString::number(i + offset, 'f', 1));
     return html + QStringLiteral("</table>");
 }
 
