@@ -202,16 +202,26 @@ DownloadResult downloadPayouts(const DownloadContext& context, const DownloadHoo
                 return download.endByMarker(verdict);
             if (verdict != PageVerdict::NotThisRace) {
                 const PayoutPage payouts = odds_SeisekiNew(text);
-                // The races read before a failure are stored, then the
-                // failure is reported like any other.
+                // A page is taken only whole: every race of the meeting's card,
+                // each block read to its end. Otherwise nothing of it is
+                // stored, and the payouts stored before stay.
+                if (payouts.failure) {
+                    const QString reason =
+                        *payouts.failure == pageCutText()
+                            ? pageCutText()
+                            : QString::fromUtf16(u"払戻のページを読めません（%1）").arg(*payouts.failure);
+                    throw PageLayoutError(reason.toStdString());
+                }
+                if (payouts.races.isEmpty())
+                    throw PageLayoutError(notAPayoutPageText().toStdString());
+                if (payouts.races.size() < racesOnCard(context.database, context.date, meeting.venue))
+                    throw PageLayoutError(pageCutText().toStdString());
                 {
                     db::Database::Transaction meetingPayouts(context.database);
                     for (const RacePayout& race : payouts.races)
                         storeRacePayout(context.database, race, context.date, meeting.venue);
                     meetingPayouts.commit();
                 }
-                if (payouts.failure)
-                    throw PageLayoutError(payouts.failure->toStdString());
                 download.fetched(FetchOutcome::Stored);
                 download.status(meeting.venue + QStringLiteral("開催完了"));
                 download.events();

@@ -51,6 +51,8 @@ QString pageCutText()
     return QString::fromUtf16(u"ページが途中で切れています");
 }
 
+PageCutError::PageCutError() : PageLayoutError(pageCutText().toStdString()) {}
+
 QString notAnOddsPageText()
 {
     return QString::fromUtf16(u"オッズのページではありません");
@@ -103,7 +105,7 @@ OddsPage odds_tan0517(const QString& strippedText)
         // A runner's seven cells, each closed by the tags after it: a page
         // that ends inside them was cut.
         if (s + 7 >= cells.size())
-            refuse(pageCutText());
+            throw PageCutError();
         RunnerOdds odds;
         odds.umaban = horseNumber(cells.at(s + 1), runner + 1);
         const QString& oddsCell = cells.at(s + 3);

@@ -13,6 +13,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A page that ends before what it announces: its text is pageCutText().
+class PageCutError : public PageLayoutError {
+public:
+    PageCutError();
+};
+
 struct RunnerOdds {
     int umaban = 0;
     double odds = 0; // 0 for a scratched runner

@@ -78,6 +78,14 @@ void SetRnoIpat(db::Database& database, const QString& /*date*/, const QString& 
     table.update();
 }
 
+qsizetype racesOnCard(db::Database& database, const QString& date, const QString& venue)
+{
+    const db::Snapshot count =
+        database.query(QStringLiteral("SELECT count(*) FROM W_DEN1 WHERE ne=? AND ga=? AND hi=? AND basyo=?"),
+                       {date.left(4).toInt(), date.mid(4, 2).toInt(), date.mid(6, 2).toInt(), venue});
+    return count.isEmpty() ? 0 : count.row(0).at(0).toLongLong();
+}
+
 QString raceCodeOf(db::Database& database, const QString& date, const QString& venue, int race)
 {
     const db::Snapshot row = raceRow(database, date, venue, race);

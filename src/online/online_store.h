@@ -34,6 +34,9 @@ void SetRnoIpat(db::Database& database, const QString& date, const QString& pref
 // The race code of a race from W_DEN1; empty when the race is not there.
 QString raceCodeOf(db::Database& database, const QString& date, const QString& venue, int race);
 
+// How many races the card holds for the venue on the date (W_DEN1).
+qsizetype racesOnCard(db::Database& database, const QString& date, const QString& venue);
+
 // Replaces the downloaded (kind 1) win odds of one race by the page's.
 void storeWinOdds(db::Database& database, const OddsPage& page, const QString& date, const QString& venue, int race);
 

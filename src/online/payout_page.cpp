@@ -35,7 +35,7 @@ public:
     {
         for (int offset = 1; offset <= 10; ++offset) {
             if (raceLine + offset >= lines.size())
-                throw PageLayoutError("payout page: race block has fewer than ten lines");
+                throw PageCutError();
             m_lines[offset] = lines.at(raceLine + offset).split(QLatin1Char('\t'));
         }
     }
@@ -194,6 +194,11 @@ QString NoHaifun(const QString& text)
         result += isNumber ? QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')) : trimmed;
     }
     return result;
+}
+
+QString notAPayoutPageText()
+{
+    return QString::fromUtf16(u"払戻のページではありません");
 }
 
 QString preparePayoutPage(const QString& page)

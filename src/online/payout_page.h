@@ -31,6 +31,9 @@ struct PayoutPage {
 // PageLayoutError.
 QString NoHaifun(const QString& text);
 
+// The reason a page without a single race block is refused.
+QString notAPayoutPageText();
+
 // Removes "円", turns every "</TABLE>" into a line feed, strips the tags and
 // removes "&nbsp;": one line per table, cells separated by tabs.
 QString preparePayoutPage(const QString& page);

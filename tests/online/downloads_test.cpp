@@ -246,25 +246,26 @@ TEST_F(DownloadTest, NoAddressEndsBeforeAnyRequest)
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
-TEST_F(DownloadTest, PayoutsStoreRacesUntilAFailure)
+// The payout page of the whole meeting: a block for each of its twelve races,
+// race k's replaced where `blocks` says.
+QString meetingPayoutPage(const QMap<int, testing_pages::RaceLines>& blocks = {}, int races = 12)
 {
     using namespace testing_pages;
-    RaceLines fourNumbers;
-    fourNumbers.trifecta = QStringList{"3連単", "1→2→3→4", "100", ""};
-    serve(pageHtml(pageLines({raceBlock(1), raceBlock(2, fourNumbers), raceBlock(3)})));
+    QList<QList<QStringList>> all;
+    for (int race = 1; race <= races; ++race)
+        all.append(raceBlock(race, blocks.value(race)));
+    return pageHtml(pageLines(all));
+}
 
+TEST_F(DownloadTest, PayoutsOfTheWholeMeetingAreStored)
+{
+    serve(meetingPayoutPage());
     const DownloadResult result = downloadPayouts(context(m_server.url()), m_recorder.hooks());
     EXPECT_EQ(result.end, DownloadEnd::Completed);
-    EXPECT_TRUE(result.reason.isEmpty());
-    ASSERT_EQ(result.failures.size(), 1);
-    EXPECT_TRUE(result.failures[0].startsWith(QStringLiteral("ｴﾗｰ, 番号: 1004 解説: ")))
-        << result.failures[0].toStdString();
+    EXPECT_TRUE(result.failures.isEmpty());
     ASSERT_EQ(m_server.requests().size(), 1);
     EXPECT_EQ(m_server.requests().at(0).body, "g=Har01&s=5263120&w=TOKEN&j=52631Owi01");
-    EXPECT_EQ(m_recorder.questions,
-              QStringList{QStringLiteral("東京開催取得に失敗しました。次のレースの取得を続けます。よろしいですか？")});
-
-    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM K_seiseki")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM K_seiseki")).toInt(), 12);
     EXPECT_EQ(
         value(QStringLiteral("SELECT tanhaito1 FROM K_seiseki WHERE ymd=? AND basyo=? AND rno=1"), {kDate, kVenue})
             .toInt(),
@@ -277,6 +278,46 @@ TEST_F(DownloadTest, PayoutsStoreRacesUntilAFailure)
     EXPECT_TRUE(value(QStringLiteral("SELECT 着順 FROM W_DEN2 WHERE umaban=1")).isNull());
 }
 
+// A payout page is taken only whole, or not at all: the payouts stored
+// before stay, and the failure names its reason.
+TEST_F(DownloadTest, PayoutsOfAPageNotWholeStoreNothing)
+{
+    using namespace testing_pages;
+    m_install.database().execute(
+        QStringLiteral("INSERT INTO K_seiseki (ymd, basyo, rno, tanno1, tanhaito1) VALUES (?, ?, 1, 9, 990)"),
+        {kDate, kVenue});
+    RaceLines fourNumbers;
+    fourNumbers.trifecta = QStringList{"3連単", "1→2→3→4", "100", ""};
+    const QString whole = meetingPayoutPage();
+    const struct {
+        const char* what;
+        QByteArray page;
+        QString reason;
+    } cases[] = {
+        {"cut at a race boundary (races 7 to 12 missing)", common::encodeCp932(meetingPayoutPage({}, 6)),
+         QStringLiteral("ページが途中で切れています")},
+        {"cut inside a race's block", common::encodeCp932(whole.left(whole.lastIndexOf(QStringLiteral("3連単")))),
+         QStringLiteral("ページが途中で切れています")},
+        {"a block that cannot be read", common::encodeCp932(meetingPayoutPage({{2, fourNumbers}})),
+         QStringLiteral("払戻のページを読めません")},
+        {"an empty page", QByteArray(), QStringLiteral("払戻のページではありません")},
+        {"a proxy's error page", "<html><body><h1>502 Bad Gateway</h1></body></html>",
+         QStringLiteral("払戻のページではありません")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_server.enqueue(c.page);
+        const DownloadResult result = downloadPayouts(context(m_server.url()), m_recorder.hooks());
+        ASSERT_EQ(result.failures.size(), 1);
+        EXPECT_TRUE(result.failures.first().contains(c.reason)) << result.failures.first().toStdString();
+        EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM K_seiseki")).toInt(), 1);
+        EXPECT_EQ(value(QStringLiteral("SELECT tanhaito1 FROM K_seiseki WHERE rno=1")).toInt(), 990);
+        EXPECT_TRUE(value(QStringLiteral("SELECT count(*) FROM W_DEN2 WHERE 着順 IS NOT NULL")).toInt() == 0);
+    }
+    EXPECT_EQ(m_recorder.questions.first(),
+              QStringLiteral("東京開催取得に失敗しました。次のレースの取得を続けます。よろしいですか？"));
+}
+
 TEST_F(DownloadTest, PayoutsKeepColumnsTheyDoNotReach)
 {
     using namespace testing_pages;
@@ -285,7 +326,7 @@ TEST_F(DownloadTest, PayoutsKeepColumnsTheyDoNotReach)
         {kDate, kVenue});
     RaceLines notRun;
     notRun.win = QStringList{"単勝", "", "", "", "", "", "0", "", ""};
-    serve(pageHtml(pageLines({raceBlock(1, notRun)})));
+    serve(meetingPayoutPage({{1, notRun}}));
     EXPECT_EQ(downloadPayouts(context(m_server.url()), m_recorder.hooks()).end, DownloadEnd::Completed);
     EXPECT_EQ(value(QStringLiteral("SELECT tanno1 FROM K_seiseki WHERE rno=1")).toInt(), 9);
     EXPECT_EQ(value(QStringLiteral("SELECT RACECD FROM K_seiseki WHERE rno=1")).toString(), raceCode(1));
