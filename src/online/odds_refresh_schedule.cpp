@@ -41,7 +41,7 @@ void OddsRefreshSchedule::start(const QDateTime& now)
     m_ended = false;
     m_next = now;
     m_lastDue = QDateTime();
-    m_failureTold = false;
+    m_failureTold.reset();
     m_status.clear();
 }
 
@@ -94,12 +94,14 @@ void OddsRefreshSchedule::ticked(const QDateTime& now, TickEnd how, const QStrin
 {
     const bool last = m_lastRaceStart && m_next >= *m_lastRaceStart;
     QString failureToTell;
+    bool cleared = false;
     if (how == TickEnd::Fetched) {
         m_lastFetched = now;
-        m_failureTold = false;
-    } else if (how == TickEnd::Failed && !m_failureTold) {
+        cleared = m_failureTold.has_value();
+        m_failureTold.reset();
+    } else if (how == TickEnd::Failed && m_failureTold != failure) {
         failureToTell = failureText(failure);
-        m_failureTold = true;
+        m_failureTold = failure;
     }
     if (last) {
         end(failureToTell);
@@ -113,7 +115,8 @@ void OddsRefreshSchedule::ticked(const QDateTime& now, TickEnd how, const QStrin
             failureToTell.isEmpty() ? QString() : failureToTell + QString::fromUtf16(u"次回の更新で再試行します。");
         return;
     }
-    m_status = oddsRefreshStatus(m_lastFetched, m_next);
+    m_status = (cleared ? QString::fromUtf16(u"オッズ自動更新：取得を再開しました。") : QString()) +
+               oddsRefreshStatus(m_lastFetched, m_next);
     if (!note.isEmpty())
         m_status += QString::fromUtf16(u"　") + note;
 }

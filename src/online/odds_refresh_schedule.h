@@ -11,8 +11,10 @@ namespace tarbek::online {
 // when it is switched on, then on the grid of the interval from each
 // download, and once more at the start of the day's last race, then it ends.
 // A moment that comes while a job runs is skipped: the next one is a whole
-// interval later. A failed download is told once, and told again only after
-// a download succeeded in between; the next moment tries again all the same.
+// interval later. A failed download is told once for each kind of failure:
+// the same failure again leaves the status bar as it is, another one is told
+// at once, and the first download that succeeds after it says that it
+// cleared; the next moment tries again all the same.
 // It holds no clock and no timer: the window asks it at the moments its own
 // timer fires, with the time of its clock.
 class OddsRefreshSchedule {
@@ -77,7 +79,7 @@ private:
     QDateTime m_lastDue;
     QDateTime m_lastFetched;
     std::optional<QDateTime> m_lastRaceStart;
-    bool m_failureTold = false;
+    std::optional<QString> m_failureTold; // the failure the status bar tells
     QString m_status;
 };
 

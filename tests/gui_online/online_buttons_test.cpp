@@ -488,8 +488,11 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     serveDay(0.5);
     clock.advance(5 * 60);
     ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 12; })) << m_server.requests().size();
-    ASSERT_TRUE(waitFor([&] { return status() == refreshed(start.addSecs(25 * 60), *lastRace); }))
-        << status().toStdString();
+    ASSERT_TRUE(waitFor([&] {
+        return status() == QString::fromUtf16(u"オッズ自動更新：取得を再開しました。") +
+                               refreshed(start.addSecs(25 * 60), *lastRace);
+    })) << status().toStdString()
+        << " (the end of a failure is told)";
     EXPECT_TRUE(m_messenger.messages.isEmpty()) << messages().join('\n').toStdString();
 
     // The last download at the start of the last race, then no more.

@@ -172,26 +172,34 @@ TEST(OddsRefreshSchedule, ANewIntervalMovesTheNextDownloadOntoItsGrid)
 }
 
 // What the status bar says after each download: the time of the last one
-// that succeeded and the next; a failure once, until a success in between.
-TEST(OddsRefreshSchedule, AFailureIsToldOnceAndTheRefreshGoesOn)
+// that succeeded and the next; each kind of failure once, a different one at
+// once, and that it cleared at the next success.
+TEST(OddsRefreshSchedule, EachKindOfFailureIsToldOnceAndItsEndToo)
 {
-    const QString failed = QString::fromUtf16(
-        u"オッズ自動更新：取得できませんでした（ログインエラー: 認証エラー）。次回の更新で再試行します。");
+    const QString login = QString::fromUtf16(u"ログインエラー: 認証エラー");
+    const QString stopped = QString::fromUtf16(u"サービス停止中: IPAT情報サービスは停止しています。");
+    const auto failed = [](const QString& reason) {
+        return QString::fromUtf16(u"オッズ自動更新：取得できませんでした（%1）。次回の更新で再試行します。")
+            .arg(reason);
+    };
+    const QString resumed = QString::fromUtf16(u"オッズ自動更新：取得を再開しました。");
     struct Tick {
         QDateTime at;
         TickEnd end;
+        QString failure;
         QString status;
     };
     const QList<Tick> ticks = {
-        {onDay(10, 0, 12), TickEnd::Fetched, QString::fromUtf16(u"最終取得 10:00:12／次回 10:05")},
-        {onDay(10, 5, 3), TickEnd::Failed, failed},
-        {onDay(10, 10, 3), TickEnd::Failed, QString()},
-        {onDay(10, 15, 3), TickEnd::Failed, QString()},
-        {onDay(10, 20, 30), TickEnd::Fetched, QString::fromUtf16(u"最終取得 10:20:30／次回 10:25")},
-        {onDay(10, 25, 3), TickEnd::Failed, failed},
-        {onDay(10, 30, 3), TickEnd::Cancelled, QString::fromUtf16(u"最終取得 10:20:30／次回 10:35")},
-        {onDay(10, 35, 3), TickEnd::Failed, QString()},
-        {onDay(10, 40, 1), TickEnd::Fetched, QString::fromUtf16(u"最終取得 10:40:01／次回 10:45")},
+        {onDay(10, 0, 12), TickEnd::Fetched, {}, QString::fromUtf16(u"最終取得 10:00:12／次回 10:05")},
+        {onDay(10, 5, 3), TickEnd::Failed, login, failed(login)},
+        {onDay(10, 10, 3), TickEnd::Failed, login, QString()},
+        {onDay(10, 15, 3), TickEnd::Failed, stopped, failed(stopped)},
+        {onDay(10, 20, 30), TickEnd::Fetched, {}, resumed + QString::fromUtf16(u"最終取得 10:20:30／次回 10:25")},
+        {onDay(10, 25, 3), TickEnd::Failed, login, failed(login)},
+        {onDay(10, 30, 3), TickEnd::Cancelled, {}, QString::fromUtf16(u"最終取得 10:20:30／次回 10:35")},
+        {onDay(10, 35, 3), TickEnd::Failed, login, QString()},
+        {onDay(10, 40, 1), TickEnd::Fetched, {}, resumed + QString::fromUtf16(u"最終取得 10:40:01／次回 10:45")},
+        {onDay(10, 45, 2), TickEnd::Fetched, {}, QString::fromUtf16(u"最終取得 10:45:02／次回 10:50")},
     };
     OddsRefreshSchedule schedule(5);
     schedule.start(onDay(10, 0));
@@ -199,16 +207,16 @@ TEST(OddsRefreshSchedule, AFailureIsToldOnceAndTheRefreshGoesOn)
         const QDateTime due = schedule.nextDue();
         EXPECT_EQ(due.time().second(), 0) << "on the minute grid";
         EXPECT_EQ(schedule.poll(due, false, onDay(16, 25)), Step::Run) << due.toString().toStdString();
-        schedule.ticked(tick.at, tick.end, QString::fromUtf16(u"ログインエラー: 認証エラー"));
+        schedule.ticked(tick.at, tick.end, tick.failure);
         EXPECT_EQ(schedule.statusText(), tick.status) << tick.at.toString().toStdString();
         EXPECT_FALSE(schedule.hasEnded());
     }
-    EXPECT_EQ(schedule.lastFetched(), onDay(10, 40, 1));
+    EXPECT_EQ(schedule.lastFetched(), onDay(10, 45, 2));
 
     // A skipped moment leaves the status bar to the job.
-    EXPECT_EQ(schedule.poll(onDay(10, 45), true, onDay(16, 25)), Step::Skip);
+    EXPECT_EQ(schedule.poll(onDay(10, 50), true, onDay(16, 25)), Step::Skip);
     EXPECT_TRUE(schedule.statusText().isEmpty());
-    EXPECT_EQ(schedule.nextDue(), onDay(10, 50));
+    EXPECT_EQ(schedule.nextDue(), onDay(10, 55));
 }
 
 TEST(OddsRefreshSchedule, TheEndSaysWhyAndKeepsTheLastDownloadInView)
