@@ -190,6 +190,27 @@ TEST_F(OnlineButtonsTest, CancelDuringARequestEndsAfterThatRace)
     EXPECT_EQ(value("SELECT count(*) FROM K_odds WHERE kaisu = 1").toInt(), 6) << "the finished race stays";
 }
 
+// A login of tarbek-cli writes the settings' token: the window's next
+// download sends it; until the settings change again, the window's own box
+// holds.
+TEST_F(OnlineButtonsTest, ATokenFromAnotherLoginReachesTheNextDownload)
+{
+    find<QLineEdit>("TextZID")->setText("OLD");
+    for (int race = 0; race < 3; ++race)
+        serve(oddsPage(6));
+    click("Command6");
+    ASSERT_EQ(m_server.requests().size(), 3);
+    EXPECT_TRUE(m_server.requests().at(0).body.contains("&w=OLD&")) << m_server.requests().at(0).body.toStdString();
+
+    app::UserSettings(m_config.path()).setLoginToken("FROMCLI");
+    for (int race = 0; race < 3; ++race)
+        serve(oddsPage(6));
+    click("Command6");
+    ASSERT_EQ(m_server.requests().size(), 6);
+    EXPECT_TRUE(m_server.requests().at(3).body.contains("&w=FROMCLI&")) << m_server.requests().at(3).body.toStdString();
+    EXPECT_EQ(find<QLineEdit>("TextZID")->text(), "FROMCLI");
+}
+
 TEST_F(OnlineButtonsTest, PayoutsAreStoredAndShownInTheResultPanel)
 {
     serve(pageHtml(pageLines({raceBlock(1), raceBlock(2), raceBlock(3)})));

@@ -77,6 +77,7 @@ OnlineButtons::OnlineButtons(app::ui::MainWindow& window, const OnlineControls& 
       m_clock(&common::systemClock()), m_autoOdds(controls.autoOdds), m_autoOddsMinutes(controls.autoOddsMinutes),
       m_autoTimer(new QTimer(this)), m_schedule(settings.autoOddsMinutes())
 {
+    m_storedToken = settings.loginToken();
     connect(controls.login, &QPushButton::clicked, this, &OnlineButtons::login);
     connect(controls.winOdds, &QPushButton::clicked, this, &OnlineButtons::downloadWinOdds);
     connect(controls.payouts, &QPushButton::clicked, this, &OnlineButtons::downloadPayouts);
@@ -98,6 +99,20 @@ OnlineButtons::OnlineButtons(app::ui::MainWindow& window, const OnlineControls& 
 
 OnlineButtons::~OnlineButtons() = default;
 
+QString OnlineButtons::tokenForRound()
+{
+    // The settings' token when another login changed it since the window
+    // last looked, else the hidden box's, which also keeps a token the
+    // settings could not.
+    const QString stored = m_settings.loginToken();
+    if (stored != m_storedToken) {
+        m_storedToken = stored;
+        if (!stored.isEmpty())
+            m_token->setText(stored);
+    }
+    return m_token->text();
+}
+
 void OnlineButtons::login()
 {
     m_window.actions().job(QString::fromUtf16(u"ログイン"), [this] { loginNow(); });
@@ -112,6 +127,7 @@ void OnlineButtons::loginNow()
     case LoginOutcome::Kind::Success:
         // The token goes only to the hidden box and the owner-only settings.
         m_token->setText(answer.token);
+        m_storedToken = m_settings.loginToken();
         m_status->setText(answer.message);
         // A token the settings could not keep still works for this session
         // from the hidden box.
@@ -162,7 +178,7 @@ void OnlineButtons::runDownload(workflow::DownloadRound (*download)(app::AppStat
     hooks.processEvents = [] { app::ui::UserActions::processPendingEvents(); };
     hooks.cancelled = [this] { return m_gblnCancelFlag == -1; };
 
-    const workflow::DownloadSetup setup{*m_client, m_settings.ipatAddress(), m_token->text(), m_clock};
+    const workflow::DownloadSetup setup{*m_client, m_settings.ipatAddress(), tokenForRound(), m_clock};
     const workflow::DownloadRound round = download(m_window.state(), setup, hooks);
     if (round.outcome.status == workflow::Outcome::Status::NothingToDo) {
         m_status->setText(round.outcome.reason);
@@ -265,7 +281,7 @@ void OnlineButtons::runAutoDownload()
     hooks.processEvents = [] { app::ui::UserActions::processPendingEvents(); };
     hooks.cancelled = [this] { return m_gblnCancelFlag == -1; };
 
-    const workflow::DownloadSetup setup{*m_client, m_settings.ipatAddress(), m_token->text(), m_clock};
+    const workflow::DownloadSetup setup{*m_client, m_settings.ipatAddress(), tokenForRound(), m_clock};
     AutoTickResult result;
     try {
         workflow::DownloadRound round = workflow::downloadWinOdds(m_window.state(), setup, hooks);

@@ -75,6 +75,7 @@ public:
 
 private:
     void loginNow();
+    QString tokenForRound();
     // Runs one download of the workflow with the window's hooks, the cancel
     // button shown meanwhile, and shows what it did.
     void runDownload(workflow::DownloadRound (*download)(app::AppState&, const workflow::DownloadSetup&,
@@ -100,6 +101,9 @@ private:
     std::unique_ptr<IpatClient> m_client;
     QLineEdit* m_inetId;
     QLineEdit* m_token;
+    // The token the settings held when the window last looked: one that
+    // differs now was written by another login (tarbek-cli's).
+    QString m_storedToken;
     QLabel* m_status;
     QPushButton* m_cancel;
     qint16 m_gblnCancelFlag = 0;
