@@ -66,7 +66,8 @@ constexpr double kPenalties[] = {1.0, 10.0, 100.0, 1000.0};
 constexpr qint64 kDaysBetweenChoices = 91;
 
 // The held-out races of a choice: the latest quarter of the training races.
-// The combined forecast, which the user sees, is what is judged.
+// The combined forecast, which the user sees, is what is judged: each
+// penalty's first stage with a second stage fitted to it.
 double choosePenalty(std::span<const model::Race> races, int featureCount, const model::CombinedModel& start)
 {
     const size_t split = races.size() - races.size() / 4;
@@ -80,8 +81,8 @@ double choosePenalty(std::span<const model::Race> races, int featureCount, const
     double bestLoss = std::numeric_limits<double>::infinity();
     model::CombinedModel from = start;
     for (double penalty : kPenalties) {
-        const model::CombinedModel fit = model::fitCombinedModel(
-            fitted, featureCount, from, quick, {.firstStagePenalty = penalty, .secondStageAndPlaces = false});
+        const model::CombinedModel fit = model::fitCombinedModel(fitted, featureCount, from, quick,
+                                                                 {.firstStagePenalty = penalty, .placePowers = false});
         std::vector<std::vector<double>> probabilities;
         probabilities.reserve(heldOut.size());
         for (const model::Race& race : heldOut)
@@ -97,8 +98,8 @@ double choosePenalty(std::span<const model::Race> races, int featureCount, const
     return best;
 }
 
-// Whether the last week's choice of features, divisors, penalty and place
-// powers still holds for training races up to `lastDay`.
+// Whether the last week's choice of features, divisors, penalty, second stage
+// and place powers still holds for training races up to `lastDay`.
 bool choiceStillHolds(const WeekModel& previous, const QString& lastDay, int trainingRaces)
 {
     if (!previous.ready() || previous.penalty <= 0 || previous.scales.size() != size_t(previous.features.size()))
@@ -280,8 +281,9 @@ WeekModel WeekWalk::fit(const QString& week, std::span<const RaceFigures> allTra
     // A week's fit needs no more digits than the figures show.
     model::FitOptions options;
     options.tolerance = 1e-8;
-    fitted.model = model::fitCombinedModel(races, featureCount, start, options,
-                                           {.firstStagePenalty = fitted.penalty, .secondStageAndPlaces = choose});
+    fitted.model =
+        model::fitCombinedModel(races, featureCount, start, options,
+                                {.firstStagePenalty = fitted.penalty, .secondStage = choose, .placePowers = choose});
     fitted.model.featureCount = featureCount;
     if (static_cast<int>(fitted.model.first.coefficients.size()) != featureCount)
         fitted.model.first.coefficients.assign(static_cast<size_t>(featureCount), 0.0);

@@ -60,6 +60,28 @@ bool hasSecondStage(const CombinedModel& model)
 
 } // namespace
 
+namespace {
+
+// The model with its place powers: fitted on the races, or those of
+// `previous` when the options keep them.
+CombinedModel placePowersOf(std::span<const Race> races, CombinedModel model, const CombinedModel& previous,
+                            const FitOptions& options, const CombinedFitOptions& combined)
+{
+    if (!combined.placePowers) {
+        model.place = previous.place;
+        return model;
+    }
+    std::vector<std::vector<double>> probabilities;
+    probabilities.reserve(races.size());
+    for (const Race& race : races) {
+        probabilities.push_back(winProbabilities(race, model));
+    }
+    model.place = fitPlacePowers(races, probabilities, previous.place, options);
+    return model;
+}
+
+} // namespace
+
 std::vector<double> marketProbabilities(const Race& race)
 {
     std::vector<double> probabilities(race.runners.size(), 0.0);
@@ -127,11 +149,6 @@ CombinedModel fitCombinedModel(std::span<const Race> races, int featureCount, co
     if (combined.firstStagePenalty)
         firstOptions.l2Penalty = *combined.firstStagePenalty;
     model.first = fitConditionalLogit(races, featureCount, firstStart, firstOptions);
-    if (!combined.secondStageAndPlaces && hasSecondStage(previous)) {
-        model.second = previous.second;
-        model.place = previous.place;
-        return model;
-    }
 
     std::vector<Race> stageTwo;
     stageTwo.reserve(races.size());
@@ -143,6 +160,10 @@ CombinedModel fitCombinedModel(std::span<const Race> races, int featureCount, co
         if (!market.empty()) {
             stageTwo.push_back(stageTwoRace(race, logitLogProbabilities(race, model.first.coefficients), market));
         }
+    }
+    if (!combined.secondStage && hasSecondStage(previous)) {
+        model.second = previous.second;
+        return placePowersOf(races, model, previous, options, combined);
     }
     // Without a previous fit the second stage starts from the market alone,
     // a sensible point on the way to the optimum.
@@ -159,13 +180,7 @@ CombinedModel fitCombinedModel(std::span<const Race> races, int featureCount, co
         model.second.standardErrors.clear();
     }
 
-    std::vector<std::vector<double>> probabilities;
-    probabilities.reserve(races.size());
-    for (const Race& race : races) {
-        probabilities.push_back(winProbabilities(race, model));
-    }
-    model.place = fitPlacePowers(races, probabilities, previous.place, options);
-    return model;
+    return placePowersOf(races, model, previous, options, combined);
 }
 
 std::vector<std::vector<double>> combinedContributions(const Race& race, const CombinedModel& model)

@@ -29,9 +29,10 @@ struct CombinedFitOptions {
     // The first stage's L2 penalty; the second stage and the place powers
     // keep that of FitOptions.
     std::optional<double> firstStagePenalty;
-    // Off: the second stage and the place powers of `previous` are kept as
-    // they are (when `previous` has a second stage).
-    bool secondStageAndPlaces = true;
+    // Off: the second stage of `previous` is kept as it is (when it has one).
+    bool secondStage = true;
+    // Off: the place powers of `previous` are kept as they are.
+    bool placePowers = true;
 };
 
 // Fits the three parts in turn, each starting from `previous`. A part that
