@@ -68,7 +68,8 @@ constexpr qint64 kDaysBetweenChoices = 91;
 // The held-out races of a choice: the latest quarter of the training races.
 // The combined forecast, which the user sees, is what is judged: each
 // penalty's first stage with a second stage fitted to it.
-double choosePenalty(std::span<const model::Race> races, int featureCount, const model::CombinedModel& start)
+double choosePenalty(std::span<const model::Race> races, int featureCount, const model::CombinedModel& start,
+                     double previousPenalty)
 {
     const size_t split = races.size() - races.size() / 4;
     const std::span<const model::Race> fitted = races.first(split);
@@ -77,10 +78,20 @@ double choosePenalty(std::span<const model::Race> races, int featureCount, const
         return kPenalties[0];
     model::FitOptions quick;
     quick.tolerance = 1e-7;
-    double best = kPenalties[0];
+    double best = previousPenalty > 0 ? previousPenalty : kPenalties[0];
     double bestLoss = std::numeric_limits<double>::infinity();
+    // A penalty chosen before moves a step at a time, which keeps the
+    // choice steady and costs three fits instead of the whole grid.
+    std::vector<double> tried(std::begin(kPenalties), std::end(kPenalties));
+    if (previousPenalty > 0) {
+        tried.erase(std::remove_if(tried.begin(), tried.end(),
+                                   [previousPenalty](double penalty) {
+                                       return penalty < previousPenalty / 10.5 || penalty > previousPenalty * 10.5;
+                                   }),
+                    tried.end());
+    }
     model::CombinedModel from = start;
-    for (double penalty : kPenalties) {
+    for (double penalty : tried) {
         const model::CombinedModel fit = model::fitCombinedModel(fitted, featureCount, from, quick,
                                                                  {.firstStagePenalty = penalty, .placePowers = false});
         std::vector<std::vector<double>> probabilities;
@@ -270,7 +281,7 @@ WeekModel WeekWalk::fit(const QString& week, std::span<const RaceFigures> allTra
     if (previous.ready() && previous.features == fitted.features)
         start = previous.model;
     if (choose) {
-        fitted.penalty = choosePenalty(races, featureCount, start);
+        fitted.penalty = choosePenalty(races, featureCount, start, previous.ready() ? previous.penalty : 0.0);
         fitted.penaltyChosenOn = fitted.lastDay;
         fitted.chosenAtRaces = fitted.trainingRaces;
     } else {
