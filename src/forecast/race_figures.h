@@ -15,20 +15,20 @@ namespace tarbek::forecast {
 // had them. An empty figure is one the runner did not have.
 struct RunnerFigures {
     int horseNumber = 0;
-    std::optional<double> totalRate;        // 総合率
-    std::optional<double> baseIndex;        // 基準指数
-    std::optional<double> rating;           // RATING
-    std::optional<double> bestSpeed;        // the best of the five speed figures
-    std::optional<double> lastSpeed;        // the speed figure of the last run
-    std::optional<double> meanSpeed;        // the mean of the speed figures the card holds
-    int speedRuns = 0;                      // how many runs that mean is of
-    std::optional<double> ratingRank;       // RT順位
-    std::optional<double> popularityRank;   // 人気順位
-    std::optional<double> winPotentialRank; // WP順位
-    double points[4] = {0, 0, 0, 0};        // 加算1 … 加算4
-    double forecastOdds = 0;                // 予想単勝; 0 when none
-    double liveOdds = 0;                    // the last live odds; 0 when none or scratched
-    int position = 0;                       // 1, 2 or 3; 0 otherwise
+    std::optional<double> baseIndex;      // 基準指数
+    std::optional<double> rating;         // RATING
+    std::optional<double> bestSpeed;      // the best of the five speed figures
+    std::optional<double> lastSpeed;      // the speed figure of the last run
+    std::optional<double> meanSpeed;      // the mean of the speed figures the card holds
+    int speedRuns = 0;                    // how many runs that mean is of
+    std::optional<double> ratingRank;     // RT順位, to take the ranking's bonus back out of 基準指数
+    std::optional<double> popularityRank; // 人気順位, likewise
+    double points[4] = {0, 0, 0, 0};      // 加算1 … 加算4
+    double forecastOdds = 0;              // 予想単勝; 0 when none
+    // The live odds the race goes by (of the history: the last ones before
+    // post time); 0 when none or scratched.
+    double liveOdds = 0;
+    int position = 0; // 1, 2 or 3; 0 otherwise
 };
 
 struct RaceFigures {

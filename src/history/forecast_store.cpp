@@ -296,7 +296,7 @@ std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history,
     // fit then reads only the days written since the last one.
     const db::Snapshot days = history.query(
         QStringLiteral(
-            "SELECT r.ymd, d.written_at, count(u.umaban), total(u.total_rate), total(u.forecast_odds),"
+            "SELECT r.ymd, d.written_at, count(u.umaban), total(u.base_index), total(u.forecast_odds),"
             " total(u.market_odds), total(u.rating), total(u.best_speed), total(u.last_speed), total(u.mean_speed),"
             " (SELECT group_concat(x.race_id || ':' || s.first || '/' || s.second || '/' || s.third, ';')"
             "  FROM hist_races AS x JOIN hist_results AS s ON s.race_id = x.race_id WHERE x.ymd = r.ymd)"

@@ -207,9 +207,8 @@ DownloadResult downloadPayouts(const DownloadContext& context, const DownloadHoo
                 // stored, and the payouts stored before stay.
                 if (payouts.failure) {
                     const QString reason =
-                        *payouts.failure == pageCutText()
-                            ? pageCutText()
-                            : QString::fromUtf16(u"払戻のページを読めません（%1）").arg(*payouts.failure);
+                        payouts.cut ? pageCutText()
+                                    : QString::fromUtf16(u"払戻のページを読めません（%1）").arg(*payouts.failure);
                     throw PageLayoutError(reason.toStdString());
                 }
                 if (payouts.races.isEmpty())

@@ -227,6 +227,9 @@ PayoutPage odds_SeisekiNew(const QString& preparedText)
             page.races.append(payout);
             ++race;
         }
+    } catch (const PageCutError& error) {
+        page.failure = QString::fromUtf8(error.what());
+        page.cut = true;
     } catch (const PageLayoutError& error) {
         page.failure = QString::fromUtf8(error.what());
     }

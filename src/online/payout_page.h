@@ -24,6 +24,7 @@ struct RacePayout {
 struct PayoutPage {
     QList<RacePayout> races;
     std::optional<QString> failure;
+    bool cut = false; // the failure is a block that ends before its ten lines
 };
 
 // Empty for "発売なし"; else the numbers between "－" and "→" as two digits

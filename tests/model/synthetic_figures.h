@@ -16,7 +16,7 @@ namespace tarbek::model::synthetic {
 
 // Race days whose truth is known, with the figures the history holds of a
 // runner: its rating and past speed figures, and the figures the index
-// derives from the market (人気順位, 基準指数 with its popularity bonus, WP順位).
+// derives from the market (人気順位, 基準指数 with its popularity bonus).
 // Each runner has an ability a, which the rating and the speed figures show
 // through noise, and a form h that only the market sees, through noise of its
 // own. Its true strength is a + formWeight·h. The market prices what it sees
@@ -125,10 +125,9 @@ inline forecast::RaceFigures figuresRace(std::mt19937_64& random, const FiguresT
         negativeRating[i] = -*runner.rating + 1e-6 * runner.forecastOdds;
     }
     // The index's figures as the ranking computes them: the rating's and the
-    // popularity's ranks, the base index with its popularity bonus, WP.
+    // popularity's ranks, the base index with its popularity bonus.
     const std::vector<int> popularity = detail::ranksOf(forecastOdds);
     const std::vector<int> ratingRank = detail::ranksOf(negativeRating);
-    std::vector<double> negativeWp(n);
     for (int i = 0; i < n; ++i) {
         forecast::RunnerFigures& runner = race.runners[static_cast<size_t>(i)];
         const double rating = *runner.rating;
@@ -144,17 +143,7 @@ inline forecast::RaceFigures figuresRace(std::mt19937_64& random, const FiguresT
         if (ratingRank[i] >= 8)
             base += 10;
         runner.baseIndex = base / 10;
-        runner.totalRate = base / 10;
-        double wp = ratingRank[i] == 3   ? 1000 + rating
-                    : ratingRank[i] <= 7 ? 500 + rating + runner.forecastOdds
-                                         : rating - runner.forecastOdds;
-        if (popularity[i] <= 2)
-            wp = 2000 + rating;
-        negativeWp[i] = -wp + 1e-6 * ratingRank[i];
     }
-    const std::vector<int> wpRank = detail::ranksOf(negativeWp);
-    for (int i = 0; i < n; ++i)
-        race.runners[static_cast<size_t>(i)].winPotentialRank = wpRank[i];
 
     std::vector<bool> placed(n, false);
     const double powers[3] = {1.0, truth.secondPower, truth.thirdPower};
