@@ -5,6 +5,7 @@
 #include "app/ui/desktop.h"
 #include "app/ui/main_window.h"
 #include "demo/demo_day.h"
+#include "display/ui/race_display.h"
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
 #include "support_gui/demo_desktop.h"
