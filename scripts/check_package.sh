@@ -111,6 +111,8 @@ systemd-analyze verify --man=no "$units/tarbek-odds.service" "$units/tarbek-odds
   fail "systemd-analyze verify refuses the user units"
 grep -qxF "ExecStart=/usr/bin/tarbek-cli odds --every 5" "$usr/lib/systemd/user/tarbek-odds.service" ||
   fail "tarbek-odds.service does not run odds --every 5"
+grep -qxF "Restart=on-failure" "$usr/lib/systemd/user/tarbek-odds.service" ||
+  fail "tarbek-odds.service is not started again after a failure"
 
 step "bash completion"
 completion=$(PATH="$usr/bin:$PATH" bash -c '

@@ -84,13 +84,24 @@ void applyRaceVersion2(Database& database)
                                     " ymd TEXT NOT NULL, forecast_at TEXT, PRIMARY KEY (what, ymd))"));
 }
 
-const Migration kRaceMigrations[] = {{2, &applyRaceVersion2}};
+// Version 3: earlier versions marked a race's win odds final from any page
+// that said 確定, also from one cut short or of another layout, and a race
+// so marked is never fetched again. Those marks are not to be trusted: they
+// are cleared, so that the next download fetches each race once more and
+// marks it again only from a page taken whole. The odds stored stay until
+// such a page replaces them.
+void applyRaceVersion3(Database& database)
+{
+    database.execute(QStringLiteral("UPDATE W_DEN1 SET oddstan = NULL WHERE oddstan IS NOT NULL"));
+}
+
+const Migration kRaceMigrations[] = {{2, &applyRaceVersion2}, {3, &applyRaceVersion3}};
 
 } // namespace
 
 SchemaHistory raceSchemaHistory()
 {
-    return SchemaHistory{2, kRaceMigrations};
+    return SchemaHistory{3, kRaceMigrations};
 }
 
 int schemaVersionOf(Database& database)

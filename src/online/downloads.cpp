@@ -44,8 +44,12 @@ public:
             m_hooks.processEvents();
     }
     bool cancelled() const { return m_hooks.cancelled && m_hooks.cancelled(); }
-    void fetched(FetchOutcome outcome) const
+    void fetched(FetchOutcome outcome)
     {
+        if (outcome == FetchOutcome::Failed)
+            ++m_failed;
+        else
+            ++m_got;
         if (m_hooks.fetched)
             m_hooks.fetched(outcome);
     }
@@ -77,9 +81,15 @@ public:
         return end(verdict == PageVerdict::LoginError ? DownloadEnd::LoginRejected : DownloadEnd::StoppedByMarker);
     }
 
-    DownloadResult endCompleted(const QString& doneText)
+    // The end after the last race or meeting: 完了 only when none failed.
+    DownloadResult endCompleted(const QString& doneText, const QString& partlyText, const QString& noneText)
     {
-        message(doneText, text::doneTitle, common::MessageIcon::Information);
+        if (m_failed == 0)
+            message(doneText, text::doneTitle, common::MessageIcon::Information);
+        else if (m_got == 0)
+            message(noneText.arg(m_failed), text::noneTitle, common::MessageIcon::Warning);
+        else
+            message(partlyText.arg(m_failed), text::partlyTitle, common::MessageIcon::Warning);
         status({});
         return end(DownloadEnd::Completed);
     }
@@ -116,6 +126,8 @@ private:
     const DownloadContext& m_context;
     const DownloadHooks& m_hooks;
     DownloadResult m_result;
+    int m_got = 0;    // races or meetings stored, or already final
+    int m_failed = 0; // races or meetings that failed
 };
 
 // The day's meetings with a code to request. Only ASCII blanks count as no
@@ -141,7 +153,7 @@ DownloadResult downloadWinOdds(const DownloadContext& context, const DownloadHoo
                 if (!GetRno(context.database, context.date, meeting.venue, race, QStringLiteral("oddstan"))) {
                     // Races missing from the card are skipped the same way,
                     // but they count for nothing.
-                    if (hooks.fetched && !raceCodeOf(context.database, context.date, meeting.venue, race).isEmpty())
+                    if (!raceCodeOf(context.database, context.date, meeting.venue, race).isEmpty())
                         download.fetched(FetchOutcome::AlreadyFinal);
                     download.status(raceName + QStringLiteral("Ｒ　確定オッズを取得済み"));
                     download.events();
@@ -159,8 +171,11 @@ DownloadResult downloadWinOdds(const DownloadContext& context, const DownloadHoo
                     // final odds are never fetched again, so the mark must not
                     // outlive odds that were not stored.
                     db::Database::Transaction raceOdds(context.database);
-                    if (verdict != PageVerdict::NotThisRace)
-                        storeWinOdds(context.database, odds_tan0517(text), context.date, meeting.venue, race);
+                    if (verdict != PageVerdict::NotThisRace) {
+                        const OddsPage odds = odds_tan0517(text);
+                        checkPageIsOfRace(odds, runnersOnCard(context.database, context.date, meeting.venue, race));
+                        storeWinOdds(context.database, odds, context.date, meeting.venue, race);
+                    }
                     if (text.contains(QStringLiteral("確定")))
                         SetRnoIpat(context.database, context.date, meeting.racePrefix, race, QStringLiteral("oddstan"));
                     raceOdds.commit();
@@ -184,7 +199,7 @@ DownloadResult downloadWinOdds(const DownloadContext& context, const DownloadHoo
                 return download.endByCancel();
         }
     }
-    return download.endCompleted(text::oddsDone);
+    return download.endCompleted(text::oddsDone, text::oddsPartly, text::oddsNone);
 }
 
 DownloadResult downloadPayouts(const DownloadContext& context, const DownloadHooks& hooks)
@@ -232,7 +247,7 @@ DownloadResult downloadPayouts(const DownloadContext& context, const DownloadHoo
         if (download.cancelled())
             return download.endByCancel();
     }
-    return download.endCompleted(text::payoutsDone);
+    return download.endCompleted(text::payoutsDone, text::payoutsPartly, text::payoutsNone);
 }
 
 } // namespace tarbek::online

@@ -58,6 +58,11 @@ QString notAnOddsPageText()
     return QString::fromUtf16(u"オッズのページではありません");
 }
 
+QString notThisRacePageText()
+{
+    return QString::fromUtf16(u"このレースのページではありません");
+}
+
 namespace {
 
 [[noreturn]] void refuse(const QString& reason)
@@ -118,6 +123,21 @@ OddsPage odds_tan0517(const QString& strippedText)
         s += 7;
     }
     return page;
+}
+
+void checkPageIsOfRace(const OddsPage& page, int runnersOnCard)
+{
+    if (page.runnerCount != runnersOnCard)
+        refuse(notThisRacePageText() +
+               QString::fromUtf16(u"（ページは%1頭、出馬表は%2頭）").arg(page.runnerCount).arg(runnersOnCard));
+    if (page.runnerCount <= 4)
+        return;
+    QList<bool> seen(runnersOnCard + 1, false);
+    for (const RunnerOdds& runner : page.runners) {
+        if (runner.umaban < 1 || runner.umaban > runnersOnCard || seen.at(runner.umaban))
+            refuse(notThisRacePageText() + QString::fromUtf16(u"（馬番 %1）").arg(runner.umaban));
+        seen[runner.umaban] = true;
+    }
 }
 
 } // namespace tarbek::online

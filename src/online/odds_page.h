@@ -43,8 +43,16 @@ double leadingNumber(const QString& text);
 // whose odds cell is neither a number with its decimal nor 取消.
 OddsPage odds_tan0517(const QString& strippedText);
 
+// Throws PageLayoutError, with the reason to show, unless the page is of the
+// race whose card has `runnersOnCard` runners, numbered 1 to that count: the
+// same runner count, and with more than 4 runners one odds cell for each horse
+// number of the card. The page names no race of its own, so a page of another
+// race shows itself only by its runners.
+void checkPageIsOfRace(const OddsPage& page, int runnersOnCard);
+
 // The reasons a page is refused, as the status bar shows them.
 QString pageCutText();
 QString notAnOddsPageText();
+QString notThisRacePageText();
 
 } // namespace tarbek::online

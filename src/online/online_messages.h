@@ -45,6 +45,15 @@ inline const QString continueQuestion = QStringLiteral("次のレースの取得
 inline const QString oddsDone = QStringLiteral("単勝オッズの取得が完了しました。");
 inline const QString payoutsDone = QStringLiteral("払戻情報の取得が完了しました。");
 inline const QString doneTitle = QStringLiteral("完了");
+// A download that ran to its end past races (or meetings) it could not get
+// does not say 完了: what was stored stays, and the message counts what was
+// not.
+inline const QString oddsPartly = QStringLiteral("単勝オッズの取得を終えましたが、%1レースは取得できませんでした。");
+inline const QString oddsNone = QStringLiteral("単勝オッズを取得できませんでした（%1レースとも失敗）。");
+inline const QString payoutsPartly = QStringLiteral("払戻情報の取得を終えましたが、%1開催は取得できませんでした。");
+inline const QString payoutsNone = QStringLiteral("払戻情報を取得できませんでした（%1開催とも失敗）。");
+inline const QString partlyTitle = QStringLiteral("一部失敗");
+inline const QString noneTitle = QStringLiteral("取得失敗");
 } // namespace text
 
 } // namespace tarbek::online

@@ -78,6 +78,12 @@ void SetRnoIpat(db::Database& database, const QString& /*date*/, const QString& 
     table.update();
 }
 
+int runnersOnCard(db::Database& database, const QString& date, const QString& venue, int race)
+{
+    const db::Snapshot row = raceRow(database, date, venue, race);
+    return row.isEmpty() ? 0 : row.value(QStringLiteral("TOSU")).toInt();
+}
+
 qsizetype racesOnCard(db::Database& database, const QString& date, const QString& venue)
 {
     const db::Snapshot count =

@@ -34,6 +34,10 @@ void SetRnoIpat(db::Database& database, const QString& date, const QString& pref
 // The race code of a race from W_DEN1; empty when the race is not there.
 QString raceCodeOf(db::Database& database, const QString& date, const QString& venue, int race);
 
+// The race's runner count on the card (W_DEN1.TOSU); 0 when the race is not
+// there or has none.
+int runnersOnCard(db::Database& database, const QString& date, const QString& venue, int race);
+
 // How many races the card holds for the venue on the date (W_DEN1).
 qsizetype racesOnCard(db::Database& database, const QString& date, const QString& venue);
 

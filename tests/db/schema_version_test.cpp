@@ -72,11 +72,11 @@ TEST_F(SchemaVersions, AFirstReleaseFileIsUpgradedToTheHistoryMarksWithNothingLo
     writeUnversionedFile();
     Database database;
     openRaceDatabase(database, path());
-    EXPECT_EQ(schemaVersionOf(database), 2);
+    EXPECT_EQ(schemaVersionOf(database), raceSchemaHistory().currentVersion);
     EXPECT_EQ(database.query(QStringLiteral("SELECT count(*) FROM W_DEN1")).row(0).at(0).toInt(), 1);
     database.execute(QStringLiteral("INSERT INTO tarbek_history_pending (what, ymd) VALUES ('day', '20240302')"));
     database.close();
-    EXPECT_EQ(storedVersion(path()), 2);
+    EXPECT_EQ(storedVersion(path()), raceSchemaHistory().currentVersion);
 
     Database backup;
     backup.open(path() + QStringLiteral(".v1.bak"));
@@ -87,6 +87,31 @@ TEST_F(SchemaVersions, AFirstReleaseFileIsUpgradedToTheHistoryMarksWithNothingLo
                   .toInt(),
               0)
         << "the backup is the file as it was";
+}
+
+// A file of version 2 holds final marks of win odds set from pages that
+// were not checked whole: the marks go, so the races are fetched again, and
+// the odds stay until a whole page replaces them.
+TEST_F(SchemaVersions, AVersion2FileLosesItsFinalOddsMarksButKeepsItsOdds)
+{
+    createRaceDatabase(path());
+    {
+        Database database;
+        database.open(path());
+        database.execute(QStringLiteral("PRAGMA user_version = 2"));
+        database.execute(QStringLiteral("INSERT INTO W_DEN1 (RACECD, basyo, oddstan, oddsuma) VALUES (?, ?, 1, 1)"),
+                         {QStringLiteral("052024030211"), QString::fromUtf16(u"東京")});
+        database.execute(QStringLiteral("INSERT INTO K_odds (ymd, basyo, rno, umaban, kaisu, odds) "
+                                        "VALUES ('20240302', ?, 11, 1, 1, 10.3)"),
+                         {QString::fromUtf16(u"東京")});
+    }
+    Database database;
+    openRaceDatabase(database, path());
+    const Snapshot race = database.query(QStringLiteral("SELECT oddstan, oddsuma FROM W_DEN1"));
+    EXPECT_TRUE(race.row(0).at(0).isNull()) << "the win odds are fetched again";
+    EXPECT_EQ(race.row(0).at(1).toInt(), 1) << "marks of other kinds are no download's";
+    EXPECT_DOUBLE_EQ(database.query(QStringLiteral("SELECT odds FROM K_odds")).row(0).at(0).toDouble(), 10.3);
+    EXPECT_TRUE(QFile::exists(path() + QStringLiteral(".v2.bak")));
 }
 
 TEST_F(SchemaVersions, ANewerFileIsRefusedNamingBothVersionsAndLeftUntouched)

@@ -65,7 +65,7 @@ protected:
         for (int race = 1; race <= 12; ++race) {
             db.execute(QStringLiteral("INSERT INTO W_DEN1 (RACECD, basyo, RACE, ne, ga, hi, TOSU) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {raceCode(race), kVenue, raceCode(race).right(2), 2026, 12, 13, 16});
+                       {raceCode(race), kVenue, raceCode(race).right(2), 2026, 12, 13, 6});
         }
         for (int umaban = 1; umaban <= 8; ++umaban) {
             db.execute(QStringLiteral("INSERT INTO W_DEN2 (RACECD, UMACD, umaban) VALUES (?, ?, ?)"),
@@ -100,6 +100,8 @@ TEST_F(DownloadTest, WinOddsEveryRaceThenOnlyThoseNotFinal)
     m_install.database().execute(
         QStringLiteral("INSERT INTO K_odds (ymd, basyo, rno, umaban, kaisu, odds) VALUES (?, ?, 1, 9, 1, 5.0)"),
         {kDate, kVenue});
+    m_install.database().execute(QStringLiteral("UPDATE W_DEN1 SET TOSU = 5 WHERE RACE = '01'"));
+    m_install.database().execute(QStringLiteral("UPDATE W_DEN1 SET TOSU = 4 WHERE RACE = '03'"));
     serve(oddsPage(5, QStringLiteral("確定")));
     serve(QStringLiteral("<p>このレースでは発売がありません 確定</p>"));
     for (int race = 3; race <= 12; ++race)
@@ -156,6 +158,18 @@ TEST_F(DownloadTest, WinOddsOfAPageNotWholeStoreNothing)
         {"a proxy's 502 page",
          {502, "text/html", "<html><body><h1>502 Bad Gateway</h1></body></html>", false},
          QStringLiteral("オッズのページではありません")},
+        {"a page of another race, with more runners",
+         {200, "text/html", common::encodeCp932(oddsPage(8)), false},
+         QStringLiteral("このレースのページではありません（ページは8頭、出馬表は6頭）")},
+        {"a page of another race, with fewer runners",
+         {200, "text/html", common::encodeCp932(oddsPage(5, QStringLiteral("確定"))), false},
+         QStringLiteral("このレースのページではありません")},
+        {"a page whose horse numbers are not the card's",
+         {200, "text/html",
+          common::encodeCp932(
+              QString(whole).replace(QStringLiteral("<td>1</td><td>6</td>"), QStringLiteral("<td>1</td><td>7</td>"))),
+          false},
+         QStringLiteral("このレースのページではありません（馬番 7）")},
         {"an odds cell that is no odds",
          {200, "text/html", common::encodeCp932(QString(whole).replace(lastOdds, QStringLiteral("<td>----</td>"))),
           false},

@@ -48,7 +48,7 @@ protected:
                    {1, kVenue, QStringLiteral("52631"), kPrefix});
         for (int race = 1; race <= 12; ++race) {
             db.execute(QStringLiteral("INSERT INTO W_DEN1 (RACECD, basyo, RACE, ne, ga, hi, TOSU, oddstan) "
-                                      "VALUES (?, ?, ?, 2026, 12, 13, 16, ?)"),
+                                      "VALUES (?, ?, ?, 2026, 12, 13, 6, ?)"),
                        {raceCode(race), kVenue, raceCode(race).right(2), race > 2 ? QVariant(1) : QVariant()});
         }
     }
