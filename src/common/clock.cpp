@@ -1,12 +1,14 @@
 #include "common/clock.h"
 
+#include "common/japan_time.h"
+
 #include <QThread>
 
 namespace tarbek::common {
 
 QDateTime SystemClock::now() const
 {
-    return QDateTime::currentDateTime();
+    return QDateTime::currentDateTimeUtc().toTimeZone(japanZone());
 }
 
 void SystemClock::waitUntil(const QDateTime& when)

@@ -14,7 +14,8 @@ public:
     virtual void waitUntil(const QDateTime& when) = 0;
 };
 
-// The computer's clock, in local time.
+// The computer's clock, on Japan's time whatever the computer's zone: what
+// formats its moments (a round's "16:02", a stamp) shows JRA's time.
 class SystemClock : public Clock {
 public:
     QDateTime now() const override;

@@ -1,5 +1,6 @@
 #include "db/statement.h"
 
+#include "common/japan_time.h"
 #include "db/database.h"
 
 #include <QDate>
@@ -97,7 +98,9 @@ void Statement::bind(int index, const QVariant& value)
         return;
     }
     case QMetaType::QDateTime:
-        bindText(index, value.toDateTime().toString(Qt::ISODateWithMs));
+        // A stored moment is on Japan's clock with its offset, as every stamp
+        // of the program, so that it reads the same on a computer of any zone.
+        bindText(index, common::inJapan(value.toDateTime()).toString(Qt::ISODateWithMs));
         return;
     default:
         bindText(index, value.toString());

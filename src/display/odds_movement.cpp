@@ -1,5 +1,6 @@
 #include "display/odds_movement.h"
 
+#include "common/japan_time.h"
 #include "display/card_colours.h"
 #include "display/grid_data.h"
 #include "display/race_card.h"
@@ -157,8 +158,8 @@ QList<double> oddsAxisTicks(double low, double high)
 
 QString oddsPointText(const QDateTime& at, double odds)
 {
-    return at.toString(QStringLiteral("H:mm")) + QString::fromUtf16(u"　") + QString::number(odds, 'f', 1) +
-           QString::fromUtf16(u"倍");
+    return common::inJapan(at).toString(QStringLiteral("H:mm")) + QString::fromUtf16(u"　") +
+           QString::number(odds, 'f', 1) + QString::fromUtf16(u"倍");
 }
 
 } // namespace tarbek::display

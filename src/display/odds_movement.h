@@ -83,7 +83,7 @@ OddsChart oddsChart(const QList<RunnerOdds>& runners);
 // The ticks of an odds axis from low to high (powers of ten).
 QList<double> oddsAxisTicks(double low, double high);
 
-// The text of a point under the pointer: "10:30　5.4倍".
+// The text of a point under the pointer, at Japan's time: "10:30　5.4倍".
 QString oddsPointText(const QDateTime& at, double odds);
 
 class GridData;

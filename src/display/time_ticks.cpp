@@ -1,5 +1,7 @@
 #include "display/time_ticks.h"
 
+#include "common/japan_time.h"
+
 #include <algorithm>
 #include <array>
 
@@ -40,8 +42,8 @@ qint64 roundStep(size_t index)
     return 7 * kSecondsPerDay * static_cast<qint64>(index - kRoundSteps.size() + 2);
 }
 
-// Seconds of the local clock since the start of first's day, so that hours
-// and days are counted as the clock shows them.
+// Seconds of Japan's clock since the start of first's day, so that hours
+// and days are counted as JRA's clock shows them.
 qint64 clockSeconds(const QDate& origin, const QDateTime& at)
 {
     return origin.daysTo(at.date()) * kSecondsPerDay + at.time().msecsSinceStartOfDay() / 1000;
@@ -50,7 +52,8 @@ qint64 clockSeconds(const QDate& origin, const QDateTime& at)
 QDateTime atClockSeconds(const QDate& origin, qint64 seconds)
 {
     const qint64 days = seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
-    return QDateTime(origin.addDays(days), QTime(0, 0).addSecs(static_cast<int>(seconds - days * kSecondsPerDay)));
+    return common::japanTime(origin.addDays(days),
+                             QTime(0, 0).addSecs(static_cast<int>(seconds - days * kSecondsPerDay)));
 }
 
 qint64 floorTo(qint64 value, qint64 step)
@@ -75,10 +78,12 @@ QStringList TimeTicks::labels() const
 
 TimeTicks timeTicks(const QDateTime& first, const QDateTime& last, int maxTicks)
 {
+    // A chart's moments may come in any zone; its axis reads Japan's time.
+    const QDateTime firstInJapan = common::inJapan(first);
     const int most = std::max(2, maxTicks);
-    const QDate origin = first.date();
-    const qint64 start = clockSeconds(origin, first);
-    const qint64 end = std::max(start, clockSeconds(origin, last));
+    const QDate origin = firstInJapan.date();
+    const qint64 start = clockSeconds(origin, firstInJapan);
+    const qint64 end = std::max(start, clockSeconds(origin, common::inJapan(last)));
     TimeTicks ticks;
     for (size_t index = 0;; ++index) {
         const qint64 step = roundStep(index);

@@ -9,7 +9,7 @@ namespace tarbek::display {
 // The time axis of a chart: a range that starts and ends on a tick, ticks a
 // round step apart, and a label format under which no two ticks read alike.
 struct TimeTicks {
-    QDateTime from;
+    QDateTime from; // on Japan's clock, as `to`, so that the labels read JRA's time
     QDateTime to;
     int count = 2;   // ticks, both ends included
     qint64 step = 0; // seconds between two ticks
@@ -22,7 +22,7 @@ struct TimeTicks {
 // The ticks of a chart whose points run from first to last, at most maxTicks
 // of them (at least two): the smallest round step (1, 2, 5, 10, 15 or 30
 // seconds or minutes, 1, 2, 3, 6 or 12 hours, whole days) that needs no more,
-// the range widened to whole steps of the local clock. Seconds show only
+// the range widened to whole steps of Japan's clock. Seconds show only
 // under a step of a minute, the date only when the range runs over midnight
 // or the step is a day or more. A single moment gets the step before and after it.
 TimeTicks timeTicks(const QDateTime& first, const QDateTime& last, int maxTicks);

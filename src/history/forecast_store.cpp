@@ -1,11 +1,11 @@
 #include "history/forecast_store.h"
 
+#include "common/japan_time.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 
 #include <QDateTime>
 #include <QMutex>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <span>
@@ -162,20 +162,6 @@ QVariant probability(double value, bool ready)
 // gets its figures anew at the next refit.
 constexpr int kForecastVersion = 2;
 
-// JRA keeps Japan's time, which has no summer time.
-const QTimeZone& japan()
-{
-    static const QTimeZone zone(9 * 3600);
-    return zone;
-}
-
-// A snapshot's stamp (ISO 8601; without an offset it is the computer's local
-// time, as the downloads stamp it) as a moment.
-QDateTime momentOf(const QString& stamp)
-{
-    return QDateTime::fromString(stamp, Qt::ISODate);
-}
-
 // The odds a day's figures go by, by race code and horse number: of a race
 // whose post time the history knows, the last live download taken before it
 // (none before it: the race goes by its forecast odds); of a race written
@@ -205,10 +191,10 @@ MarketOdds marketOddsOfDay(db::Database& history, const QString& date)
         const QVariantList& row = snapshots.row(i);
         if (row.at(0).toString() != race) {
             race = row.at(0).toString();
-            post = QDateTime(day, QTime::fromString(row.at(1).toString(), QStringLiteral("HH:mm")), japan());
+            post = common::japanTime(day, QTime::fromString(row.at(1).toString(), QStringLiteral("HH:mm")));
             lastTaken = QDateTime();
         }
-        const QDateTime taken = momentOf(row.at(2).toString());
+        const QDateTime taken = common::momentOfStamp(row.at(2).toString());
         if (!post.isValid() || !taken.isValid() || taken >= post || (lastTaken.isValid() && taken < lastTaken))
             continue;
         // A later snapshot replaces an earlier one whole. The stamps are

@@ -3,6 +3,7 @@
 #include "app/app_folders.h"
 #include "codes/code_tables.h"
 #include "common/clock.h"
+#include "common/japan_time.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "forecast/race_figures.h"
@@ -290,7 +291,7 @@ void writeWholeDay(db::Database& history, db::Database& raceDb, const QDateTime&
     const QHash<QString, QVariant> keptLive = keptLiveOdds(history, dates);
     deleteDays(history, dates);
     writeRaces(history, raceDb, keptLive);
-    const QString stamp = writtenAt.toString(Qt::ISODate);
+    const QString stamp = common::japanStamp(writtenAt);
     for (const QString& date : dates) {
         history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES (?, ?)"), {date, stamp});
         writeResultsOfDate(history, raceDb, date);

@@ -1,6 +1,7 @@
 #include "history/odds_snapshots.h"
 
 #include "app/app_folders.h"
+#include "common/japan_time.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "history/history_store.h"
@@ -10,11 +11,6 @@
 namespace tarbek::history {
 
 namespace {
-
-QString stamp(const QDateTime& at)
-{
-    return at.toString(Qt::ISODate);
-}
 
 void insertPoints(db::Database& history, const db::Snapshot& rows, const QString& takenAt, int forecast)
 {
@@ -35,7 +31,7 @@ void appendOddsSnapshot(db::Database& history, db::Database& raceDb, const QStri
                                     " ORDER BY umaban"),
                      {raceCode});
     db::Database::Transaction transaction(history);
-    insertPoints(history, rows, stamp(at), 0);
+    insertPoints(history, rows, common::japanStamp(at), 0);
     transaction.commit();
 }
 
@@ -44,7 +40,7 @@ void writeForecastPoints(db::Database& history, db::Database& raceDb, const QDat
     const db::Snapshot rows = raceDb.query(
         QStringLiteral("SELECT o.RACECD, o.umaban, o.odds FROM K_odds AS o"
                        " WHERE o.kaisu = 0 AND o.RACECD IN (SELECT RACECD FROM W_DEN1) ORDER BY o.RACECD, o.umaban"));
-    const QString takenAt = stamp(at);
+    const QString takenAt = common::japanStamp(at);
     db::Database::Transaction transaction(history);
     for (qsizetype row = 0; row < rows.rowCount(); ++row) {
         const QVariant raceCode = rows.value(row, QStringLiteral("RACECD"));
@@ -104,10 +100,20 @@ QMap<int, QList<display::OddsPoint>> oddsSeries(db::Database& history, const QSt
                       {raceCode});
     for (qsizetype row = 0; row < rows.rowCount(); ++row) {
         display::OddsPoint point;
-        point.at = QDateTime::fromString(rows.value(row, QStringLiteral("taken_at")).toString(), Qt::ISODate);
+        point.at = common::momentOfStamp(rows.value(row, QStringLiteral("taken_at")).toString());
         point.forecast = rows.value(row, QStringLiteral("forecast")).toInt() == 1;
         point.odds = rows.value(row, QStringLiteral("odds")).toDouble();
         series[rows.value(row, QStringLiteral("umaban")).toInt()].append(point);
+    }
+    // The stamps' text order is their time order only while all are written
+    // on one clock; earlier versions wrote a moment in whatever zone it came
+    // in ("Z" for one in UTC), so the moments decide.
+    for (QList<display::OddsPoint>& points : series) {
+        std::stable_sort(points.begin(), points.end(), [](const display::OddsPoint& a, const display::OddsPoint& b) {
+            if (a.forecast != b.forecast)
+                return a.forecast;
+            return a.at.toMSecsSinceEpoch() < b.at.toMSecsSinceEpoch();
+        });
     }
     return series;
 }

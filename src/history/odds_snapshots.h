@@ -20,8 +20,9 @@ namespace tarbek::history {
 // The movement of the win odds on race day, kept in the history's hist_odds.
 
 // Appends the live win odds the race database holds for a race (K_odds, kind
-// 1) as one snapshot taken at `at`: all its runners or none. A snapshot of
-// the same moment replaces itself. Throws db::DbError.
+// 1) as one snapshot taken at `at`, stamped on Japan's clock with its offset:
+// all its runners or none. A snapshot of the same moment replaces itself.
+// Throws db::DbError.
 void appendOddsSnapshot(db::Database& history, db::Database& raceDb, const QString& raceCode, const QDateTime& at);
 
 // Stamps the forecast odds of the race database's day (K_odds, kind 0) as the
@@ -39,7 +40,8 @@ std::unique_ptr<db::Database> openHistoryForSnapshots(const app::AppFolders& fol
 // by horse number; runners with a series but no row of their own too.
 QList<display::RunnerOdds> raceOddsSeries(db::Database& history, const QString& raceCode);
 
-// A race's series per horse number, in time order, the forecast first.
+// A race's series per horse number, in the order of the moments (stamps
+// without an offset read as Japan's time), the forecast first.
 QMap<int, QList<display::OddsPoint>> oddsSeries(db::Database& history, const QString& raceCode);
 
 } // namespace tarbek::history

@@ -1,6 +1,7 @@
 #include "history/user_marks.h"
 
 #include "codes/user_marks.h"
+#include "common/japan_time.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 
@@ -21,7 +22,7 @@ void setUserMark(db::Database& history, const QString& raceCode, int horseNumber
             QStringLiteral("印は %1 のどれかです: %2").arg(codes::userMarks().join(u' '), mark).toStdString());
     history.execute(QStringLiteral("INSERT OR REPLACE INTO hist_marks (racecd, umaban, mark, marked_at)"
                                    " VALUES (?, ?, ?, ?)"),
-                    {raceCode, horseNumber, mark, at.toString(Qt::ISODate)});
+                    {raceCode, horseNumber, mark, common::japanStamp(at)});
 }
 
 QHash<int, QString> userMarksOfRace(db::Database& history, const QString& raceCode)
@@ -42,7 +43,7 @@ void setHorseNote(db::Database& history, const QString& horseCode, const QString
         return;
     }
     history.execute(QStringLiteral("INSERT OR REPLACE INTO hist_notes (horse_code, note, noted_at) VALUES (?, ?, ?)"),
-                    {horseCode, note, at.toString(Qt::ISODate)});
+                    {horseCode, note, common::japanStamp(at)});
 }
 
 QHash<QString, QString> horseNotes(db::Database& history, const QStringList& horseCodes)

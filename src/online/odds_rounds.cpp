@@ -1,5 +1,6 @@
 #include "online/odds_rounds.h"
 
+#include "common/japan_time.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 
@@ -13,7 +14,7 @@ std::optional<QDateTime> oddsRoundsStop(db::Database& database, const QString& d
     if (!day.isValid())
         return std::nullopt;
     if (until)
-        return QDateTime(day, *until);
+        return common::japanTime(day, *until);
     const db::Snapshot races = database.query(QStringLiteral("SELECT HASOU FROM W_DEN1"));
     std::optional<QTime> last;
     for (qsizetype row = 0; row < races.rowCount(); ++row) {
@@ -24,7 +25,7 @@ std::optional<QDateTime> oddsRoundsStop(db::Database& database, const QString& d
     }
     if (!last)
         return std::nullopt;
-    return QDateTime(day, *last);
+    return common::japanTime(day, *last);
 }
 
 OddsRoundsEnd runOddsRounds(common::Clock& clock, const QDateTime& stop, int everyMinutes,

@@ -18,7 +18,8 @@ namespace tarbek::online {
 
 // The moment an unattended run of win-odds downloads stops on the meeting
 // date "yyyymmdd": `until` when given, else the start time (column HASOU,
-// "HH:MM") of the day's last race. Nothing when neither is known.
+// "HH:MM") of the day's last race, both on Japan's clock whatever the
+// computer's zone. Nothing when neither is known.
 std::optional<QDateTime> oddsRoundsStop(db::Database& database, const QString& date, std::optional<QTime> until);
 
 // What one round of an unattended run did.

@@ -1,6 +1,7 @@
 #include "workflow/history_sync.h"
 
 #include "app/app_state.h"
+#include "common/japan_time.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "history/history_writer.h"
@@ -56,7 +57,7 @@ void markDayPending(db::Database& raceDb, const QDateTime& forecastAt)
         raceDb.execute(QStringLiteral("INSERT INTO tarbek_history_pending (what, ymd, forecast_at) VALUES (?, ?, ?)"
                                       " ON CONFLICT (what, ymd) DO UPDATE SET forecast_at ="
                                       " coalesce(excluded.forecast_at, tarbek_history_pending.forecast_at)"),
-                       {kDay, date, forecastAt.isValid() ? QVariant(forecastAt.toString(Qt::ISODate)) : QVariant()});
+                       {kDay, date, forecastAt.isValid() ? QVariant(common::japanStamp(forecastAt)) : QVariant()});
     }
     transaction.commit();
 }
@@ -125,7 +126,7 @@ Outcome catchUpHistory(app::AppState& installation, const common::Clock& clock)
             dayDates.append(date);
             const QVariant at = marks.value(row, QStringLiteral("forecast_at"));
             if (!at.isNull())
-                forecastAt = QDateTime::fromString(at.toString(), Qt::ISODate);
+                forecastAt = common::momentOfStamp(at.toString());
         } else {
             goneDates.append(date);
         }

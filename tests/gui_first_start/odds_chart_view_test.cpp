@@ -2,6 +2,7 @@
 // runners of one bracket differ by dashes and marks, the odds axis reads
 // 1.5, 2, 3, 5 …, and the value under the pointer is shown.
 
+#include "common/japan_time.h"
 #include "display/odds_movement.h"
 #include "display/ui/odds_chart_view.h"
 #include "support/artifacts.h"
@@ -22,7 +23,7 @@ namespace {
 
 QDateTime at(int hour, int minute)
 {
-    return QDateTime(QDate(2024, 6, 2), QTime(hour, minute));
+    return common::japanTime(QDate(2024, 6, 2), QTime(hour, minute));
 }
 
 QList<OddsPoint> moving(double first, double last)

@@ -3,6 +3,7 @@
 
 #include "online/odds_rounds.h"
 
+#include "common/japan_time.h"
 #include "db/database.h"
 #include "support/manual_clock.h"
 #include "support/temp_install.h"
@@ -16,7 +17,7 @@ const QDate kDay(2026, 12, 13);
 
 QDateTime at(int hour, int minute)
 {
-    return QDateTime(kDay, QTime(hour, minute));
+    return common::japanTime(kDay, QTime(hour, minute));
 }
 
 // Runs rounds that each take two minutes of the clock and end as `ends` says

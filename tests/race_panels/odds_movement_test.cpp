@@ -1,5 +1,7 @@
 #include "display/odds_movement.h"
 
+#include "common/japan_time.h"
+
 #include <gtest/gtest.h>
 
 namespace tarbek::display {
@@ -7,7 +9,7 @@ namespace {
 
 QDateTime at(int hour, int minute)
 {
-    return QDateTime(QDate(2026, 12, 13), QTime(hour, minute));
+    return common::japanTime(QDate(2026, 12, 13), QTime(hour, minute));
 }
 
 OddsPoint forecast(double odds)

@@ -1,5 +1,7 @@
 #include "display/time_ticks.h"
 
+#include "common/japan_time.h"
+
 #include <gtest/gtest.h>
 
 namespace tarbek::display {
@@ -7,7 +9,7 @@ namespace {
 
 QDateTime onDay(int day, int hour, int minute, int second = 0)
 {
-    return QDateTime(QDate(2024, 6, day), QTime(hour, minute, second));
+    return common::japanTime(QDate(2024, 6, day), QTime(hour, minute, second));
 }
 
 TEST(TimeTicks, RoundStepsFromTheSpanWithLabelsThatTellEveryTickApart)

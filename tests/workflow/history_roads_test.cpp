@@ -4,6 +4,7 @@
 // race database it missed.
 
 #include "app/single_instance.h"
+#include "common/japan_time.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "demo/demo_day.h"
@@ -243,7 +244,7 @@ TEST_F(HistoryImport, ADayImportedAgainKeepsItsForecastPointAndLastLiveOdds)
     placeDay(day, false);
     const QString archive = demo::raceCardArchiveName(day.date, kFormat);
     test::RecordingObserver observer;
-    const QDateTime morning(QDate(2024, 6, 1), QTime(8, 0));
+    const QDateTime morning = common::japanTime(QDate(2024, 6, 1), QTime(8, 0));
     test::ManualClock morningClock(morning);
     workflow::DayRun inTheMorning{.clock = morningClock};
     ASSERT_EQ(workflow::importDay(m_install.state(), {.archive = archive, .format = kFormat}, observer, inTheMorning)
@@ -505,7 +506,7 @@ TEST_F(HistoryImport, EveryEndOfImportAllIsToldWithItsDay)
 TEST(ImportClock, AnImportStampsWhatItStoresWithItsClock)
 {
     const demo::DemoDay day = smallDay(QDate(2024, 6, 1), 41);
-    const QDateTime fixed(QDate(2030, 1, 2), QTime(3, 4, 5));
+    const QDateTime fixed = common::japanTime(QDate(2030, 1, 2), QTime(3, 4, 5));
     test::ManualClock clock(fixed);
     const struct {
         const char* road;
@@ -533,7 +534,7 @@ TEST(ImportClock, AnImportStampsWhatItStoresWithItsClock)
         db::Database history;
         history::openHistory(history, install.folders().historyPath());
         EXPECT_EQ(test::firstValue(history, QStringLiteral("SELECT written_at FROM hist_days")).toString(),
-                  fixed.toString(Qt::ISODate));
+                  QStringLiteral("2030-01-02T03:04:05+09:00"));
         const QMap<int, QList<display::OddsPoint>> series =
             history::oddsSeries(history, day.venues[0].races[0].raceCode);
         ASSERT_FALSE(series.isEmpty());

@@ -6,7 +6,6 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QDateTimeAxis>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLegend>
@@ -94,8 +93,11 @@ OddsChartView::OddsChartView(QWidget* parent, bool withLegend)
     QFont small = controlFont();
     small.setPointSizeF(small.pointSizeF() - 1);
     chart->legend()->setFont(small);
-    // The axes stay; each drawing only sets their ranges.
-    m_time = new QDateTimeAxis;
+    // The axes stay; each drawing only sets their ranges. Times are labelled
+    // by the core's ticks, on Japan's clock: QDateTimeAxis can only show the
+    // computer's zone.
+    m_time = new QCategoryAxis;
+    m_time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_time->setLabelsFont(small);
     // Odds on a logarithmic scale with labels where they can be read off
     // (1.5, 2, 3, 5 …), not only at the powers of ten.
@@ -214,9 +216,22 @@ void OddsChartView::placeTimeTicks()
             break;
         }
     }
-    m_time->setFormat(ticks.format);
-    m_time->setTickCount(ticks.count);
-    m_time->setRange(ticks.from, ticks.to);
+    for (const QString& label : m_time->categoriesLabels())
+        m_time->remove(label);
+    const auto valueOf = [](const QDateTime& at) { return static_cast<qreal>(at.toMSecsSinceEpoch()); };
+    m_time->setStartValue(valueOf(ticks.from));
+    const QStringList labels = ticks.labels();
+    for (int i = 0; i < ticks.count; ++i)
+        m_time->append(labels.at(i), valueOf(ticks.from.addSecs(ticks.step * i)));
+    m_time->setRange(valueOf(ticks.from), valueOf(ticks.to));
+    // A category axis centres its last label on the end of the plot and,
+    // unlike a QDateTimeAxis, leaves no room for its right half; beside a
+    // legend there is room enough.
+    if (!m_withLegend) {
+        QMargins margins = m_view->chart()->margins();
+        margins.setRight(static_cast<int>(std::ceil(metrics.horizontalAdvance(labels.last()) / 2)) + 2);
+        m_view->chart()->setMargins(margins);
+    }
 }
 
 void OddsChartView::draw(const OddsChart& data)

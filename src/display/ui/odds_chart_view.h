@@ -8,7 +8,6 @@
 class QAbstractSeries;
 class QChart;
 class QChartView;
-class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
 class QCategoryAxis;
@@ -32,6 +31,9 @@ public:
     // The odds axis: odds on a logarithmic scale (each value is the common
     // logarithm of the odds), labelled at the chart's odds ticks.
     QCategoryAxis* oddsAxis() const { return m_odds; }
+    // The time axis: each value is a moment in milliseconds since the epoch,
+    // labelled at round times of Japan's clock.
+    QCategoryAxis* timeAxis() const { return m_time; }
     // The text shown for the point under the pointer, empty when none.
     QString hoverText() const { return m_hoverText; }
     // Shows the value of a line's point near `value` (as the series gives it).
@@ -54,7 +56,7 @@ private:
     void placeOddsTicks();
 
     QChartView* m_view;
-    QDateTimeAxis* m_time;
+    QCategoryAxis* m_time;
     QCategoryAxis* m_odds;
     QList<QLineSeries*> m_lines;
     // The points of the lines drawn, to name the one under the pointer.
