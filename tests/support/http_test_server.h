@@ -38,6 +38,8 @@ public:
 
     void enqueue(Response response);
     void enqueue(const QByteArray& body, const QByteArray& contentType = "text/html");
+    // Drops the responses not yet given (a client killed in the middle).
+    void clearResponses() { m_responses.clear(); }
 
     const QList<Request>& requests() const { return m_requests; }
 
