@@ -8,13 +8,21 @@
 namespace tarbek::online {
 
 // When the window's オッズ自動更新 downloads the win odds by itself: at once
-// when it is switched on, then on the grid of the interval from each
-// download, and once more at the start of the day's last race, then it ends.
-// A moment that comes while a job runs is skipped: the next one is a whole
-// interval later. A failed download is told once for each kind of failure:
-// the same failure again leaves the status bar as it is, another one is told
-// at once, and the first download that succeeds after it says that it
-// cleared; the next moment tries again all the same.
+// when it is switched on, then at the start of each minute on the grid of the
+// interval from that first download (so that "次回 HH:MM" names the moment
+// itself), and once more at the start of the day's last race, then it ends.
+// A moment that comes while a dialog is open or a job runs is held, not
+// dropped: it runs as soon as the dialog has closed and the job has ended,
+// and meanwhile the status bar says what the refresh waits for (told once
+// for each thing it waits for, since a job's own progress texts matter
+// more). A moment held past the start of the last race still runs when
+// freed, and is the last: it fetches the odds the race went off at.
+// A failed download is told once for each kind of failure: the same failure
+// again leaves the status bar as it is, another one is told at once, and the
+// first download that succeeds after it says that it cleared; the next
+// moment tries again all the same. A login the service refused says how to
+// log in again. A download that sent no request (every race final, no
+// meeting to ask for) keeps the time of the last download that fetched.
 // It holds no clock and no timer: the window asks it at the moments its own
 // timer fires, with the time of its clock.
 class OddsRefreshSchedule {
@@ -27,10 +35,23 @@ public:
     enum class Step {
         Wait,   // nothing is due (or the refresh is off or has ended)
         Run,    // download now, then tell ticked()
-        Skip,   // a job runs: this moment is dropped, the next is due
+        Hold,   // a dialog or a job is in the way: ask again, it runs once free
         Finish, // the last race has started (or no start time is known)
     };
-    enum class TickEnd { Fetched, Failed, Cancelled };
+    // What keeps a due moment from running. A message box that a job shows
+    // at its end is the dialog: the job has done its work by then.
+    struct Obstacle {
+        enum class Kind { None, Dialog, Job };
+        Kind kind = Kind::None;
+        QString job; // the running job's caption
+    };
+    enum class TickEnd {
+        Fetched,        // odds were stored
+        NothingToFetch, // no request was sent
+        Failed,         // nothing was stored; `failure` says why
+        LoginRejected,  // the service refused the login token
+        Cancelled,
+    };
 
     explicit OddsRefreshSchedule(int intervalMinutes = kDefaultMinutes);
 
@@ -51,8 +72,8 @@ public:
     bool isDue(const QDateTime& now) const;
     // What to do at `now`. lastRaceStart is the start time of the day's last
     // race; nothing when no day or no start time is known, which ends the
-    // refresh as the last race would.
-    Step poll(const QDateTime& now, bool jobRunning, const std::optional<QDateTime>& lastRaceStart);
+    // refresh as the last race would. It is not read while held.
+    Step poll(const QDateTime& now, const Obstacle& obstacle, const std::optional<QDateTime>& lastRaceStart);
     // How the download that poll() ran ended, at `now`; `failure` says why a
     // failed one failed, `note` is shown after the status text (a history
     // that could not keep the odds, say).
@@ -63,7 +84,8 @@ public:
     // The end of the last download that succeeded; invalid before the first.
     QDateTime lastFetched() const { return m_lastFetched; }
     // The status bar's text after the last step; empty when the bar is left
-    // as it is (a skipped moment, a failure told already, nothing happened).
+    // as it is (a wait told already, a failure told already, nothing
+    // happened).
     QString statusText() const { return m_status; }
 
 private:
@@ -77,9 +99,11 @@ private:
     bool m_ended = false;
     QDateTime m_next;
     QDateTime m_lastDue;
+    QDateTime m_ranAt; // when the download of the last Run began
     QDateTime m_lastFetched;
     std::optional<QDateTime> m_lastRaceStart;
     std::optional<QString> m_failureTold; // the failure the status bar tells
+    QString m_waitTold;                   // what the held moment waits for, as told
     QString m_status;
 };
 

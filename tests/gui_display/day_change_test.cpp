@@ -128,11 +128,28 @@ TEST_F(DayChangeTest, TheSameDayLoadedAgainKeepsTheRaceOnScreen)
 
     importAndReload(m_firstDay, 7);
 
-    // As on a venue change: the card stays until a race is chosen; the
-    // conditions, pace and course labels are emptied.
+    // The race stays chosen and is drawn again whole, its card under its
+    // own heading: a download after the reload redraws the race in view.
+    EXPECT_EQ(window().display().CurRno(), 2);
+    EXPECT_TRUE(find<QPushButton>("OptRace_1")->isChecked());
     EXPECT_EQ(cellText(*m_card, display::card_column::HorseName, 2), horse);
-    EXPECT_EQ(find<QLabel>("Label4")->text(), drawn.at(drawn.size() - 5));
+    EXPECT_EQ(racePanelTexts(), drawn);
+    EXPECT_FALSE(find<QLabel>("Label1_0")->text().isEmpty());
+}
+
+TEST_F(DayChangeTest, TheSameDayLoadedAgainWithoutTheRaceOnScreenShowsNoRace)
+{
+    drawRaceWithRunnerPanel();
+    demo::DemoDayOptions fewer = dayOn(m_firstDay, 7);
+    fewer.racesPerVenue = 1;
+    ASSERT_TRUE(test::importDemoDayIntoDesktop(*m_session, fewer));
+
+    EXPECT_EQ(window().display().CurRno(), 0);
+    EXPECT_FALSE(find<QPushButton>("OptRace_1")->isEnabled());
+    EXPECT_TRUE(find<QLabel>("Label4")->text().isEmpty());
     EXPECT_TRUE(find<QLabel>("Label1_0")->text().isEmpty());
+    EXPECT_TRUE(cellText(*m_card, display::card_column::HorseName, 2).trimmed().isEmpty());
+    EXPECT_FALSE(find<QGroupBox>("SSFrame1")->isVisibleTo(&window()));
 }
 
 } // namespace

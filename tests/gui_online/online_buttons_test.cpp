@@ -71,13 +71,12 @@ class OnlineButtonsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        demo::DemoDayOptions options;
-        options.venues = 1;
-        options.racesPerVenue = 3;
-        options.maxRunners = 8;
-        options.seed = 11;
+        m_options.venues = 1;
+        m_options.racesPerVenue = 3;
+        m_options.maxRunners = 8;
+        m_options.seed = 11;
         m_settings.setValue("IPAT", "Address", m_server.url());
-        m_session = test::startDesktopWithDemoDay(m_install.path(), m_settings, m_messenger, options);
+        m_session = test::startDesktopWithDemoDay(m_install.path(), m_settings, m_messenger, m_options);
         ASSERT_TRUE(m_session);
         m_messenger.cancel = find<QPushButton>("CmdCancel");
         m_messenger.messages.clear();
@@ -104,7 +103,23 @@ protected:
         db::Snapshot rows = m_session->state.database.query(sql);
         return rows.isEmpty() ? QVariant() : rows.value(0, rows.columns().first());
     }
+    // The runners on the card of race `race` of the day's one meeting.
+    int runnersOf(int race)
+    {
+        return value(QStringLiteral("SELECT count(*) FROM W_DEN2 WHERE RACECD = "
+                                    "(SELECT RACECD FROM W_DEN1 ORDER BY RACECD LIMIT 1 OFFSET %1)")
+                         .arg(race - 1))
+            .toInt();
+    }
+    // The win odds of the day's three races, each page with its race's
+    // runners; runner i at i + offset.
+    void serveDay(double offset)
+    {
+        for (int race = 1; race <= 3; ++race)
+            serve(oddsPage(runnersOf(race), {}, offset));
+    }
 
+    demo::DemoDayOptions m_options;
     test::HttpTestServer m_server;
     QTemporaryDir m_install;
     QTemporaryDir m_config;
@@ -145,9 +160,10 @@ TEST_F(OnlineButtonsTest, WinOddsAreFetchedPerRaceAndShownOnTheCard)
     auto* card = find<QTableWidget>("Spread1V2");
     EXPECT_FALSE(columnTexts(*card, display::card_column::LiveOdds).contains("3.5"));
     find<QLineEdit>("TextZID")->setText("TOKEN");
-    serve(oddsPage(6, QString::fromUtf16(u"確定")));
-    serve(oddsPage(6));
-    serve(oddsPage(6));
+    // Each page with its race's runners: a page of another field is refused.
+    serve(oddsPage(runnersOf(1), QString::fromUtf16(u"確定")));
+    serve(oddsPage(runnersOf(2)));
+    serve(oddsPage(runnersOf(3)));
     click("Command6");
 
     // One meeting of three races: three pages, then races 4 to 12 are absent.
@@ -395,16 +411,6 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     ASSERT_TRUE(buttons);
     buttons->setClock(clock);
     find<QLineEdit>("TextZID")->setText("TOKEN");
-    const int runners = state.database
-                            .query(QStringLiteral("SELECT count(*) FROM W_DEN2 WHERE RACECD = "
-                                                  "(SELECT min(RACECD) FROM W_DEN1)"))
-                            .row(0)
-                            .at(0)
-                            .toInt();
-    const auto serveDay = [&](double offset) {
-        for (int race = 0; race < 3; ++race)
-            serve(oddsPage(runners, {}, offset));
-    };
     // Up to five beats of the refresh's timer.
     const auto waitFor = [](const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); };
     const auto refreshed = [](const QDateTime& fetched, const QDateTime& next) {
@@ -474,26 +480,33 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     const QList<QPointF> runner3 = qobject_cast<QLineSeries*>(runnerChart->lines().first())->points();
     EXPECT_TRUE(runner3.contains(QPointF(double(start.addSecs(300).toMSecsSinceEpoch()), std::log10(3.2))));
 
-    // The moment comes while a job runs: it is skipped, not run afterwards.
-    bool skipped = false;
+    // The moment comes while a job runs: the status bar says that it waits,
+    // and it runs once the job has ended, on the grid it came from.
+    bool toldWaiting = false;
+    qsizetype sentDuringJob = -1;
     const bool ran = window().actions().job(QStringLiteral("test job"), [&] {
         clock.advance(5 * 60);
-        skipped = waitFor([&] { return schedule.nextDue() == start.addSecs(15 * 60); });
+        toldWaiting = waitFor(
+            [&] { return status() == QString::fromUtf16(u"オッズ自動更新：「test job」が終わるのを待っています。"); });
+        QTest::qWait(online::ui::OnlineButtons::kAutoRefreshPollMs);
+        sentDuringJob = m_server.requests().size();
+        serveDay(0.3);
+        clock.advance(100);
     });
     ASSERT_TRUE(ran);
-    EXPECT_TRUE(skipped) << schedule.nextDue().toString().toStdString();
-    QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs);
-    EXPECT_EQ(m_server.requests().size(), 6);
+    EXPECT_TRUE(toldWaiting) << status().toStdString();
+    EXPECT_EQ(sentDuringJob, 6);
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 9; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return status() == refreshed(start.addSecs(700), start.addSecs(900)); }))
+        << status().toStdString();
 
-    // The service's error page: told once in the status bar, no message box,
-    // and the next moment tries again.
-    const QString failed =
-        QString::fromUtf16(u"オッズ自動更新：取得できませんでした（%1: %2）。次回の更新で再試行します。")
-            .arg(online::verdictTitle(online::PageVerdict::LoginError),
-                 online::verdictMessage(online::PageVerdict::LoginError));
+    // The service's error page: told once in the status bar with the way
+    // out, no message box, and the next moment tries again.
+    const QString failed = QString::fromUtf16(u"オッズ自動更新：ログインが無効になりました。「ログイン」を押すか、"
+                                              u"tarbek-cli login を実行してください。次回の更新で再試行します。");
     serve(QString::fromUtf16(u"<p>認証エラー</p>"));
-    clock.advance(5 * 60);
-    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 7; })) << m_server.requests().size();
+    clock.advance(5 * 60 - 100);
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 10; })) << m_server.requests().size();
     ASSERT_TRUE(waitFor([&] { return status() == failed; })) << status().toStdString();
     // A login in between says its own word; the same failure again leaves
     // it in view.
@@ -503,12 +516,12 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     ASSERT_EQ(status(), loggedIn);
     serve(QString::fromUtf16(u"<p>認証エラー</p>"));
     clock.advance(5 * 60);
-    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 9; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 12; })) << m_server.requests().size();
     ASSERT_TRUE(waitFor([&] { return schedule.nextDue() == start.addSecs(25 * 60); }));
     EXPECT_EQ(status(), loggedIn) << "told once";
     serveDay(0.5);
     clock.advance(5 * 60);
-    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 12; })) << m_server.requests().size();
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 15; })) << m_server.requests().size();
     ASSERT_TRUE(waitFor([&] {
         return status() == QString::fromUtf16(u"オッズ自動更新：取得を再開しました。") +
                                refreshed(start.addSecs(25 * 60), *lastRace);
@@ -516,30 +529,36 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
         << " (the end of a failure is told)";
     EXPECT_TRUE(m_messenger.messages.isEmpty()) << messages().join('\n').toStdString();
 
-    // The last download at the start of the last race, then no more.
+    // The last download at the start of the last race, then no more: the
+    // box unticks, saved so, and the status bar keeps why.
     serveDay(0.5);
     clock.advance(5 * 60);
-    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 15; })) << m_server.requests().size();
-    ASSERT_TRUE(waitFor([&] {
-        return status() == QString::fromUtf16(u"最終取得 %1／最終レースが発走したため、オッズ自動更新を終了しました。")
-                               .arg(lastRace->toString(QStringLiteral("HH:mm:ss")));
-    })) << status().toStdString();
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 18; })) << m_server.requests().size();
+    const QString ended = QString::fromUtf16(u"最終取得 %1／最終レースが発走したため、オッズ自動更新を終了しました。")
+                              .arg(lastRace->toString(QStringLiteral("HH:mm:ss")));
+    ASSERT_TRUE(waitFor([&] { return status() == ended; })) << status().toStdString();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(app::UserSettings(m_config.path()).autoOddsRefresh());
     clock.advance(10 * 60);
     QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs);
-    EXPECT_EQ(m_server.requests().size(), 15);
+    EXPECT_EQ(m_server.requests().size(), 18);
+    EXPECT_EQ(status(), ended);
     EXPECT_TRUE(m_messenger.messages.isEmpty()) << messages().join('\n').toStdString();
     EXPECT_TRUE(find<QPushButton>("Command6")->isEnabled());
     raceWindow->close();
 
-    // The interval is kept as the choice is; unticking clears what would not
-    // come any more.
+    // Ticked again on a day whose races are over: it ends at once, with the
+    // same word, and unticks.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    ASSERT_TRUE(waitFor([&] { return !box->isChecked(); }));
+    EXPECT_EQ(status(), ended);
+    EXPECT_FALSE(app::UserSettings(m_config.path()).autoOddsRefresh());
+    EXPECT_EQ(m_server.requests().size(), 18);
+
+    // The interval is kept as the choice is.
     QTest::keyClick(minutes, Qt::Key_Up);
     EXPECT_EQ(minutes->value(), 6);
     EXPECT_EQ(app::UserSettings(m_config.path()).autoOddsMinutes(), 6);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-    EXPECT_FALSE(box->isChecked());
-    EXPECT_FALSE(app::UserSettings(m_config.path()).autoOddsRefresh());
-    EXPECT_TRUE(status().isEmpty());
 }
 
 } // namespace

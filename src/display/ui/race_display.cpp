@@ -35,6 +35,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarbek::display::ui {
 
 namespace {
@@ -187,19 +189,39 @@ void RaceDisplay::refresh()
 
     // The race on screen belongs to the day it was drawn from: once another
     // day is loaded its rows are gone, so nothing of it may stay in view.
-    if (m_day.readMeetingDate())
+    const bool anotherDay = m_day.readMeetingDate();
+    if (anotherDay)
         clearRacePanels();
+    // The same day again keeps its venue and race, drawn anew with their
+    // heading: a download after the reload then redraws the race the user
+    // reads, and no card stays under an emptied heading.
+    const QString shownVenue = anotherDay ? QString() : m_day.CurBasyo();
+    const int shownRace = anotherDay ? 0 : m_day.CurRno();
     m_controls.meetingDate->setText(kaisaibiLabelText(m_day.CurKaisaibi()));
 
     const QList<VenueButton>& venues = m_day.readVenues();
+    int venue = -1;
     for (int i = 0; i < kVenueButtons; ++i) {
         QRadioButton* button = m_controls.venues[i];
         const bool shown = i < venues.size();
         button->setText(shown ? venues.at(i).caption : QString());
         button->setVisible(shown);
+        if (shown && venue < 0 && !shownVenue.isEmpty() && venues.at(i).caption == shownVenue)
+            venue = i;
     }
-    m_controls.venues[0]->setChecked(true);
-    clickVenue(0);
+    m_controls.venues[std::max(venue, 0)]->setChecked(true);
+    clickVenue(std::max(venue, 0));
+    if (shownRace > 0) {
+        QPushButton* race = venue >= 0 && shownRace <= kRaceButtons ? m_controls.races[shownRace - 1] : nullptr;
+        if (race && race->isEnabled()) {
+            race->setChecked(true);
+            drawRaceAgain(shownRace - 1);
+        } else {
+            // The race is gone from the day: the panels name no race now.
+            m_day.forgetRace();
+            clearRacePanels();
+        }
+    }
     emit refreshed();
 }
 
@@ -309,6 +331,11 @@ void RaceDisplay::redrawRace()
 {
     if (m_day.CurRno() == 0)
         return;
+    drawRaceAgain(m_day.CurRno() - 1);
+}
+
+void RaceDisplay::drawRaceAgain(int index)
+{
     // The same race again: its current runner stays current, and an open
     // runner panel stays open with its horse's odds drawn anew (and a note
     // being typed kept), so that a download every few minutes never closes
@@ -320,7 +347,7 @@ void RaceDisplay::redrawRace()
     const int typedAt = m_horseNote->cursorPosition();
     const bool typing = m_horseNote->hasFocus();
     const int page = m_runnerPages->currentIndex();
-    clickRace(m_day.CurRno() - 1);
+    clickRace(index);
     if (runnerOpen) {
         openRunnerDetail(m_runnerRow);
         if (m_day.notedHorse() == horse) {

@@ -85,6 +85,9 @@ private:
     void showForecastNotice();
     void closeRunnerPanel();
     void drawRaceOdds();
+    // Draws race `index` + 1 of the venue, keeping the current runner and an
+    // open runner panel as redrawRace() does.
+    void drawRaceAgain(int index);
     void openRunnerDetail(int row);
     void showRaceOdds();
     void openTraining(int row);

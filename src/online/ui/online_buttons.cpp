@@ -6,6 +6,7 @@
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
 #include "common/clock.h"
+#include "display/day_on_screen.h"
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/odds_rounds.h"
@@ -17,8 +18,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
+
+#include <utility>
 
 namespace tarbek::online::ui {
 
@@ -39,33 +43,53 @@ struct HideCancel {
 
 // What a download of the automatic refresh says in the status bar: how it
 // ended, why it failed (what ended it early, as its message said it, or else
-// the last race that failed), and what else to note (the history).
+// the last race that failed), and what else to note (the history, the races
+// that failed beside those stored).
 struct AutoTickResult {
     OddsRefreshSchedule::TickEnd end = OddsRefreshSchedule::TickEnd::Fetched;
     QString failure;
     QString note;
 };
 
-AutoTickResult autoTickResult(const workflow::DownloadRound& round)
+// The races of one download, as the download told them: a race already
+// final is not asked for.
+struct RaceCounts {
+    int requested = 0;
+    int stored = 0;
+};
+
+AutoTickResult autoTickResult(const workflow::DownloadRound& round, const RaceCounts& races)
 {
     using TickEnd = OddsRefreshSchedule::TickEnd;
     using Status = workflow::Outcome::Status;
     const workflow::Outcome& outcome = round.outcome;
     AutoTickResult result;
-    result.note = (outcome.warnings + outcome.notes).join(QString::fromUtf16(u"　"));
+    QStringList notes = outcome.warnings + outcome.notes;
     if (outcome.status == Status::NothingToDo) {
         result.end = TickEnd::Failed;
         result.failure = outcome.reason;
+    } else if (round.end == DownloadEnd::LoginRejected) {
+        result.end = TickEnd::LoginRejected;
     } else if (outcome.status == Status::Refused) {
         result.end = TickEnd::Failed;
         result.failure =
             round.reasonTitle.isEmpty() ? outcome.reason : round.reasonTitle + QStringLiteral(": ") + outcome.reason;
     } else if (round.end == DownloadEnd::Cancelled) {
         result.end = TickEnd::Cancelled;
+    } else if (races.stored > 0) {
+        // Some odds are new: the time of the download is theirs, and the
+        // races that failed are named beside it.
+        if (races.requested > races.stored && !outcome.problems.isEmpty())
+            notes.prepend(QString::fromUtf16(u"%1レースは取得できませんでした（%2）")
+                              .arg(races.requested - races.stored)
+                              .arg(outcome.problems.last()));
     } else if (!outcome.problems.isEmpty()) {
         result.end = TickEnd::Failed;
         result.failure = outcome.problems.last();
+    } else {
+        result.end = TickEnd::NothingToFetch;
     }
+    result.note = notes.join(QString::fromUtf16(u"　"));
     return result;
 }
 
@@ -83,6 +107,7 @@ OnlineButtons::OnlineButtons(app::ui::MainWindow& window, const OnlineControls& 
     connect(controls.payouts, &QPushButton::clicked, this, &OnlineButtons::downloadPayouts);
     connect(m_cancel, &QPushButton::clicked, this, &OnlineButtons::cancel);
     connect(&window, &app::ui::MainWindow::unloading, this, &OnlineButtons::unload);
+    connect(&window, &app::ui::MainWindow::refreshed, this, &OnlineButtons::followDayOnScreen);
 
     m_autoOddsMinutes->setRange(OddsRefreshSchedule::kMinMinutes, OddsRefreshSchedule::kMaxMinutes);
     m_autoOddsMinutes->setValue(m_schedule.intervalMinutes());
@@ -228,6 +253,31 @@ void OnlineButtons::startAutoRefresh()
     QMetaObject::invokeMethod(this, &OnlineButtons::autoRefreshTick, Qt::QueuedConnection);
 }
 
+void OnlineButtons::endAutoRefresh()
+{
+    m_autoTimer->stop();
+    showAutoStatus();
+    // Unticked without the switch's own handling, which would clear the
+    // status bar: the reason the refresh ended is what the user needs.
+    {
+        const QSignalBlocker quiet(m_autoOdds);
+        m_autoOdds->setChecked(false);
+    }
+    // Saved too: a box that comes back ticked at the next start would say
+    // that odds are refreshing when they are not.
+    m_window.actions().write(autoRefreshCaption(), [this] { m_settings.setAutoOddsRefresh(false); });
+}
+
+void OnlineButtons::followDayOnScreen()
+{
+    const QString shownBefore = std::exchange(m_dayOnScreen, m_window.day().CurKaisaibi());
+    // The first reload after the start shows the day the refresh was started
+    // for; a later one with another day has races of its own to follow,
+    // whatever the schedule of the day before had done.
+    if (m_autoOdds->isChecked() && !shownBefore.isEmpty() && m_dayOnScreen != shownBefore)
+        startAutoRefresh();
+}
+
 void OnlineButtons::changeAutoRefreshInterval(int minutes)
 {
     m_window.actions().write(autoRefreshCaption(), [this, minutes] { m_settings.setAutoOddsMinutes(minutes); });
@@ -242,23 +292,30 @@ void OnlineButtons::autoRefreshTick()
     const QDateTime now = m_clock->now();
     if (!m_schedule.isDue(now))
         return;
-    // A job, or a dialog the user is working in, keeps the moment from
-    // starting; the next one is an interval later.
-    const bool jobRunning = m_window.actions().busy() || QApplication::activeModalWidget() != nullptr;
-    if (!jobRunning)
+    // A dialog the user reads (a job's closing message box among them), or
+    // a job, holds the moment until it is gone: the card must not change
+    // under a message about it, and a job may hold the day half written.
+    using Obstacle = OddsRefreshSchedule::Obstacle;
+    Obstacle obstacle;
+    if (QApplication::activeModalWidget())
+        obstacle.kind = Obstacle::Kind::Dialog;
+    else if (m_window.actions().busy())
+        obstacle = {Obstacle::Kind::Job, m_window.actions().runningJob()};
+    else
         m_lastRaceStart = lastRaceStart();
-    switch (m_schedule.poll(now, jobRunning, m_lastRaceStart)) {
+    switch (m_schedule.poll(now, obstacle, m_lastRaceStart)) {
     case OddsRefreshSchedule::Step::Wait:
-    case OddsRefreshSchedule::Step::Skip:
+        return;
+    case OddsRefreshSchedule::Step::Hold:
+        showAutoStatus();
         return;
     case OddsRefreshSchedule::Step::Finish:
-        m_autoTimer->stop();
-        showAutoStatus();
+        endAutoRefresh();
         return;
     case OddsRefreshSchedule::Step::Run:
         m_window.actions().job(autoRefreshCaption(), [this] { runAutoDownload(); }, {m_cancel});
         if (m_schedule.hasEnded())
-            m_autoTimer->stop();
+            endAutoRefresh();
         return;
     }
 }
@@ -280,12 +337,19 @@ void OnlineButtons::runAutoDownload()
     hooks.askContinue = [](const QString&, const QString&) { return true; };
     hooks.processEvents = [] { app::ui::UserActions::processPendingEvents(); };
     hooks.cancelled = [this] { return m_gblnCancelFlag == -1; };
+    RaceCounts races;
+    hooks.fetched = [&races](FetchOutcome outcome) {
+        races.requested += outcome == FetchOutcome::AlreadyFinal ? 0 : 1;
+        races.stored += outcome == FetchOutcome::Stored ? 1 : 0;
+    };
 
+    // Read anew for every round: a login of tarbek-cli since the last one
+    // is what the service accepts now.
     const workflow::DownloadSetup setup{*m_client, m_settings.ipatAddress(), tokenForRound(), m_clock};
     AutoTickResult result;
     try {
         workflow::DownloadRound round = workflow::downloadWinOdds(m_window.state(), setup, hooks);
-        result = autoTickResult(round);
+        result = autoTickResult(round, races);
         if (m_unloading)
             return;
         // The notes are in the refresh's own status text.

@@ -48,7 +48,11 @@ namespace tarbek::online::ui {
 // chosen interval, until the day's last race has started: a timer asks the
 // schedule every second what is due. Its downloads ask no question and show
 // no message; the status bar says when the odds were fetched and when they
-// will be next, or, once, why they could not be.
+// will be next, or, once, why they could not be, or what a moment waits for
+// (an open dialog, a running job). When the refresh ends the box unticks,
+// and is saved so, while the status bar keeps why: a ticked box always means
+// odds are being refreshed. Another race day loaded while it is ticked gets
+// a schedule of its own.
 class OnlineButtons : public QObject {
     Q_OBJECT
 
@@ -87,8 +91,15 @@ private:
     void switchAutoRefresh(bool on);
     // Switched on: the first download is due at once.
     void startAutoRefresh();
+    // The refresh has ended (the last race started, no start time known):
+    // the box is unticked and saved so, the status bar keeps why.
+    void endAutoRefresh();
+    // After each reload of the window: another day than the one shown before
+    // starts the refresh anew when the box is ticked.
+    void followDayOnScreen();
     void changeAutoRefreshInterval(int minutes);
-    // At each beat of the timer: a download when one is due and no job runs.
+    // At each beat of the timer: a download when one is due and neither a
+    // dialog nor a job is in the way.
     void autoRefreshTick();
     // The download of one moment, as the program's job.
     void runAutoDownload();
@@ -121,6 +132,8 @@ private:
     // the box is unticked.
     QString m_autoStatus;
     bool m_autoDownloading = false;
+    // The meeting date the window showed at its last reload.
+    QString m_dayOnScreen;
 };
 
 // Creates the handler of the window's online controls as a child of the
