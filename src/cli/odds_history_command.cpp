@@ -1,6 +1,7 @@
 #include "cli/command.h"
 #include "cli/race_argument.h"
 
+#include "common/japan_time.h"
 #include "display/race_buttons.h"
 #include "history/history_store.h"
 #include "history/odds_snapshots.h"
@@ -13,21 +14,25 @@ namespace tarbek::cli {
 
 namespace {
 
-// The series as a table: one line per moment (the forecast first), one
-// column per horse number; a runner without a value at that moment is blank.
+// The series as a table: one line per moment (the forecast first), in the
+// order of the moments and at Japan's time, whatever zone their stamps were
+// written in; one column per horse number; a runner without a value at that
+// moment is blank.
 QList<QStringList> seriesTable(const QList<display::RunnerOdds>& runners)
 {
-    std::map<std::pair<int, QDateTime>, std::map<int, double>> moments; // (forecast first, time) → odds
+    // (forecast first, milliseconds since the epoch) → odds by horse number
+    std::map<std::pair<int, qint64>, std::map<int, double>> moments;
     for (const display::RunnerOdds& runner : runners) {
         for (const display::OddsPoint& point : runner.series)
-            moments[{point.forecast ? 0 : 1, point.at}][runner.horseNumber] = point.odds;
+            moments[{point.forecast ? 0 : 1, point.at.toMSecsSinceEpoch()}][runner.horseNumber] = point.odds;
     }
     QStringList header{QStringLiteral("時刻")};
     for (const display::RunnerOdds& runner : runners)
         header.append(QString::number(runner.horseNumber));
     QList<QStringList> table{header};
     for (const auto& [key, odds] : moments) {
-        QStringList line{key.second.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(key.second, common::japanZone());
+        QStringList line{at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                          (key.first == 0 ? QStringLiteral(" 予想") : QString())};
         for (const display::RunnerOdds& runner : runners) {
             const auto found = odds.find(runner.horseNumber);

@@ -72,6 +72,14 @@ TEST(OddsChartView, BracketMatesDifferAndTheAxesReadWhole)
     EXPECT_TRUE(readableTicks(wholeLabels, {"1", "2", "3", "5", "10", "20", "30", "50", "100"}))
         << wholeLabels.join(u',').toStdString();
     EXPECT_EQ(test::cutChartLabels(*whole.findChild<QChartView*>()).join(u'\n').toStdString(), "");
+    // The downloads of 9:00 to 12:30 in Japan read so on a computer of any
+    // zone, each label at its moment.
+    const QStringList times = whole.timeAxis()->categoriesLabels();
+    ASSERT_GE(times.size(), 3);
+    EXPECT_EQ(times.first(), QStringLiteral("9:00"));
+    EXPECT_EQ(times.last(), QStringLiteral("12:30"));
+    EXPECT_EQ(whole.timeAxis()->endValue(times.first()), static_cast<qreal>(at(9, 0).toMSecsSinceEpoch()));
+    EXPECT_EQ(whole.timeAxis()->endValue(times.last()), static_cast<qreal>(at(12, 30).toMSecsSinceEpoch()));
     test::saveScreenshot(whole, QStringLiteral("odds_chart_race") + test::screenSuffix());
 
     OddsChartView runner(nullptr, false);

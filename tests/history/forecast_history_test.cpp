@@ -256,6 +256,17 @@ TEST_P(ForecastHistory, TheFiguresGoByTheLastOddsDownloadedBeforePostTime)
     download(QDateTime(QDate::fromString(day, QStringLiteral("yyyyMMdd")), QTime(6, 39), QTimeZone::utc()), 3.5);
     EXPECT_EQ(stored("market_odds").toDouble(), 3.5);
     EXPECT_NE(stored("win_prob"), before);
+
+    // 15:39:30, stamped by an earlier version without an offset: Japan's
+    // time on a computer of any zone, so the last before the off.
+    const QString legacyStamp =
+        QDate::fromString(day, QStringLiteral("yyyyMMdd")).toString(Qt::ISODate) + QStringLiteral("T15:39:30");
+    for (int horse = 1; horse <= kRunners; ++horse)
+        m_history.execute(QStringLiteral("INSERT INTO hist_odds (racecd, umaban, taken_at, forecast, odds)"
+                                         " VALUES (?, ?, ?, 0, ?)"),
+                          {race, horse, legacyStamp, horse == 1 ? 3.2 : 4.0 + horse});
+    history::writeDay(m_history, raceDb, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    EXPECT_EQ(stored("market_odds").toDouble(), 3.2);
 }
 
 // A refit walks the history in memory, modelling each race once; it must
