@@ -19,17 +19,21 @@ const QList<Command>& commands()
         {"report",
          "report [--from yyyymmdd] [--to yyyymmdd] [--by rank|ninki|rt|wp|odds|mark|ev|winprob] [--venue NAME] "
          "[--surface 芝|ダ] [--distance sprint|mile|middle|long] [--class CODE] [--pattern 1|3|4] [--odds-min ODDS] "
-         "[--odds-max ODDS] [--csv FILE] [--encoding utf8|cp932]",
-         "成績検証: 履歴の順位別の成績・回収率と買い目フォーメーションの収支を表示します（CSV: --csv）", runReport},
-        {"model", "model [--refit]",
+         "[--odds-max ODDS] [--csv FILE|-] [--table ranks|formations|profit|summary] [--encoding utf8|cp932] [--json] "
+         "[--plot FILE|-]",
+         "成績検証: 履歴の順位別の成績・回収率と買い目フォーメーションの収支を表示します（CSV: --csv "
+         "で表ごとに1ファイル、--table で1つの表。JSON: --json。累積収支のグラフ: --plot で PNG か SVG）",
+         runReport},
+        {"model", "model [--refit] [--json] [--plot FILE|-]",
          "勝率の予想モデル: "
          "学習期間・係数と標準誤差・着順の指数、各日をその週より前のレースで予測した検証（ログロス・較正）を"
-         "表示します（--refit: 履歴の全日について計算し直します）",
+         "表示します（--refit: 履歴の全日について計算し直します。JSON: --json。較正のグラフ: --plot で PNG か SVG）",
          runModel},
         {"history-csv", "history-csv [--from YYYYMMDD] [--to YYYYMMDD] [--cp932]",
          "履歴の全出走馬を1頭1行の CSV "
          "で標準出力に書き出します（日付・予想単勝・単勝オッズ・総合率・勝率・複勝率・期待値・"
-         "着順など。既定は UTF-8、Excel 用: --cp932）",
+         "着順と、騎手・調教師・種牡馬・スピード指数・順位・加算点・コース・距離・条件・払戻などの全項目。"
+         "既定は UTF-8、Excel 用: --cp932）",
          runHistoryCsv},
         {"lookup", "lookup export|load TABLE FILE",
          "T_指数・S1_騎手sub・MY_data を CSV ファイルに書き出す／CSV ファイルで置き換えます", runLookup},

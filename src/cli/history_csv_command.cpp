@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/output_file.h"
 
 #include "db/database.h"
 #include "history/history_csv.h"
@@ -44,15 +45,9 @@ int runHistoryCsv(CommandContext& context)
     } else {
         csv = history::historyCsvHeader();
     }
-    const QByteArray bytes = history::encodedCsv(csv, cp932);
     // The bytes go out as encoded; a stream without a device (a test's)
     // takes the text.
-    QTextStream& out = context.out();
-    out.flush();
-    if (QIODevice* device = out.device())
-        device->write(bytes);
-    else
-        out << csv;
+    writeStandardOutput(context.out(), history::encodedCsv(csv, cp932), csv);
     return kExitDone;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace tarbek::common {
 
@@ -204,6 +205,32 @@ QByteArray encodeCp932(const QString& text, bool* unmappable)
         }
     }
     return bytes;
+}
+
+QString withCp932Lookalikes(const QString& text)
+{
+    // Windows' own best-fit table for these code points; the C library's
+    // converter maps only the second form of each.
+    static constexpr std::pair<char16_t, char16_t> kLookalikes[] = {
+        {u'\u301C', u'\uFF5E'}, // WAVE DASH → FULLWIDTH TILDE
+        {u'\u2212', u'\uFF0D'}, // MINUS SIGN → FULLWIDTH HYPHEN-MINUS
+        {u'\u2016', u'\u2225'}, // DOUBLE VERTICAL LINE → PARALLEL TO
+        {u'\u2014', u'\u2015'}, // EM DASH → HORIZONTAL BAR
+        {u'\u00A2', u'\uFFE0'}, // CENT SIGN
+        {u'\u00A3', u'\uFFE1'}, // POUND SIGN
+        {u'\u00AC', u'\uFFE2'}, // NOT SIGN
+        {u'\u00A6', u'\uFFE4'}, // BROKEN BAR
+    };
+    QString mapped = text;
+    for (QChar& character : mapped) {
+        for (const auto& [from, to] : kLookalikes) {
+            if (character.unicode() == from) {
+                character = QChar(to);
+                break;
+            }
+        }
+    }
+    return mapped;
 }
 
 QString converterError(const char* characterSet)

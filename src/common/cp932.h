@@ -25,6 +25,13 @@ char* writeCp932AsUtf8(QByteArrayView bytes, char* out);
 // given, *unmappable is set to true.
 QByteArray encodeCp932(const QString& text, bool* unmappable = nullptr);
 
+// The text with each character that CP932 lacks but writes under a look-alike
+// code point replaced by that one: 〜 (U+301C) by ～, − (U+2212) by －, ‖ by ∥,
+// — (U+2014) by ―, ¢ £ ¬ ¦ by their full-width forms. Windows converts them
+// so; text from a Unicode source (a browser, a Mac) carries the first forms.
+// Every other character stays as it is.
+QString withCp932Lookalikes(const QString& text);
+
 // Empty when the C library can convert the named character set to Unicode;
 // otherwise the error to show, naming it. The service's files are CP932: a
 // program without that converter would lose every Japanese text, so both

@@ -4,6 +4,9 @@
 #include "common/cp932.h"
 #include "history/report_captions.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include <algorithm>
 
 namespace tarbek::history {
@@ -80,7 +83,152 @@ QString csvField(const QString& text)
     return u'"' + quoted + u'"';
 }
 
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QVariant oddsOrNull(double odds)
+{
+    return odds > 0 ? QVariant(odds) : QVariant();
+}
+
+// The summary's figures one by one, the filter's choices first; the counts
+// that the text shows only for some groupings and filters are given always.
+QList<SummaryField> summaryFields(const Report& report, const ReportFilter& filter)
+{
+    const auto date = [](const QString& ymd) {
+        return ymd.size() == 8 ? QVariant(QDate::fromString(ymd, QStringLiteral("yyyyMMdd")).toString(Qt::ISODate))
+                               : QVariant();
+    };
+    const auto field = [](const char* key, const char16_t* caption, const QVariant& value) {
+        return SummaryField{QString::fromLatin1(key), QString::fromUtf16(caption), value};
+    };
+    return {
+        field("from", u"期間の初日", date(filter.from)),
+        field("to", u"期間の最終日", date(filter.to)),
+        field("venue", u"場所", textOrNull(filter.venue)),
+        field("surface", u"芝ダ", textOrNull(filter.surface)),
+        field("distance", u"距離",
+              filter.distance == DistanceBand::Any ? QVariant() : QVariant(distanceBandCaption(filter.distance))),
+        field("class_code", u"条件コード", textOrNull(filter.classCode)),
+        field("class_name", u"条件",
+              filter.classCode.isEmpty() ? QVariant() : QVariant(codes::raceClassName(filter.classCode))),
+        field("odds_pattern", u"パターン", filter.oddsPattern != 0 ? QVariant(filter.oddsPattern) : QVariant()),
+        field("odds_min", u"単勝オッズの下限", oddsOrNull(filter.oddsMin)),
+        field("odds_max", u"単勝オッズの上限", oddsOrNull(filter.oddsMax)),
+        field("grouping", u"集計", groupingCaption(report.grouping)),
+        field("days", u"開催日数", report.days),
+        field("races", u"レース数", report.races),
+        field("newcomer_races_without_index", u"指数がなく除外した新馬戦", report.newcomerRacesWithoutIndex),
+        field("races_without_results", u"成績なしで除外したレース", report.racesWithoutResults),
+        field("scratched_runners", u"取消（返還）の頭数", report.scratchedRunners),
+        field("days_without_scratch_info", u"取消不明の日", report.daysWithoutScratchInfo),
+        field("races_without_win", u"単勝の発売なしで除外したレース", report.racesWithoutWin),
+        field("races_without_place", u"複勝の発売なしで除外したレース", report.racesWithoutPlace),
+        field("races_without_live_odds", u"単勝オッズがないレース", report.racesWithoutLiveOdds),
+        field("runners_without_win_prob", u"勝率がない馬", report.runnersWithoutWinProb),
+        field("runners_without_odds", u"勝率があってオッズがない馬", report.runnersWithoutOdds),
+        field("runners_by_live_odds", u"単勝オッズで判定した馬", report.runnersByLiveOdds),
+        field("runners_by_forecast_odds", u"予想オッズで判定した馬", report.runnersByForecastOdds),
+    };
+}
+
+QString csvText(const CsvTable& table)
+{
+    QString text;
+    const auto appendRow = [&text](const QStringList& row) {
+        QStringList fields;
+        for (const QString& field : row)
+            fields.append(csvField(field));
+        text += fields.join(u',') + QStringLiteral("\r\n");
+    };
+    appendRow(table.header);
+    for (const QStringList& row : table.rows)
+        appendRow(row);
+    return text;
+}
+
+QString summaryValueText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return value.toString();
+}
+
 } // namespace
+
+const QList<ReportPartInfo>& reportParts()
+{
+    static const QList<ReportPartInfo> parts = {
+        {ReportPart::Ranks, QStringLiteral("ranks")},
+        {ReportPart::Formations, QStringLiteral("formations")},
+        {ReportPart::Profit, QStringLiteral("profit")},
+        {ReportPart::Summary, QStringLiteral("summary")},
+    };
+    return parts;
+}
+
+CsvTable ranksTable(const ReportTable& table)
+{
+    return {table.groupHeader, table.groupRows};
+}
+
+CsvTable formationsTable(const ReportTable& table)
+{
+    return {table.formationHeader, table.formationRows};
+}
+
+CsvTable summaryTable(const ReportTable& table)
+{
+    CsvTable csv{{QString::fromUtf16(u"項目"), QString::fromUtf16(u"名称"), QString::fromUtf16(u"値")}, {}};
+    for (const SummaryField& field : table.summaryFields)
+        csv.rows.append({field.key, field.caption, summaryValueText(field.value)});
+    return csv;
+}
+
+QList<ProfitLine> reportProfitLines(const Report& report)
+{
+    QList<ProfitLine> lines;
+    for (const ProfitLine::Bet bet : {ProfitLine::Bet::Win, ProfitLine::Bet::Place}) {
+        for (const GroupLine& group : report.groups)
+            lines.append(ProfitLine{.bet = bet, .grouping = report.grouping, .rank = group.rank});
+    }
+    for (const FormationLine& formation : report.formations)
+        lines.append(ProfitLine{.bet = ProfitLine::Bet::Formation, .formation = formation.formation});
+    return lines;
+}
+
+CsvTable profitTable(const ReportData& data, const Report& report)
+{
+    CsvTable csv{{QString::fromUtf16(u"日付"), QString::fromUtf16(u"券種"), QString::fromUtf16(u"順位"),
+                  QString::fromUtf16(u"購入額"), QString::fromUtf16(u"払戻額"), QString::fromUtf16(u"収支"),
+                  QString::fromUtf16(u"累積収支")},
+                 {}};
+    for (const ProfitLine& line : reportProfitLines(report)) {
+        const QString bet = line.bet == ProfitLine::Bet::Win     ? QString::fromUtf16(u"単勝")
+                            : line.bet == ProfitLine::Bet::Place ? QString::fromUtf16(u"複勝")
+                                                                 : formationCaption(line.formation);
+        const QString rank =
+            line.bet == ProfitLine::Bet::Formation ? QString() : rankCaption(report.grouping, line.rank);
+        for (const ProfitPoint& point : cumulativeProfit(data, line)) {
+            csv.rows.append({point.date.toString(Qt::ISODate), bet, rank, QString::number(point.cost),
+                             QString::number(point.payback), QString::number(point.payback - point.cost),
+                             QString::number(point.cumulativeProfit)});
+        }
+    }
+    return csv;
+}
+
+QByteArray csvFile(const CsvTable& table, CsvEncoding encoding)
+{
+    const QString text = csvText(table);
+    if (encoding == CsvEncoding::Cp932)
+        return common::encodeCp932(common::withCp932Lookalikes(text));
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
 
 ReportTable reportTable(const Report& report, const ReportFilter& filter, FigureStyle style)
 {
@@ -135,6 +283,7 @@ ReportTable reportTable(const Report& report, const ReportFilter& filter, Figure
     if (filter.oddsMin > 0 || filter.oddsMax > 0)
         table.summary.append(QString::fromUtf16(u"オッズの判定: 単勝オッズ %1頭  予想オッズ %2頭")
                                  .arg(count(report.runnersByLiveOdds), count(report.runnersByForecastOdds)));
+    table.summaryFields = summaryFields(report, filter);
     return table;
 }
 
