@@ -13,6 +13,7 @@
 #include "online/payout_page_builder.h"
 #include "online/ui/online_buttons.h"
 #include "support/artifacts.h"
+#include "support/cli_runner.h"
 #include "support/http_test_server.h"
 #include "support/manual_clock.h"
 #include "support/recording_messenger.h"
@@ -28,8 +29,10 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +44,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 
 using namespace tarbek;
 using namespace tarbek::online::testing_pages;
@@ -490,6 +494,7 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
             [&] { return status() == QString::fromUtf16(u"オッズ自動更新：「test job」が終わるのを待っています。"); });
         QTest::qWait(online::ui::OnlineButtons::kAutoRefreshPollMs);
         sentDuringJob = m_server.requests().size();
+        test::saveScreenshot(*window().statusBar(), "auto_odds_status_waiting_for_job");
         serveDay(0.3);
         clock.advance(100);
     });
@@ -539,6 +544,7 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     ASSERT_TRUE(waitFor([&] { return status() == ended; })) << status().toStdString();
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(app::UserSettings(m_config.path()).autoOddsRefresh());
+    test::saveScreenshot(*window().statusBar(), "auto_odds_status_ended");
     clock.advance(10 * 60);
     QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs);
     EXPECT_EQ(m_server.requests().size(), 18);
@@ -560,5 +566,267 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     EXPECT_EQ(minutes->value(), 6);
     EXPECT_EQ(app::UserSettings(m_config.path()).autoOddsMinutes(), 6);
 }
+
+// オッズ自動更新 on the window's clock in the test's hand, half an hour
+// before the day's last race, with race 2 on screen.
+class AutoRefreshTest : public OnlineButtonsTest {
+protected:
+    void SetUp() override
+    {
+        OnlineButtonsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        app::AppState& state = m_session->state;
+        const std::optional<QDateTime> lastRace =
+            online::oddsRoundsStop(state.database, workflow::meetingDate(state), std::nullopt);
+        ASSERT_TRUE(lastRace);
+        m_start = lastRace->addSecs(-30 * 60);
+        m_clock = std::make_unique<test::ManualClock>(m_start);
+        m_buttons = window().findChild<online::ui::OnlineButtons*>();
+        ASSERT_TRUE(m_buttons);
+        m_buttons->setClock(*m_clock);
+        find<QLineEdit>("TextZID")->setText("TOKEN");
+        click("OptRace_1");
+        m_box = find<QCheckBox>("chkAutoOdds");
+        ASSERT_FALSE(m_box->isChecked());
+    }
+
+    void tickBox() { QTest::mouseClick(m_box, Qt::LeftButton, {}, QPoint(8, m_box->height() / 2)); }
+    // Up to five beats of the refresh's timer.
+    static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+    static void waitTwoBeats() { QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs); }
+    qsizetype requests() const { return m_server.requests().size(); }
+    // Ticked with the day's odds served: the first round at once.
+    void tickAndFetch(double offset)
+    {
+        serveDay(offset);
+        tickBox();
+        ASSERT_TRUE(m_box->isChecked());
+        ASSERT_TRUE(waitFor([&] { return requests() == 3; })) << requests();
+        ASSERT_TRUE(waitFor([&] { return status() == refreshed(m_start, m_start.addSecs(300)); }))
+            << status().toStdString();
+    }
+    static QString refreshed(const QDateTime& fetched, const QDateTime& next)
+    {
+        return QString::fromUtf16(u"最終取得 %1／次回 %2")
+            .arg(fetched.toString(QStringLiteral("HH:mm:ss")), next.toString(QStringLiteral("HH:mm")));
+    }
+    QStringList liveOdds() { return columnTexts(*find<QTableWidget>("Spread1V2"), display::card_column::LiveOdds); }
+    // The race's heading: its post time and name, and its conditions, pace
+    // and course.
+    QStringList heading()
+    {
+        QStringList texts;
+        for (const char* label : {"Label4", "Label1_0", "Label1_1", "Label1_2", "Label1_3"})
+            texts << find<QLabel>(label)->text();
+        return texts;
+    }
+    // The status text is shown whole; a picture of the status bar for review.
+    void expectStatusShownWhole(const QString& picture)
+    {
+        QCoreApplication::processEvents();
+        const QLabel* label = find<QLabel>("lblStatus");
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+        test::saveScreenshot(*window().statusBar(), QStringLiteral("auto_odds_status_") + picture);
+    }
+
+    QDateTime m_start;
+    std::unique_ptr<test::ManualClock> m_clock;
+    online::ui::OnlineButtons* m_buttons = nullptr;
+    QCheckBox* m_box = nullptr;
+};
+
+// 指数の再計算 ends with its 完了 box, left open across a moment: the status
+// bar no longer shows the job's last text but that the refresh waits, and
+// the moment runs when the box closes, on its grid.
+TEST_F(AutoRefreshTest, AMomentWhileADialogIsOpenRunsWhenItCloses)
+{
+    tickAndFetch(0.9);
+    serveDay(0.2);
+    const QString waiting = QString::fromUtf16(u"オッズ自動更新：ダイアログが閉じるのを待っています。");
+    bool toldWaiting = false;
+    qsizetype sentWhileOpen = -1;
+    const bool ran = window().actions().job(QString::fromUtf16(u"指数の再計算"), [&] {
+        find<QLabel>("lblStatus")->setText(QString::fromUtf16(u"36R目を作成中"));
+        QMessageBox done(QMessageBox::Information, QString::fromUtf16(u"指数の再計算"),
+                         QString::fromUtf16(u"完了しました"), QMessageBox::Ok, &window());
+        QTimer::singleShot(0, &done, [&] {
+            m_clock->advance(5 * 60 + 20);
+            toldWaiting = waitFor([&] { return status() == waiting; });
+            waitTwoBeats();
+            sentWhileOpen = requests();
+            expectStatusShownWhole(QStringLiteral("waiting_for_dialog"));
+            m_clock->advance(3 * 60);
+            done.accept();
+        });
+        done.exec();
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(toldWaiting) << status().toStdString();
+    EXPECT_EQ(sentWhileOpen, 3);
+    ASSERT_TRUE(waitFor([&] { return requests() == 6; })) << requests();
+    ASSERT_TRUE(waitFor([&] { return status() == refreshed(m_start.addSecs(500), m_start.addSecs(600)); }))
+        << status().toStdString();
+    EXPECT_TRUE(liveOdds().contains("3.2"));
+}
+
+// After 一括読込 the day is the same: the race on screen stays, under its
+// heading, and the next moment draws it with the new odds.
+TEST_F(AutoRefreshTest, AReloadOfTheDayKeepsTheRaceTheNextMomentRedraws)
+{
+    tickAndFetch(0.9);
+    const QStringList shown = heading();
+    ASSERT_FALSE(shown.at(1).isEmpty());
+    ASSERT_TRUE(liveOdds().contains("3.9"));
+
+    QAction* importAll = window().findChild<QAction*>("ikkatu");
+    QTest::mouseClick(window().menuBar(), Qt::LeftButton, {}, window().menuBar()->actionGeometry(importAll).center());
+    ASSERT_FALSE(m_messenger.messages.isEmpty());
+    EXPECT_EQ(m_messenger.messages.last().title, QString::fromUtf16(u"一括読込"));
+    EXPECT_EQ(window().display().CurRno(), 2);
+    EXPECT_EQ(heading(), shown);
+
+    serveDay(0.2);
+    m_clock->advance(5 * 60);
+    ASSERT_TRUE(waitFor([&] { return requests() == 6; })) << requests();
+    ASSERT_TRUE(waitFor([&] { return liveOdds().contains("3.2"); })) << liveOdds().join(' ').toStdString();
+    EXPECT_FALSE(liveOdds().contains("3.9"));
+    EXPECT_EQ(heading(), shown);
+    EXPECT_TRUE(find<QPushButton>("OptRace_1")->isChecked());
+}
+
+// The service refuses the token: the status bar says the way out. A login
+// of tarbek-cli between two moments writes the settings' token; the next
+// moment sends it, and the status bar says that the refresh resumed.
+TEST_F(AutoRefreshTest, ATokenOfTheCliLoginBetweenMomentsIsSentAtTheNext)
+{
+    // tarbek-cli's settings are the window's.
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    struct RestoreConfig {
+        bool had;
+        QByteArray value;
+        ~RestoreConfig() { had ? qputenv("XDG_CONFIG_HOME", value) : qunsetenv("XDG_CONFIG_HOME"); }
+    } restore{hadConfig, previousConfig};
+
+    serve(QString::fromUtf16(u"<p>認証エラー</p>"));
+    tickBox();
+    ASSERT_TRUE(waitFor([&] { return requests() == 1; })) << requests();
+    EXPECT_TRUE(m_server.requests().at(0).body.contains("&w=TOKEN&"));
+    const QString rejected = QString::fromUtf16(u"オッズ自動更新：ログインが無効になりました。「ログイン」を押すか、"
+                                                u"tarbek-cli login を実行してください。次回の更新で再試行します。");
+    ASSERT_TRUE(waitFor([&] { return status() == rejected; })) << status().toStdString();
+    EXPECT_TRUE(m_messenger.messages.isEmpty());
+    expectStatusShownWhole(QStringLiteral("login_rejected"));
+
+    serve(loginPage("FROMCLI"));
+    const test::CliRun login = test::runCli(m_install.path(), {QStringLiteral("login")});
+    ASSERT_EQ(login.status, 0) << login.err.toStdString();
+    ASSERT_EQ(requests(), 2);
+    EXPECT_TRUE(m_server.requests().at(1).body.startsWith("g=Mnu02&"));
+
+    serveDay(0.4);
+    m_clock->advance(5 * 60);
+    ASSERT_TRUE(waitFor([&] { return requests() == 5; })) << requests();
+    for (qsizetype i = 2; i < 5; ++i)
+        EXPECT_TRUE(m_server.requests().at(i).body.contains("&w=FROMCLI&"))
+            << m_server.requests().at(i).body.toStdString();
+    ASSERT_TRUE(waitFor([&] {
+        return status() == QString::fromUtf16(u"オッズ自動更新：取得を再開しました。") +
+                               refreshed(m_start.addSecs(300), m_start.addSecs(600));
+    })) << status().toStdString();
+}
+
+// A new race day imported while the box is ticked: its own schedule starts
+// at once, on the new day's races, without waiting for the old grid.
+TEST_F(AutoRefreshTest, ANewDayLoadedWhileTickedStartsItsOwnSchedule)
+{
+    tickAndFetch(0.9);
+    m_clock->advance(2 * 60);
+    demo::DemoDayOptions nextDay = m_options;
+    nextDay.date = m_options.date.addDays(7);
+    nextDay.seed = 12;
+    ASSERT_TRUE(test::importDemoDayIntoDesktop(*m_session, nextDay));
+    ASSERT_EQ(window().day().CurKaisaibi(), nextDay.date.toString(QStringLiteral("yyyyMMdd")));
+    EXPECT_TRUE(m_box->isChecked());
+
+    serveDay(0.6);
+    ASSERT_TRUE(waitFor([&] { return requests() == 6; })) << requests();
+    const QByteArray code = value("SELECT kai FROM T_kaisaiti").toString().toLatin1();
+    EXPECT_TRUE(m_server.requests().at(3).body.startsWith("g=Ota01&s=" + code + "10&"))
+        << m_server.requests().at(3).body.toStdString();
+    ASSERT_TRUE(waitFor([&] { return status() == refreshed(m_start.addSecs(120), m_start.addSecs(420)); }))
+        << status().toStdString();
+
+    // Unticked by the user: a "次回" that will not come is not left in view.
+    tickBox();
+    EXPECT_FALSE(m_box->isChecked());
+    EXPECT_FALSE(app::UserSettings(m_config.path()).autoOddsRefresh());
+    EXPECT_TRUE(status().isEmpty());
+    m_clock->advance(10 * 60);
+    waitTwoBeats();
+    EXPECT_EQ(requests(), 6);
+}
+
+// What a round that asked for nothing, one that stored nothing and one that
+// stored part of the day say: only a round that stored odds gives a new
+// 最終取得.
+struct RoundCase {
+    const char* name;
+    // The pages served for the three races; empty: every race is final.
+    QList<bool> goodPages;
+    int requests;
+    QString statusStart;
+    QString statusHas;
+    bool newFetchTime;
+};
+
+void PrintTo(const RoundCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RoundStatusTest : public AutoRefreshTest, public ::testing::WithParamInterface<RoundCase> {};
+
+TEST_P(RoundStatusTest, SaysWhatTheRoundDid)
+{
+    const RoundCase& c = GetParam();
+    if (c.goodPages.isEmpty())
+        m_session->state.database.execute(QStringLiteral("UPDATE W_DEN1 SET oddstan = 1"));
+    for (int race = 1; race <= c.goodPages.size(); ++race)
+        serve(c.goodPages.at(race - 1) ? oddsPage(runnersOf(race)) : QString::fromUtf16(u"<p>出走頭数：19頭</p>"));
+    tickBox();
+    ASSERT_TRUE(waitFor([&] { return status().startsWith(c.statusStart); })) << status().toStdString();
+    EXPECT_EQ(requests(), c.requests);
+    EXPECT_TRUE(status().contains(c.statusHas)) << status().toStdString();
+    EXPECT_EQ(status().contains(refreshed(m_start, m_start.addSecs(300))), c.newFetchTime) << status().toStdString();
+    EXPECT_TRUE(m_messenger.messages.isEmpty());
+    expectStatusShownWhole(QString::fromLatin1(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundStatusTest,
+    ::testing::Values(
+        RoundCase{"every_race_final",
+                  {},
+                  0,
+                  QString::fromUtf16(u"オッズ自動更新：取得するレースがありませんでした。最終取得 --:--:--／次回 "),
+                  {},
+                  false},
+        RoundCase{"every_race_failed",
+                  {false, false, false},
+                  3,
+                  QString::fromUtf16(u"オッズ自動更新：取得できませんでした（"),
+                  QString::fromUtf16(u"次回の更新で再試行します。"),
+                  false},
+        RoundCase{"one_race_failed",
+                  {true, false, true},
+                  3,
+                  QString::fromUtf16(u"最終取得 "),
+                  QString::fromUtf16(u"　1レースは取得できませんでした（"),
+                  true}),
+    [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
 
 } // namespace

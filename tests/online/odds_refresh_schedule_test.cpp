@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <utility>
 
 namespace tarbek::online {
@@ -86,6 +87,11 @@ struct ScheduleCase {
     int downloadSeconds;
     QStringList steps;
 };
+
+void PrintTo(const ScheduleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ScheduleSteps : public ::testing::TestWithParam<ScheduleCase> {};
 
