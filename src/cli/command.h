@@ -78,8 +78,9 @@ void printNotes(CommandContext& context, const QStringList& notes);
 // Before a command reads the history: writes what the race database marks as
 // missing from it, so that every day is read, and says so on standard error.
 // While the window holds the installation, the window writes them: the
-// command names the days and reads the history as it is.
-void catchUpBeforeReading(CommandContext& context);
+// command names the days and reads the history as it is. False when the
+// history could not be written (locked, a full disk): the warning is shown.
+bool catchUpBeforeReading(CommandContext& context);
 
 using CommandFunction = int (*)(CommandContext&);
 
@@ -122,5 +123,7 @@ int runAddress(CommandContext& context);
 int runScale(CommandContext& context);
 int runModel(CommandContext& context);
 int runHistoryCsv(CommandContext& context);
+int runBets(CommandContext& context);
+int runBacktest(CommandContext& context);
 
 } // namespace tarbek::cli

@@ -3,7 +3,7 @@
 
 namespace tarbek::cli {
 
-void catchUpBeforeReading(CommandContext& context)
+bool catchUpBeforeReading(CommandContext& context)
 {
     app::AppState& state = context.openState();
     // Held for the catch-up alone, so that the window cannot start writing
@@ -12,12 +12,13 @@ void catchUpBeforeReading(CommandContext& context)
     if (lock.tryAcquire() != app::SingleInstanceLock::Outcome::Acquired) {
         if (const QString notice = workflow::pendingHistoryNotice(state.database); !notice.isEmpty())
             context.err() << notice << "\n";
-        return;
+        return true;
     }
     const workflow::Outcome caughtUp = workflow::catchUpHistory(state, context.clock());
     printNotes(context, caughtUp.notes);
     for (const QString& warning : caughtUp.warnings)
         context.err() << warning << "\n";
+    return caughtUp.warnings.isEmpty();
 }
 
 } // namespace tarbek::cli

@@ -1,15 +1,21 @@
+#include "cli/chart_renderers.h"
 #include "cli/command.h"
+#include "cli/output_file.h"
 
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "forecast/race_figures.h"
 #include "forecast/week_model.h"
+#include "history/calibration_chart.h"
 #include "history/forecast_evaluation.h"
 #include "history/forecast_store.h"
 #include "history/history_store.h"
 #include "workflow/forecast_refit.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace tarbek::cli {
 
@@ -90,7 +96,9 @@ void printFit(QTextStream& out, const forecast::WeekModel& week)
 void printCalibration(QTextStream& out, const QString& title, const std::vector<model::CalibrationBin>& bins)
 {
     out << title << "\n";
-    out << QString::fromUtf16(u"  予測の帯\t平均予測\t実際\t頭数\t95%区間\n");
+    // Fixed bands of ten points, not deciles of the runners: a forecast of
+    // long shots puts most runners into the first.
+    out << QString::fromUtf16(u"  予測の帯（10%刻み）\t平均予測\t実際\t頭数\t95%区間\n");
     for (const model::CalibrationBin& bin : bins) {
         if (bin.count == 0)
             continue;
@@ -117,15 +125,142 @@ void printEvaluation(QTextStream& out, const history::ForecastEvaluation& evalua
     printCalibration(out, QString::fromUtf16(u"複勝率の較正"), evaluation.place);
 }
 
+QString statusName(model::FitStatus fit)
+{
+    switch (fit) {
+    case model::FitStatus::Converged:
+        return QStringLiteral("converged");
+    case model::FitStatus::NotConverged:
+        return QStringLiteral("not_converged");
+    case model::FitStatus::NonFinite:
+        return QStringLiteral("non_finite");
+    case model::FitStatus::NoRaces:
+        return QStringLiteral("no_races");
+    }
+    return {};
+}
+
+QJsonValue isoDate(const QString& date)
+{
+    return date.size() == 8 ? QJsonValue(date.left(4) + u'-' + date.mid(4, 2) + u'-' + date.mid(6, 2))
+                            : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject estimate(double value, double standardError)
+{
+    return {{QStringLiteral("value"), value}, {QStringLiteral("standard_error"), standardError}};
+}
+
+QJsonObject fitJson(const forecast::WeekModel& week)
+{
+    QJsonArray features;
+    for (qsizetype i = 0; i < week.features.size(); ++i) {
+        const auto k = static_cast<size_t>(i);
+        QJsonObject feature =
+            estimate(week.model.first.coefficients[k],
+                     k < week.model.first.standardErrors.size() ? week.model.first.standardErrors[k] : 0);
+        feature.insert(QStringLiteral("name"), week.features.at(i));
+        feature.insert(QStringLiteral("caption"), forecast::featureCaption(week.features.at(i)));
+        features.append(feature);
+    }
+    const model::LogitFit& second = week.model.second;
+    QJsonValue secondStage = QJsonValue::Null;
+    if (second.coefficients.size() == 2) {
+        const bool errors = second.standardErrors.size() == 2;
+        secondStage = QJsonObject{
+            {QStringLiteral("status"), statusName(second.status)},
+            {QStringLiteral("model"), estimate(second.coefficients[0], errors ? second.standardErrors[0] : 0)},
+            {QStringLiteral("market"), estimate(second.coefficients[1], errors ? second.standardErrors[1] : 0)},
+        };
+    }
+    const model::PlacePowers& place = week.model.place;
+    QJsonObject second_place = estimate(place.second, place.secondStandardError);
+    second_place.insert(QStringLiteral("status"), statusName(place.secondStatus));
+    QJsonObject third_place = estimate(place.third, place.thirdStandardError);
+    third_place.insert(QStringLiteral("status"), statusName(place.thirdStatus));
+    return {
+        {QStringLiteral("week"), isoDate(week.week)},
+        {QStringLiteral("first_day"), isoDate(week.firstDay)},
+        {QStringLiteral("last_day"), isoDate(week.lastDay)},
+        {QStringLiteral("training_races"), week.trainingRaces},
+        {QStringLiteral("penalty"), week.penalty},
+        {QStringLiteral("penalty_chosen_on"), isoDate(week.penaltyChosenOn)},
+        {QStringLiteral("first_stage"), QJsonObject{{QStringLiteral("status"), statusName(week.model.first.status)},
+                                                    {QStringLiteral("features"), features}}},
+        {QStringLiteral("second_stage"), secondStage},
+        {QStringLiteral("place_powers"),
+         QJsonObject{{QStringLiteral("second"), second_place}, {QStringLiteral("third"), third_place}}},
+    };
+}
+
+QJsonArray bandsJson(const std::vector<model::CalibrationBin>& bins)
+{
+    QJsonArray bands;
+    for (const model::CalibrationBin& bin : bins) {
+        if (bin.count == 0)
+            continue;
+        bands.append(QJsonObject{
+            {QStringLiteral("lower"), bin.bandLower},
+            {QStringLiteral("upper"), bin.bandUpper},
+            {QStringLiteral("mean_predicted"), bin.meanPredicted},
+            {QStringLiteral("observed"), bin.observedFrequency},
+            {QStringLiteral("runners"), bin.count},
+            {QStringLiteral("interval_lower"), bin.interval.lower},
+            {QStringLiteral("interval_upper"), bin.interval.upper},
+        });
+    }
+    return bands;
+}
+
+QJsonValue evaluationJson(const history::ForecastEvaluation& evaluation)
+{
+    if (evaluation.races == 0)
+        return QJsonValue::Null;
+    return QJsonObject{
+        {QStringLiteral("first_day"), isoDate(evaluation.firstDay)},
+        {QStringLiteral("last_day"), isoDate(evaluation.lastDay)},
+        {QStringLiteral("races"), evaluation.races},
+        {QStringLiteral("runners"), evaluation.runners},
+        {QStringLiteral("log_loss"), QJsonObject{{QStringLiteral("races"), evaluation.forecast.races},
+                                                 {QStringLiteral("forecast"), evaluation.forecast.perRace},
+                                                 {QStringLiteral("market"), evaluation.market.perRace},
+                                                 {QStringLiteral("index"), evaluation.index.perRace}}},
+        {QStringLiteral("win_calibration"), bandsJson(evaluation.win)},
+        {QStringLiteral("place_calibration"), bandsJson(evaluation.place)},
+        {QStringLiteral("market_win_calibration"), bandsJson(evaluation.marketWin)},
+    };
+}
+
 } // namespace
 
 int runModel(CommandContext& context)
 {
     QStringList arguments = context.arguments();
     const bool refit = arguments.removeAll(QStringLiteral("--refit")) > 0;
+    const bool json = arguments.removeAll(QStringLiteral("--json")) > 0;
+    QString plotPath;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--plot")); at >= 0) {
+        if (at + 1 >= arguments.size())
+            return usageError(context, QString::fromUtf16(u"--plot には書き出すファイルを指定してください"));
+        plotPath = arguments.at(at + 1);
+        arguments.remove(at, 2);
+    }
     if (!arguments.isEmpty())
         return usageError(context, QString::fromUtf16(u"不明な引数です: ") + arguments.first());
-    catchUpBeforeReading(context);
+    if (json && isStandardOutput(plotPath))
+        return usageError(context, QString::fromUtf16(u"標準出力（-）に書き出せるのは --json か --plot の一つです"));
+    if (!plotPath.isEmpty() && !chartRenderers().calibration) {
+        context.err() << "tarbek-cli: "
+                      << QString::fromUtf16(u"この tarbek-cli はグラフを書き出せません（画面なしの版です）") << "\n";
+        return kExitFailed;
+    }
+    // A history that could not take the days it lacks would show a fit and a
+    // record of fewer days than there are.
+    if (!catchUpBeforeReading(context)) {
+        context.err() << "tarbek-cli: "
+                      << QString::fromUtf16(u"履歴 history.db に書き込めないため、予想モデルを表示できません") << "\n";
+        return kExitFailed;
+    }
     app::AppState& state = context.openState();
     if (refit) {
         const workflow::Outcome outcome = workflow::refitForecasts(state);
@@ -136,21 +271,52 @@ int runModel(CommandContext& context)
         context.err() << QString::fromUtf16(u"履歴の全日の勝率を計算し直しました\n");
     }
     if (!QFileInfo::exists(state.folders.historyPath())) {
-        context.out() << forecast::WeekModel{}.shortageText() << "\n";
+        if (json)
+            context.out() << QJsonDocument(
+                                 QJsonObject{{QStringLiteral("fit"), QJsonValue::Null},
+                                             {QStringLiteral("shortage"), forecast::WeekModel{}.shortageText()},
+                                             {QStringLiteral("evaluation"), QJsonValue::Null}})
+                                 .toJson();
+        else
+            context.out() << forecast::WeekModel{}.shortageText() << "\n";
         return kExitDone;
     }
     db::Database history;
     history::openHistory(history, state.folders.historyPath());
     const std::optional<forecast::WeekModel> week = latestWeek(history);
-    if (!week || !week->ready()) {
-        forecast::WeekModel shortage;
-        shortage.trainingRaces = week ? week->trainingRaces : 0;
-        context.out() << shortage.shortageText() << "\n";
-    } else {
-        printFit(context.out(), *week);
-    }
     const history::ForecastEvaluation evaluation = history::evaluateForecasts(history);
-    printEvaluation(context.out(), evaluation);
+    QString shortage;
+    if (!week || !week->ready()) {
+        forecast::WeekModel lacking;
+        lacking.trainingRaces = week ? week->trainingRaces : 0;
+        shortage = lacking.shortageText();
+    }
+    if (!plotPath.isEmpty()) {
+        const history::CalibrationChart chart = history::calibrationChart(evaluation);
+        if (chart.isEmpty()) {
+            context.err() << "tarbek-cli: " << history::noForecastsText() << "\n";
+            return kExitFailed;
+        }
+        writeOutputFile(context.out(), plotPath, chartRenderers().calibration(chart, chartFormatOf(plotPath)),
+                        QString());
+    }
+    if (json) {
+        const QJsonObject shown{
+            {QStringLiteral("fit"), week && week->ready() ? QJsonValue(fitJson(*week)) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("shortage"), shortage.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(shortage)},
+            {QStringLiteral("evaluation"), evaluationJson(evaluation)},
+            {QStringLiteral("earlier_forecast_days"), evaluation.earlierForecastDays},
+        };
+        context.out() << QJsonDocument(shown).toJson(QJsonDocument::Indented);
+    } else if (!isStandardOutput(plotPath)) {
+        if (!shortage.isEmpty())
+            context.out() << shortage << "\n";
+        else
+            printFit(context.out(), *week);
+        printEvaluation(context.out(), evaluation);
+        if (!plotPath.isEmpty())
+            context.out() << QString::fromUtf16(u"書き出しました: ") << plotPath << "\n";
+    }
     if (const QString notice = history::earlierForecastsNotice(evaluation.earlierForecastDays); !notice.isEmpty())
         context.err() << notice << "\n";
     return kExitDone;

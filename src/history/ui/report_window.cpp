@@ -12,9 +12,11 @@
 #include "history/history_store.h"
 #include "history/report_captions.h"
 #include "history/ui/calibration_chart_view.h"
+#include "history/ui/chart_files.h"
 #include "history/ui/checkable_combo_box.h"
 #include "history/ui/profit_chart_view.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -165,6 +167,11 @@ ReportWindow::ReportWindow(QString historyPath, app::UserSettings& settings, app
                                             QString::fromUtf16(u"CSVファイル (*.csv)"));
     };
 
+    chooseImagePath = [](QWidget* owner, const QString& suggested) {
+        return QFileDialog::getSaveFileName(owner, QString::fromUtf16(u"グラフを保存"), suggested,
+                                            QString::fromUtf16(u"PNG 画像 (*.png);;SVG 画像 (*.svg)"));
+    };
+
     auto* layout = new QVBoxLayout(this);
     createFilters(this);
     // The tables and the chart take turns: side by side they would not fit a
@@ -294,6 +301,8 @@ QWidget* ReportWindow::createChartPage()
     m_chartStack->addWidget(m_chartView);
     m_chartStack->addWidget(m_emptyText);
     layout->addWidget(m_chartStack, 1);
+    addSaveChartEntry(page, choices, *m_chartView, QStringLiteral("cumulative_profit"),
+                      QStringLiteral("saveProfitChart"));
 
     connect(m_chartBet, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
@@ -331,8 +340,12 @@ QWidget* ReportWindow::createCalibrationPage()
     m_calibrationEmptyText->setWordWrap(true);
     m_calibrationStack->addWidget(m_calibrationView);
     m_calibrationStack->addWidget(m_calibrationEmptyText);
-    layout->addWidget(m_logLoss);
+    auto* caption = new QHBoxLayout;
+    caption->addWidget(m_logLoss, 1);
+    layout->addLayout(caption);
     layout->addWidget(m_calibrationStack, 1);
+    addSaveChartEntry(page, caption, *m_calibrationView, QStringLiteral("calibration"),
+                      QStringLiteral("saveCalibrationChart"));
     return page;
 }
 
@@ -616,6 +629,41 @@ void ReportWindow::redrawChart()
     else
         m_emptyText->setText(noLinesText());
     m_chartStack->setCurrentWidget(m_emptyText);
+}
+
+void ReportWindow::addSaveChartEntry(QWidget* page, QBoxLayout* layout, QWidget& chart, const QString& name,
+                                     const QString& objectName)
+{
+    auto* button = new QPushButton(QString::fromUtf16(u"グラフを保存…"), page);
+    button->setObjectName(objectName);
+    layout->addWidget(button);
+    auto* action = new QAction(QString::fromUtf16(u"グラフを画像で保存…"), &chart);
+    action->setObjectName(objectName + QStringLiteral("Action"));
+    chart.setContextMenuPolicy(Qt::ActionsContextMenu);
+    chart.addAction(action);
+    const auto save = [this, &chart, name] {
+        runRead(QString::fromUtf16(u"グラフを保存"), [this, &chart, name] { saveChart(chart, name); });
+    };
+    connect(button, &QPushButton::clicked, this, save);
+    connect(action, &QAction::triggered, this, save);
+}
+
+void ReportWindow::saveChart(QWidget& chart, const QString& name)
+{
+    const QString suggested = QDir::home().filePath(name + QStringLiteral(".png"));
+    const QString path = chooseImagePath ? chooseImagePath(this, suggested) : QString();
+    if (path.isEmpty())
+        return;
+    const QByteArray image = widgetImage(chart, imageFormatOf(path), windowTitle());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
+        m_messenger.inform(this,
+                           QString::fromUtf16(u"グラフの画像を書き込めませんでした。\n\n%1\n理由：%2")
+                               .arg(QDir::toNativeSeparators(path), file.errorString()),
+                           QString::fromUtf16(u"グラフを保存"), common::MessageIcon::Error);
+        return;
+    }
+    m_status->setText(QString::fromUtf16(u"グラフを保存しました: ") + QDir::toNativeSeparators(path));
 }
 
 void ReportWindow::exportCsv()

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+class QBoxLayout;
 class QComboBox;
 class QDoubleSpinBox;
 class QDateEdit;
@@ -56,6 +57,8 @@ public:
     // Asks for the CSV file's path, with a suggested path; empty for none.
     // A file dialog unless a test sets another.
     std::function<QString(QWidget* parent, const QString& suggested)> chooseCsvPath;
+    // Asks for the path of a chart's image (.png or .svg); empty for none.
+    std::function<QString(QWidget* parent, const QString& suggested)> chooseImagePath;
 
     // What is on screen, for tests and the CSV: the table with the screen's
     // figures or with the plain numbers of the file.
@@ -89,6 +92,12 @@ private:
     // and the period has changed since they were read.
     void redrawCalibration();
     void exportCsv();
+    // 「グラフを保存…」 of a chart's page: the chart as shown, as PNG or SVG
+    // by the name's suffix.
+    void saveChart(QWidget& chart, const QString& name);
+    // The button and the context menu's entry that save a chart.
+    void addSaveChartEntry(QWidget* page, QBoxLayout* layout, QWidget& chart, const QString& name,
+                           const QString& objectName);
     ReportFilter chosenFilter() const;
     void runRead(const QString& caption, const std::function<void()>& work);
 
