@@ -69,6 +69,38 @@ public:
         return value(QStringLiteral("Report"), QStringLiteral("CsvEncoding"), QStringLiteral("utf8"));
     }
 
+    // The stakes by Kelly's rule: 資金 in yen, the fraction of Kelly's stake
+    // and the share of the bank a race may take at most. A text that is no
+    // number gives the default; a number out of range is left for the stake
+    // rules to refuse with their message, not quietly replaced.
+    qint64 betBank() const
+    {
+        bool ok = false;
+        const qint64 yen = value(QStringLiteral("Bets"), QStringLiteral("Bank"), QString()).toLongLong(&ok);
+        return ok ? yen : 100000;
+    }
+    void setBetBank(qint64 yen) { setValue(QStringLiteral("Bets"), QStringLiteral("Bank"), QString::number(yen)); }
+    double kellyFraction() const
+    {
+        bool ok = false;
+        const double fraction = value(QStringLiteral("Bets"), QStringLiteral("KellyFraction"), QString()).toDouble(&ok);
+        return ok ? fraction : 0.25;
+    }
+    void setKellyFraction(double fraction)
+    {
+        setValue(QStringLiteral("Bets"), QStringLiteral("KellyFraction"), QString::number(fraction));
+    }
+    double raceStakeCap() const
+    {
+        bool ok = false;
+        const double cap = value(QStringLiteral("Bets"), QStringLiteral("RaceCap"), QString()).toDouble(&ok);
+        return ok ? cap : 0.10;
+    }
+    void setRaceStakeCap(double cap)
+    {
+        setValue(QStringLiteral("Bets"), QStringLiteral("RaceCap"), QString::number(cap));
+    }
+
 private:
     QString m_filePath;
 };

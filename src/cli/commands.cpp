@@ -35,6 +35,16 @@ const QList<Command>& commands()
          "着順と、騎手・調教師・種牡馬・スピード指数・順位・加算点・コース・距離・条件・払戻などの全項目。"
          "既定は UTF-8、Excel 用: --cp932）",
          runHistoryCsv},
+        {"backtest",
+         "backtest --type TYPE (--ev-min PERCENT | --top N | --prob-min PERCENT) [--stake flat|kelly] [--bank YEN] "
+         "[--kelly-fraction F] [--from YYYYMMDD] [--to YYYYMMDD] [--venue NAME] [--surface 芝|ダ] "
+         "[--distance sprint|mile|middle|long] [--class CODE] [--pattern 1|3|4] [--odds-min ODDS] [--odds-max ODDS] "
+         "[--json|--csv]",
+         "戦略の検証: 履歴の各レースをその日の勝率と発走前のオッズで買い、払戻で回収率（開催日のブートストラップによる "
+         "95% 区間）・市場の人気順との比較・資金の最大ドローダウン・最長連敗を表示します（券種 TYPE: "
+         "tansho|fukusho|wakuren|umaren|wide|umatan|sanrenpuku|sanrentan、賭け金は定額 100 円か単勝のケリー基準。"
+         "--json: 結果を JSON で、--csv: 買い目ごとの CSV を標準出力に）",
+         runBacktest},
         {"lookup", "lookup export|load TABLE FILE",
          "T_指数・S1_騎手sub・MY_data を CSV ファイルに書き出す／CSV ファイルで置き換えます", runLookup},
         {"demo", "demo [yyyymmdd] [--kd2] [--days N]",
@@ -43,6 +53,11 @@ const QList<Command>& commands()
          runDemo},
         {"card", "card VENUE RACE [--tsv]",
          "レースの出馬表・展開・買い目・払戻を表示します（--tsv: 各セルの文字列をそのままタブ区切りで）", runCard},
+        {"bets", "bets VENUE RACE --type TYPE [--json|--csv]",
+         "レースの券種 TYPE（tansho|fukusho|wakuren|umaren|wide|umatan|sanrenpuku|sanrentan）の全組番を、勝率と着順の"
+         "モデルによる確率・適正オッズ（1 / 確率）とともに確率の高い順に表示します（--json: combination・probability・"
+         "fair_odds の配列、--csv: CSV）",
+         runBets},
         {"mark", "mark VENUE RACE HORSE_NUMBER [◎|○|▲|△|☆|×|-]",
          "出走馬に自分の印を付けます／消します（-）。印は履歴に保存され、出馬表に表示されます", runMark},
         {"note", "note VENUE RACE HORSE_NUMBER [TEXT|-]",
