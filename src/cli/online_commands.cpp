@@ -43,8 +43,8 @@ QString errorOfRound(const workflow::DownloadRound& round)
 
 // A download with its progress and messages as lines on standard error. The
 // question after a failed race or meeting is answered by --yes; there is no
-// one to ask. Exit status 0 only when the download ran to its end and the
-// history kept what it stored.
+// one to ask. Exit status 0 only when the download ran to its end, got every
+// race (or meeting) and the history kept what it stored.
 int runDownload(CommandContext& context, DownloadFunction download)
 {
     QStringList arguments = context.arguments();
@@ -79,7 +79,9 @@ int runDownload(CommandContext& context, DownloadFunction download)
         err << failure << Qt::endl;
     if (*round.end == DownloadEnd::NoAddress)
         err << addressSettingHint(settings) << Qt::endl;
-    return *round.end == DownloadEnd::Completed && round.outcome.warnings.isEmpty() ? 0 : 1;
+    return *round.end == DownloadEnd::Completed && round.outcome.problems.isEmpty() && round.outcome.warnings.isEmpty()
+               ? 0
+               : 1;
 }
 
 } // namespace
@@ -133,7 +135,9 @@ std::optional<QString> takeOption(QStringList& arguments, const QString& name)
 // The unattended race day: a win-odds download every few minutes until the
 // day's last race has started (or until a given time), one summary line per
 // round on standard output. A failed race or round is reported and the run
-// goes on; a login the service refuses ends it.
+// goes on, also after the service refused the login: the journal says once
+// how to log in again, and the next round reads the token anew. The exit
+// status is 0 only when the last round, at the stop time, got every race.
 int runOddsRounds(CommandContext& context, QStringList arguments, common::Clock& clock)
 {
     bool everyIsNumber = false;
@@ -188,20 +192,28 @@ int runOddsRounds(CommandContext& context, QStringList arguments, common::Clock&
             context.err() << warning << Qt::endl;
         return done.end.value_or(DownloadEnd::Completed);
     };
+    bool loginRejected = false;
     const auto report = [&](online::OddsRound done) {
         if (done.error.isEmpty())
             done.error = roundError;
         context.out() << online::oddsRoundSummary(done) << Qt::endl;
+        if (done.end == DownloadEnd::LoginRejected && !loginRejected) {
+            context.err() << QString::fromUtf16(u"ログインが無効になりました。tarbek-cli login（またはウィンドウの"
+                                                u"ログイン）でログインし直してください。それまで毎回取得を試します。")
+                          << Qt::endl;
+            loginRejected = true;
+        } else if (done.end == DownloadEnd::Completed && loginRejected) {
+            context.err() << QString::fromUtf16(u"ログインが有効になりました。取得を再開しました。") << Qt::endl;
+            loginRejected = false;
+        }
     };
     switch (online::runOddsRounds(clock, *stop, every, round, report, hooks)) {
     case online::OddsRoundsEnd::Stopped:
         context.out() << QString::fromUtf16(u"終了時刻になりました。") << Qt::endl;
         return 0;
-    case online::OddsRoundsEnd::LoginRejected:
-        context.err()
-            << QString::fromUtf16(
-                   u"ログインが無効になりました。tarbek-cli login でログインし直してから、もう一度実行してください。")
-            << Qt::endl;
+    case online::OddsRoundsEnd::StoppedShort:
+        context.out() << QString::fromUtf16(u"終了時刻になりました。最後の回で取得できなかったレースがあります。")
+                      << Qt::endl;
         return 1;
     case online::OddsRoundsEnd::NoAddress:
         context.err() << addressSettingHint(settings) << Qt::endl;

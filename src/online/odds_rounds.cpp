@@ -62,12 +62,10 @@ OddsRoundsEnd runOddsRounds(common::Clock& clock, const QDateTime& stop, int eve
             done.error = QString::fromUtf8(error.what());
         }
         report(done);
-        if (done.end == DownloadEnd::LoginRejected)
-            return OddsRoundsEnd::LoginRejected;
         if (done.end == DownloadEnd::NoAddress)
             return OddsRoundsEnd::NoAddress;
         if (done.startedAt >= stop)
-            return OddsRoundsEnd::Stopped;
+            return gotEveryRace(done) ? OddsRoundsEnd::Stopped : OddsRoundsEnd::StoppedShort;
         // The next round on the grid of the first one; the last one at the
         // stop time itself, so that the odds at the off are kept.
         QDateTime next = done.startedAt.addSecs(every);
@@ -75,6 +73,11 @@ OddsRoundsEnd runOddsRounds(common::Clock& clock, const QDateTime& stop, int eve
             next = next.addSecs(every);
         clock.waitUntil(std::min(next, stop));
     }
+}
+
+bool gotEveryRace(const OddsRound& round)
+{
+    return round.end == DownloadEnd::Completed && round.failed == 0 && round.error.isEmpty();
 }
 
 QString oddsRoundSummary(const OddsRound& round)

@@ -34,15 +34,20 @@ struct OddsRound {
 };
 
 enum class OddsRoundsEnd {
-    Stopped,       // the stop time was reached
-    LoginRejected, // the service refused the login token: no later round can work
-    NoAddress,     // no usable service address
+    Stopped,      // the stop time was reached, and the last round got every race
+    StoppedShort, // the stop time was reached, but the last round missed races
+    NoAddress,    // no usable service address
 };
+
+// True when the round got every race of the card: stored, or final before.
+bool gotEveryRace(const OddsRound& round);
 
 // Runs a download round at once and then every `everyMinutes`, and one last
 // round at `stop`, then ends; a round that fails is reported and the next
-// one still runs. `round` runs one download with the given hooks' fetched
-// callback already counting; `report` gets each round when it has ended.
+// one still runs, also after the service refused the login token (a new
+// login, by the window or tarbek-cli login, reaches the next round). `round`
+// runs one download with the given hooks' fetched callback already counting;
+// `report` gets each round when it has ended.
 OddsRoundsEnd runOddsRounds(common::Clock& clock, const QDateTime& stop, int everyMinutes,
                             const std::function<DownloadEnd(const DownloadHooks&)>& round,
                             const std::function<void(const OddsRound&)>& report, DownloadHooks hooks = {});

@@ -26,9 +26,9 @@ using tarbek::test::runCli;
 
 namespace {
 
-const QString kVenue = QString::fromUtf16(u"東京");
-const QString kRace = QStringLiteral("202612130501");
-const QDate kDay(2026, 12, 13);
+const QString kJapanVenue = QString::fromUtf16(u"東京");
+const QString kJapanRace = QStringLiteral("202612130501");
+const QDate kJapanDay(2026, 12, 13);
 
 // An installation with one meeting of one race on 2026-12-13, off at 16:25,
 // the user's settings in a folder of their own and the service address
@@ -45,10 +45,10 @@ protected:
         db::Database& db = m_install.database();
         db.execute(QStringLiteral("INSERT INTO T_kaisaibiM (seq, kaisaibi) VALUES (1, '20261213')"));
         db.execute(QStringLiteral("INSERT INTO T_kaisaiti (kno, kaisaiti, kai, RACECD) VALUES (1, ?, '52631', ?)"),
-                   {kVenue, kRace.left(10)});
+                   {kJapanVenue, kJapanRace.left(10)});
         db.execute(QStringLiteral("INSERT INTO W_DEN1 (RACECD, basyo, RACE, ne, ga, hi, TOSU, HASOU) "
                                   "VALUES (?, ?, '01', 2026, 12, 13, 6, '16:25')"),
-                   {kRace, kVenue});
+                   {kJapanRace, kJapanVenue});
     }
 
     void TearDown() override
@@ -72,7 +72,7 @@ TEST_F(OddsInJapan, UntilAndTheRoundsAreJapansTime)
 {
     for (int round = 0; round < 4; ++round)
         m_server.enqueue(common::encodeCp932(oddsPage(6)));
-    test::ManualClock clock(common::japanTime(kDay, QTime(16, 2)));
+    test::ManualClock clock(common::japanTime(kJapanDay, QTime(16, 2)));
     const auto run = runCli(m_install.path(), {"odds", "--every", "10", "--until", "16:30"}, clock);
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 5) << run.out.toStdString() << run.err.toStdString();
@@ -80,7 +80,7 @@ TEST_F(OddsInJapan, UntilAndTheRoundsAreJapansTime)
     const char* starts[] = {"16:02 第1回", "16:12 第2回", "16:22 第3回", "16:30 第4回"};
     for (int round = 0; round < 4; ++round)
         EXPECT_TRUE(lines[round + 1].startsWith(QString::fromUtf8(starts[round]))) << lines[round + 1].toStdString();
-    EXPECT_EQ(clock.now(), common::japanTime(kDay, QTime(16, 30))) << "the last round at 16:30 in Japan";
+    EXPECT_EQ(clock.now(), common::japanTime(kJapanDay, QTime(16, 30))) << "the last round at 16:30 in Japan";
     EXPECT_EQ(m_server.requests().size(), 4);
 
     db::Database history;
@@ -116,9 +116,9 @@ TEST_F(OddsInJapan, OddsHistoryListsLegacyAndNewStampsInTheOrderOfTheirMoments)
         for (const auto& row : rows)
             history.execute(QStringLiteral("INSERT INTO hist_odds (racecd, umaban, taken_at, forecast, odds)"
                                            " VALUES (?, ?, ?, ?, ?)"),
-                            {kRace, row.horse, QString::fromLatin1(row.takenAt), row.forecast, row.odds});
+                            {kJapanRace, row.horse, QString::fromLatin1(row.takenAt), row.forecast, row.odds});
     }
-    const auto series = runCli(m_install.path(), {"odds-history", kVenue, "1"});
+    const auto series = runCli(m_install.path(), {"odds-history", kJapanVenue, "1"});
     ASSERT_EQ(series.status, 0) << series.err.toStdString();
     EXPECT_EQ(
         series.out.split(u'\n', Qt::SkipEmptyParts),

@@ -105,12 +105,32 @@ TEST_F(OnlineCommands, OddsStopAtAFailedRaceUnlessToldToGoOn)
     serve(oddsPage(6, QString::fromUtf16(u"確定")));
     serve(oddsPage(6));
     const auto goneOn = run({"odds", "--yes"});
-    EXPECT_EQ(goneOn.status, 0) << goneOn.err.toStdString();
+    EXPECT_EQ(goneOn.status, 1) << "race 1 was not got";
     EXPECT_EQ(m_server.requests().size(), 4);
     EXPECT_TRUE(goneOn.err.contains(QString::fromUtf16(u"東京3Ｒ完了\n")));
-    EXPECT_TRUE(goneOn.err.endsWith(QString::fromUtf16(u"完了: 単勝オッズの取得が完了しました。\n")));
+    EXPECT_TRUE(goneOn.err.endsWith(
+        QString::fromUtf16(u"一部失敗: 単勝オッズの取得を終えましたが、1レースは取得できませんでした。\n")))
+        << goneOn.err.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM K_odds WHERE kaisu = 1"), 12);
     EXPECT_EQ(count("SELECT count(*) FROM W_DEN1 WHERE oddstan = 1"), 1);
+
+    // Races 1 and 3 again, now whole: the download got every race it fetched.
+    serve(oddsPage(6));
+    serve(oddsPage(6));
+    const auto whole = run({"odds"});
+    EXPECT_EQ(whole.status, 0) << whole.err.toStdString();
+    EXPECT_TRUE(whole.err.endsWith(QString::fromUtf16(u"完了: 単勝オッズの取得が完了しました。\n")));
+
+    // Every race fails: nothing is said to be done, and the exit status says so.
+    m_install.database().execute(QStringLiteral("UPDATE W_DEN1 SET oddstan = 0"));
+    for (int race = 1; race <= 3; ++race)
+        serve(QStringLiteral("<html><body>Bad Gateway</body></html>"));
+    const auto none = run({"odds", "--yes"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(
+        none.err.endsWith(QString::fromUtf16(u"取得失敗: 単勝オッズを取得できませんでした（3レースとも失敗）。\n")))
+        << none.err.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM K_odds WHERE kaisu = 1"), 18) << "nothing deleted";
 }
 
 TEST_F(OnlineCommands, PayoutsEndOnAServiceMarker)
@@ -123,6 +143,15 @@ TEST_F(OnlineCommands, PayoutsEndOnAServiceMarker)
     serve(pageHtml(pageLines({raceBlock(1), raceBlock(2), raceBlock(3)})));
     const auto done = run({"payouts"});
     EXPECT_EQ(done.status, 0) << done.err.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM K_seiseki"), 3);
+
+    // A page cut at a race boundary stores nothing and is no 完了.
+    serve(pageHtml(pageLines({raceBlock(1), raceBlock(2)})));
+    const auto cut = run({"payouts", "--yes"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_TRUE(cut.err.contains(QString::fromUtf16(u"ページが途中で切れています"))) << cut.err.toStdString();
+    EXPECT_TRUE(cut.err.endsWith(QString::fromUtf16(u"取得失敗: 払戻情報を取得できませんでした（1開催とも失敗）。\n")))
+        << cut.err.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM K_seiseki"), 3);
 }
 
@@ -196,14 +225,47 @@ TEST_F(OnlineCommands, OddsEveryRepeatsUntilTheLastStartWithOneLinePerRound)
     EXPECT_EQ(runCli(m_install.path(), {"odds-history", kVenue, "2"}).status, 0);
     EXPECT_EQ(runCli(m_install.path(), {"odds-history", kVenue, "13"}).status, 1);
 
-    // The next day's run: the service refuses the token.
+    // The next day's run: the service refuses the token. The run goes on,
+    // says once how to log in again, and the login made meanwhile reaches the
+    // next round.
+    struct RelogClock : test::ManualClock {
+        using ManualClock::ManualClock;
+        void waitUntil(const QDateTime& when) override
+        {
+            if (waits.isEmpty())
+                app::UserSettings(config).setValue("ID", "ZID", "RENEWED");
+            ManualClock::waitUntil(when);
+        }
+        QString config;
+    } relogClock(QDateTime(QDate(2026, 12, 13), QTime(15, 50)));
+    relogClock.config = m_config.path();
     serve(QString::fromUtf16(u"<p>認証エラー</p>"));
+    for (int page = 0; page < 6; ++page)
+        serve(oddsPage(6));
     m_install.database().execute(QStringLiteral("UPDATE W_DEN1 SET oddstan = 0"));
-    const auto refused = runCli(m_install.path(), {"odds", "--every", "5", "--until", "16:00"}, clock);
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(refused.err.contains(QString::fromUtf16(u"tarbek-cli login でログインし直して")))
-        << refused.err.toStdString();
-    EXPECT_EQ(refused.out.split(u'\n', Qt::SkipEmptyParts).size(), 2) << "one round only";
+    const qsizetype before = m_server.requests().size();
+    const auto refused = runCli(m_install.path(), {"odds", "--every", "5", "--until", "16:00"}, relogClock);
+    EXPECT_EQ(refused.status, 0) << refused.err.toStdString();
+    EXPECT_EQ(refused.err.count(QString::fromUtf16(u"tarbek-cli login")), 1) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QString::fromUtf16(u"取得を再開しました"))) << refused.err.toStdString();
+    const QStringList refusedLines = refused.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(refusedLines.size(), 5) << refused.out.toStdString();
+    EXPECT_TRUE(refusedLines[1].contains(QString::fromUtf16(u"(ログインが無効です)"))) << refusedLines[1].toStdString();
+    EXPECT_EQ(refusedLines[2], QString::fromUtf16(u"15:55 第2回: 取得 3レース, 確定済み 0レース"));
+    ASSERT_EQ(m_server.requests().size(), before + 7);
+    EXPECT_TRUE(m_server.requests().at(before + 1).body.contains("&w=RENEWED&"));
+
+    // A run whose last round misses races says so, and its exit status too.
+    test::ManualClock lastClock(QDateTime(QDate(2026, 12, 13), QTime(16, 10)));
+    for (int race = 1; race <= 3; ++race)
+        serve(QStringLiteral("<html><body>502 Bad Gateway</body></html>"));
+    const auto shortEnd = runCli(m_install.path(), {"odds", "--every", "5", "--until", "16:00"}, lastClock);
+    EXPECT_EQ(shortEnd.status, 1);
+    EXPECT_TRUE(shortEnd.out.contains(QString::fromUtf16(u"第1回: 取得 0レース, 確定済み 0レース, 失敗 3")))
+        << shortEnd.out.toStdString();
+    EXPECT_TRUE(shortEnd.out.endsWith(
+        QString::fromUtf16(u"終了時刻になりました。最後の回で取得できなかったレースがあります。\n")))
+        << shortEnd.out.toStdString();
 
     for (const QStringList& wrong : {QStringList{"odds", "--every", "0"}, QStringList{"odds", "--every", "x"},
                                      QStringList{"odds", "--every", "5", "--until", "25:00"}})

@@ -90,14 +90,47 @@ TEST(OddsRounds, AFailedRoundIsReportedAndTheNextOneRuns)
     EXPECT_TRUE(oddsRoundSummary(reported[0]).endsWith(QStringLiteral("database is locked")));
 }
 
-TEST(OddsRounds, ARefusedLoginEndsTheRun)
+// A refused login does not end the day: a new login reaches the next round.
+// The exit of the run says whether the last round, at the stop, got every
+// race.
+TEST(OddsRounds, ARefusedLoginIsTriedAgainAndTheLastRoundDecidesTheEnd)
 {
-    test::ManualClock clock(at(10, 0));
-    OddsRoundsEnd end{};
-    const QList<OddsRound> rounds =
-        runRounds(clock, at(16, 0), 10, {DownloadEnd::Completed, DownloadEnd::LoginRejected}, &end);
-    EXPECT_EQ(end, OddsRoundsEnd::LoginRejected);
-    EXPECT_EQ(rounds.size(), 2);
+    struct Case {
+        const char* name;
+        QList<DownloadEnd> ends;
+        int rounds;
+        OddsRoundsEnd end;
+    };
+    const Case cases[] = {
+        {"login refused, then renewed",
+         {DownloadEnd::LoginRejected, DownloadEnd::LoginRejected},
+         4,
+         OddsRoundsEnd::Stopped},
+        {"refused to the end",
+         {DownloadEnd::Completed, DownloadEnd::LoginRejected, DownloadEnd::LoginRejected, DownloadEnd::LoginRejected},
+         4,
+         OddsRoundsEnd::StoppedShort},
+        {"the last round cut short",
+         {DownloadEnd::Completed, DownloadEnd::Completed, DownloadEnd::Completed, DownloadEnd::StoppedByMarker},
+         4,
+         OddsRoundsEnd::StoppedShort},
+        {"no address ends at once", {DownloadEnd::NoAddress}, 1, OddsRoundsEnd::NoAddress},
+    };
+    for (const Case& c : cases) {
+        test::ManualClock clock(at(10, 0));
+        OddsRoundsEnd end{};
+        const QList<OddsRound> rounds = runRounds(clock, at(10, 30), 10, c.ends, &end);
+        EXPECT_EQ(rounds.size(), c.rounds) << c.name;
+        EXPECT_EQ(end, c.end) << c.name;
+    }
+
+    // A round whose races failed is no round that got every race.
+    OddsRound failed;
+    failed.stored = 11;
+    failed.failed = 1;
+    EXPECT_FALSE(gotEveryRace(failed));
+    failed.failed = 0;
+    EXPECT_TRUE(gotEveryRace(failed));
 }
 
 TEST(OddsRounds, TheStopIsTheUntilTimeOrTheLastStartOfTheDay)
