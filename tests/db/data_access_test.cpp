@@ -7,6 +7,8 @@
 #include "db/table.h"
 #include "support/temp_install.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -252,6 +254,17 @@ TEST_F(DataAccess, ValuesWithQuotesAreStoredAndFoundUnchanged)
     }
     table.setIndex(QStringLiteral("PKEY"));
     EXPECT_TRUE(table.seek({QStringLiteral("042002030811"), QStringLiteral("O'Neill")}));
+}
+
+// A moment bound as a value is stored on Japan's clock with its offset,
+// whatever zone it came in, so that it reads the same on any computer.
+TEST_F(DataAccess, MomentsAreStoredAtJapansTimeWithTheirOffset)
+{
+    const QDateTime utc(QDate(2024, 6, 2), QTime(7, 2, 0, 250), QTimeZone::utc());
+    for (const QDateTime& moment : {utc, utc.toTimeZone(QTimeZone(9 * 3600)), utc.toLocalTime()}) {
+        const auto stored = database().query(QStringLiteral("SELECT ?"), {moment});
+        EXPECT_EQ(stored.row(0).at(0).toString(), QStringLiteral("2024-06-02T16:02:00.250+09:00"));
+    }
 }
 
 TEST_F(DataAccess, TransactionLeftWithoutCommitRollsBack)
