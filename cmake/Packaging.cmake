@@ -70,6 +70,8 @@ install(FILES ${packaging}/tarbek-odds.service ${packaging}/tarbek-odds.timer DE
 install(FILES ${packaging}/tarbek-cli.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME tarbek-cli)
 install(FILES ${packaging}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What history.db holds, for those who read it with R, Python or sqlite3.
+install(FILES ${PROJECT_SOURCE_DIR}/help/history_db.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarbek)
