@@ -1,12 +1,11 @@
 #include "cli/command.h"
+#include "cli/output_file.h"
 #include "cli/race_argument.h"
 
 #include "common/japan_time.h"
 #include "display/race_buttons.h"
 #include "history/history_store.h"
 #include "history/odds_snapshots.h"
-
-#include <QSaveFile>
 
 #include <map>
 
@@ -85,16 +84,13 @@ int runOddsHistory(CommandContext& context)
             context.out() << line.join(u'\t') << "\n";
         return 0;
     }
-    // UTF-8 with a byte order mark, so that spreadsheets read the Japanese.
-    QByteArray csv("\xEF\xBB\xBF");
+    // UTF-8 with a byte order mark, so that spreadsheets read the Japanese;
+    // standard output ("-") is a stream for another program, without one.
+    QString text;
     for (const QStringList& line : table)
-        csv += line.join(u',').toUtf8() + "\r\n";
-    QSaveFile file(csvPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        context.err() << "tarbek-cli: "
-                      << QString::fromUtf16(u"%1 に書き込めません: %2").arg(csvPath, file.errorString()) << "\n";
-        return 1;
-    }
+        text += line.join(u',') + QStringLiteral("\r\n");
+    const QByteArray csv = (isStandardOutput(csvPath) ? QByteArray() : QByteArray("\xEF\xBB\xBF")) + text.toUtf8();
+    writeOutputFile(context.out(), csvPath, csv, text);
     return 0;
 }
 
