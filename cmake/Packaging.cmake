@@ -6,39 +6,34 @@ set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(generated ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${generated})
 
-find_program(TARBEK_HELP2MAN help2man REQUIRED)
 find_program(TARBEK_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(TARBEK_GZIP gzip REQUIRED)
 
-# Manual pages from the programs' own --help and --version, so that they
-# never drift; compressed as Debian wants them (no name or time stamp).
-# help2man runs the programs in the C locale unless told otherwise, which
-# turns every Japanese line into question marks; the NAME line comes from an
-# include file, since help2man takes its --name argument for Latin-1.
+# Manual pages written for man, compressed as Debian wants them (no name or
+# time stamp). tarbek-cli's page is made by the program from the texts of its
+# --help and its command table (tarbek-cli __manual-page), so that a command
+# or option added there is in the page too; the desktop program's page is a
+# source of its own.
 set(manual_pages)
-foreach(program tarbek tarbek-cli)
-  if(NOT TARGET ${program})
-    continue()
-  endif()
-  if(program STREQUAL "tarbek")
-    set(name "desktop race cards of JRA meetings with the program's own index")
-  else()
-    set(name "batch work of タルベク: import, index, payouts, odds, report and export")
-  endif()
-  # Left-aligned: a justified line of Japanese, which has no blanks to
-  # stretch, would spread the few words beside it apart.
-  file(WRITE ${generated}/${program}.h2m "[NAME]\n${program} \\- ${name}\n[DESCRIPTION]\n.ad l\n")
+if(TARGET tarbek-cli)
   add_custom_command(
-    OUTPUT ${generated}/${program}.1.gz
-    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 LANG=C.UTF-8
-            ${TARBEK_HELP2MAN} --locale=C.UTF-8 --no-info --no-discard-stderr --section=1
-            --include=${generated}/${program}.h2m --output=${generated}/${program}.1 $<TARGET_FILE:${program}>
-    COMMAND ${TARBEK_GZIP} -9nf ${generated}/${program}.1
-    DEPENDS ${program} ${generated}/${program}.h2m
-    COMMENT "Manual page of ${program}"
+    OUTPUT ${generated}/tarbek-cli.1.gz
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 $<TARGET_FILE:tarbek-cli> __manual-page > ${generated}/tarbek-cli.1
+    COMMAND ${TARBEK_GZIP} -9nf ${generated}/tarbek-cli.1
+    DEPENDS tarbek-cli
+    COMMENT "Manual page of tarbek-cli"
     VERBATIM)
-  list(APPEND manual_pages ${generated}/${program}.1.gz)
-endforeach()
+  list(APPEND manual_pages ${generated}/tarbek-cli.1.gz)
+endif()
+if(TARGET tarbek)
+  add_custom_command(
+    OUTPUT ${generated}/tarbek.1.gz
+    COMMAND ${TARBEK_GZIP} -9nc ${packaging}/tarbek.1 > ${generated}/tarbek.1.gz
+    DEPENDS ${packaging}/tarbek.1
+    COMMENT "Manual page of tarbek"
+    VERBATIM)
+  list(APPEND manual_pages ${generated}/tarbek.1.gz)
+endif()
 
 add_custom_command(
   OUTPUT ${generated}/${TARBEK_APP_ID}.png

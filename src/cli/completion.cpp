@@ -1,35 +1,27 @@
 #include "cli/completion.h"
 
 #include "cli/command.h"
+#include "cli/command_usage.h"
+#include "cli/race_argument.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "import/archive_listing.h"
+#include "rating/lookup_tables.h"
 #include "results/results_registration.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 namespace tarbek::cli {
 
 namespace {
 
-// The options a command's usage line names, such as --csv or --every.
-QStringList optionsOf(const Command& command)
-{
-    QStringList options;
-    static const QRegularExpression option(QStringLiteral("--[a-z-]+"));
-    for (const QRegularExpressionMatch& match : option.globalMatch(QString::fromUtf8(command.usage))) {
-        if (!options.contains(match.captured()))
-            options << match.captured();
-    }
-    return options;
-}
-
-// The venues of the imported day, read without creating or changing the
-// database (none when there is none yet).
-QStringList venuesOfTheDay(const QString& folder)
+// Runs `read` on the race database of the folder, opened read-only so that
+// nothing is created or changed; nothing when there is no database yet or it
+// cannot be read.
+QStringList readDatabase(const QString& folder, const std::function<QStringList(db::Database&)>& read)
 {
     const app::AppFolders folders(folder);
     if (!QFileInfo::exists(folders.dbPath()))
@@ -37,14 +29,75 @@ QStringList venuesOfTheDay(const QString& folder)
     try {
         db::Database database;
         database.open(folders.dbPath(), db::Database::Access::ReadOnly);
+        return read(database);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The venues of the imported day.
+QStringList venuesOfTheDay(const QString& folder)
+{
+    return readDatabase(folder, [](db::Database& database) {
         const db::Snapshot venues = database.query(QStringLiteral("SELECT kaisaiti FROM T_kaisaiti ORDER BY kno"));
         QStringList names;
         for (qsizetype row = 0; row < venues.rowCount(); ++row)
             names << venues.value(row, QStringLiteral("kaisaiti")).toString().trimmed();
         return names;
-    } catch (const std::exception&) {
-        return {};
+    });
+}
+
+// The horse numbers of a race of the imported day, in order.
+QStringList horseNumbers(const QString& folder, const QString& venue, int race)
+{
+    return readDatabase(folder, [&](db::Database& database) {
+        QStringList numbers;
+        const std::optional<RaceOfTheDay> found = findRaceOfTheDay(database, venue, race);
+        if (!found)
+            return numbers;
+        const db::Snapshot runners = database.query(
+            QStringLiteral("SELECT umaban FROM W_DEN2 WHERE RACECD = ? ORDER BY umaban"), {found->raceCode});
+        for (qsizetype row = 0; row < runners.rowCount(); ++row)
+            numbers << QString::number(runners.value(row, QStringLiteral("umaban")).toInt());
+        return numbers;
+    });
+}
+
+// What a placeholder of a usage line stands for, where the program knows
+// it: the day's venues and races, a race's horses, the data folder's
+// archives, the lookup tables. A FILE or DIR is the shell's to complete.
+QStringList valuesOf(const QString& placeholder, const QString& commandName, const QStringList& earlier,
+                     const QString& folder)
+{
+    if (placeholder == u"FILE")
+        return {QString::fromLatin1(kCompleteFiles)};
+    if (placeholder == u"DIR")
+        return {QString::fromLatin1(kCompleteFolders)};
+    if (placeholder == u"VENUE")
+        return venuesOfTheDay(folder);
+    if (placeholder == u"RACE") {
+        // In the order of the races: the shell is told not to sort them.
+        QStringList races;
+        for (int race = 1; race <= 12; ++race)
+            races << QString::number(race);
+        return races;
     }
+    if (placeholder == u"HORSE_NUMBER" && earlier.size() >= 2)
+        return horseNumbers(folder, earlier.at(0), earlier.at(1).toInt());
+    if (placeholder == u"TABLE")
+        return rating::maintainedLookupTables();
+    if (placeholder == u"NAME") {
+        const app::AppFolders folders(folder);
+        if (commandName == u"import") {
+            const import::RaceCardArchives archives = import::listRaceCardArchives(folders.dataFolder());
+            return archives.kd3 + archives.kd2;
+        }
+        if (commandName == u"results") {
+            const results::ResultsArchives archives = results::listResultsArchives(folders.dataFolder());
+            return archives.kd3 + archives.kd2;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -77,27 +130,43 @@ QStringList completionCandidates(const QStringList& words, int current, const QS
                                     [&](const Command& command) { return name == QLatin1String(command.name); });
     if (found == commands().end())
         return {};
-    // The position among the command's own arguments that are not options.
-    int position = 0;
-    for (int i = index + 1; i < current; ++i) {
-        if (!words.at(i).startsWith(QLatin1String("--")))
-            ++position;
+    const CommandUsage usage = usageOf(*found);
+    // The command's own words so far: the options given, and the arguments
+    // that are not options or their values.
+    QStringList given;
+    QStringList arguments;
+    for (int i = index + 1; i < current && i < words.size(); ++i) {
+        const QString& word = words.at(i);
+        if (const UsageOption* option = usage.option(word)) {
+            given << word;
+            if (option->takesValue())
+                ++i;
+        } else if (!word.startsWith(u'-') || word == u"-") {
+            arguments << word;
+        }
     }
-    QStringList candidates = optionsOf(*found);
-    const app::AppFolders folders(dataFolder);
-    if (name == QLatin1String("card") || name == QLatin1String("odds-history")) {
-        if (position == 0)
-            candidates << venuesOfTheDay(dataFolder);
-        else if (position == 1)
-            for (int race = 1; race <= 12; ++race)
-                candidates << QString::number(race);
-    } else if (name == QLatin1String("import") && position == 0) {
-        const import::RaceCardArchives archives = import::listRaceCardArchives(folders.dataFolder());
-        candidates << archives.kd3 << archives.kd2;
-    } else if (name == QLatin1String("results") && position == 0) {
-        const results::ResultsArchives archives = results::listResultsArchives(folders.dataFolder());
-        candidates << archives.kd3 << archives.kd2;
+    // The value of the option just typed.
+    if (const UsageOption* option = usage.option(words.value(current - 1)); option && option->takesValue()) {
+        // A file ("FILE|-") is the shell's to complete, "-" among them.
+        const QStringList values = valuesOf(option->placeholder, name, arguments, dataFolder);
+        return values.contains(QString::fromLatin1(kCompleteFiles)) ? values : option->choices + values;
     }
+    QStringList candidates;
+    // The arguments at this place in each form of the command (odds has two).
+    for (const QList<UsageArgument>& form : usage.forms) {
+        if (arguments.size() >= form.size())
+            continue;
+        const UsageArgument& argument = form.at(arguments.size());
+        for (const QString& value : argument.choices + valuesOf(argument.placeholder, name, arguments, dataFolder)) {
+            if (!candidates.contains(value))
+                candidates << value;
+        }
+    }
+    for (const UsageOption& option : usage.options) {
+        if (!given.contains(option.name))
+            candidates << option.name;
+    }
+    candidates << QStringLiteral("--help");
     return candidates;
 }
 

@@ -45,6 +45,10 @@ int runDemo(CommandContext& context)
                             const demo::DemoDay& day = written.day;
                             for (const QString& name : written.raceCardArchives)
                                 context.out() << name << "\n";
+                            // The archive names on standard output are the result; the
+                            // day's figures are progress, left out by --quiet.
+                            if (context.progressStyle() == ProgressStyle::Quiet)
+                                return;
                             context.err() << QString::fromUtf16(u"%1: %2 場 %3 レース、出走 %4 頭、過去走 %5 件")
                                                  .arg(day.date.toString(QStringLiteral("yyyy-MM-dd")))
                                                  .arg(day.venues.size())

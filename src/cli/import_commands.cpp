@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace tarbek::cli {
 
 namespace {
@@ -91,17 +93,25 @@ int runImport(CommandContext& context)
     // A reader that missed its record file or a history not written: the
     // day is incomplete, as the messages said.
     const workflow::Outcome& outcome = imported.outcome;
+    const bool complete = outcome.done() && outcome.problems.isEmpty() && outcome.warnings.isEmpty();
     if (imported.imported == import::ImportOutcome::Imported) {
-        QString line = QString::fromUtf16(u"出馬表 %1 を読込みました（%2 レース、出走 %3 頭）。")
-                           .arg(archive)
-                           .arg(tableCount(state.database, QStringLiteral("W_DEN1")))
-                           .arg(tableCount(state.database, QStringLiteral("W_DEN2")));
-        const qsizetype warnings = outcome.problems.size() + outcome.warnings.size();
-        if (warnings > 0)
-            line += QString::fromUtf16(u"（警告 %1 件）").arg(warnings);
-        context.out() << line << elapsedText(timer) << "\n";
+        const QString counts = QString::fromUtf16(u"%1 レース、出走 %2 頭")
+                                   .arg(tableCount(state.database, QStringLiteral("W_DEN1")))
+                                   .arg(tableCount(state.database, QStringLiteral("W_DEN2")));
+        // The summary on standard output is for a day read whole; a day read
+        // with warnings is said to be incomplete, beside the warnings.
+        if (complete)
+            context.out() << QString::fromUtf16(u"出馬表 %1 を読込みました（%2）。").arg(archive, counts)
+                          << elapsedText(timer) << "\n";
+        else
+            context.err() << "tarbek-cli: "
+                          << QString::fromUtf16(
+                                 u"出馬表 %1 は読込みましたが（%2）、警告 %3 件のとおり完了していません。")
+                                 .arg(archive, counts)
+                                 .arg(outcome.problems.size() + outcome.warnings.size())
+                          << "\n";
     }
-    return outcome.done() && outcome.problems.isEmpty() && outcome.warnings.isEmpty() ? 0 : 1;
+    return complete ? 0 : 1;
 }
 
 int runImportAll(CommandContext& context)
@@ -115,6 +125,8 @@ int runImportAll(CommandContext& context)
     // nothing with --quiet.
     const ProgressStyle style = context.progressStyle();
     bool barShown = false;
+    QString barLine; // the bar and the count drawn last, which the time ends
+    const int columns = terminalColumns();
     workflow::ImportAllHooks hooks;
     hooks.progress = [&](int done, int total, const QString& archive) {
         if (style == ProgressStyle::Quiet)
@@ -124,8 +136,14 @@ int runImportAll(CommandContext& context)
                 err << QStringLiteral("[%1/%2] ").arg(done + 1).arg(total) << archive << Qt::endl;
             return;
         }
-        err << "\r" << progressBar(total > 0 ? done * 100 / total : 100, 30) << " "
-            << QStringLiteral("%1/%2 ").arg(done).arg(total) << archive << "\x1b[K" << Qt::flush;
+        // The bar is narrowed, then the archive's name cut, to the terminal's width.
+        // Room is kept for the time that ends the line.
+        const QString count = QStringLiteral("%1/%2").arg(done).arg(total);
+        const int barWidth = std::clamp(columns - 1 - int(count.size()) - 3 - 9, 0, 30);
+        const QString bar =
+            barWidth >= 5 ? progressBar(total > 0 ? done * 100 / total : 100, barWidth) + u' ' : QString();
+        barLine = bar + count;
+        err << "\r" << fittedLine(barLine + u' ' + archive, columns) << "\x1b[K" << Qt::flush;
         barShown = true;
     };
     hooks.problem = [&](const QString& archive, const QString& problem) {
@@ -152,13 +170,19 @@ int runImportAll(CommandContext& context)
     // The bar's line is ended before the summary, which goes to the other
     // stream: flushed here, or the summary would land on the bar.
     if (barShown)
-        err << elapsedText(timer).trimmed() << "\n";
+        err << "\r" << fittedLine(barLine + elapsedText(timer), columns) << "\x1b[K\n";
     err.flush();
-    context.out() << workflow::importAllSummaryLine(summary) << elapsedText(timer) << "\n";
+    // The summary of a run that skipped a day or was stopped goes with the
+    // errors, as what was not done: standard output has only what was.
+    const bool complete = summary.skipped == 0 && summary.warnings == 0 && !summary.failed();
+    if (complete)
+        context.out() << workflow::importAllSummaryLine(summary) << elapsedText(timer) << "\n";
+    else
+        err << "tarbek-cli: " << workflow::importAllSummaryLine(summary) << elapsedText(timer) << "\n";
     // A run ended by an error names the day and the reason after the summary.
     if (summary.failed())
         err << workflow::importAllEndText(summary).section(u'\n', 1) << Qt::endl;
-    return summary.skipped == 0 && summary.warnings == 0 && !summary.failed() ? 0 : 1;
+    return complete ? 0 : 1;
 }
 
 } // namespace tarbek::cli

@@ -108,9 +108,18 @@ int runRank(CommandContext& context)
         return kExitFailed;
     }
     printNotes(context, outcome.notes);
+    // A warning (the history not written) was shown above: the run is not
+    // done, and says so instead of the summary.
+    if (!outcome.warnings.isEmpty()) {
+        context.err() << "tarbek-cli: "
+                      << QString::fromUtf16(u"指数は計算しましたが、警告 %1 件のとおり完了していません。")
+                             .arg(outcome.warnings.size())
+                      << "\n";
+        return kExitFailed;
+    }
     context.out() << QString::fromUtf16(u"指数を計算しました（%1 レース）。").arg(rankedRaceCount(state.database))
                   << elapsedText(timer) << "\n";
-    return outcome.warnings.isEmpty() ? kExitDone : kExitFailed;
+    return kExitDone;
 }
 
 } // namespace tarbek::cli

@@ -7,7 +7,27 @@
 #include "workflow/download_rounds.h"
 #include "workflow/register_results.h"
 
+#include <QElapsedTimer>
+
 namespace tarbek::cli {
+
+namespace {
+
+// The registration's stages and messages as the import shows them, but for
+// the box that says it completed: the command's summary on standard output
+// says that, and only when nothing went wrong.
+class ResultsObserver : public TextObserver {
+public:
+    using TextObserver::TextObserver;
+
+    void showMessage(const QString& text, const QString& title, common::MessageIcon icon) override
+    {
+        if (title != QString::fromUtf16(u"終了確認"))
+            TextObserver::showMessage(text, title, icon);
+    }
+};
+
+} // namespace
 
 int runResults(CommandContext& context)
 {
@@ -28,13 +48,21 @@ int runResults(CommandContext& context)
     }
     const QString archive = listed->name;
     const import::RecordFormat format = listed->format;
-    TextObserver observer(context.err(), context.progressStyle());
-    context.err() << archive << " (" << import::formatName(format) << ")\n";
+    QElapsedTimer timer;
+    timer.start();
+    ResultsObserver observer(context.err(), context.progressStyle());
+    if (context.progressStyle() != ProgressStyle::Quiet)
+        context.err() << archive << " (" << import::formatName(format) << ")\n";
     const workflow::Outcome outcome =
         workflow::registerResults(state, archive, format, observer, context.clock()).outcome;
+    observer.finish();
     printNotes(context, outcome.notes);
     // A missing results file, or a history not written, has been reported.
-    return outcome.done() && outcome.problems.isEmpty() && outcome.warnings.isEmpty() ? 0 : 1;
+    if (!outcome.done() || !outcome.problems.isEmpty() || !outcome.warnings.isEmpty())
+        return kExitFailed;
+    context.out() << QString::fromUtf16(u"成績 %1 の払戻を登録しました。").arg(archive)
+                  << QStringLiteral(" (%1 s)").arg(static_cast<double>(timer.elapsed()) / 1000.0, 0, 'f', 1) << "\n";
+    return kExitDone;
 }
 
 int runExport(CommandContext& context)
@@ -53,14 +81,13 @@ int runExport(CommandContext& context)
     app::AppState& state = context.openState();
     const output::RaceCardExport exported =
         output::exportRaceCards(state.database, state.folders.appFolder(), workflow::meetingDate(state), output);
-    TextObserver observer(context.err(), context.progressStyle());
     if (!exported.written) {
-        observer.showMessage(output::exportErrorText(), output::exportErrorTitle(), common::MessageIcon::Error);
-        return 1;
+        context.err() << "tarbek-cli: " << output::exportErrorText() << " "
+                      << QString::fromUtf16(u"%1 に書き出せません: %2").arg(exported.path, exported.problem) << "\n";
+        return kExitFailed;
     }
-    context.out() << exported.path << "\n";
-    observer.showMessage(output::exportDoneText(), output::exportDoneTitle(), common::MessageIcon::Information);
-    return 0;
+    context.out() << QString::fromUtf16(u"出馬表を %1 に書き出しました。").arg(exported.path) << "\n";
+    return kExitDone;
 }
 
 } // namespace tarbek::cli

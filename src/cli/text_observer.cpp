@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdio>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace tarbek::cli {
 
@@ -46,6 +49,50 @@ QString progressBar(int percent, int width)
 {
     const int filled = std::clamp(percent, 0, 100) * width / 100;
     return u'[' + QString(filled, u'#') + QString(width - filled, u'.') + u']';
+}
+
+int terminalColumns()
+{
+    winsize size{};
+    if (::ioctl(fileno(stderr), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    bool number = false;
+    const int columns = qEnvironmentVariableIntValue("COLUMNS", &number);
+    return number && columns > 0 ? columns : 80;
+}
+
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (const QChar character : text) {
+        const char16_t unit = character.unicode();
+        const bool halfWidthKana = unit >= 0xFF61 && unit <= 0xFF9F;
+        width += (unit >= 0x1100 && !halfWidthKana) ? 2 : 1;
+    }
+    return width;
+}
+
+QString fittedLine(const QString& line, int columns)
+{
+    const int room = std::max(columns - 1, 1);
+    int width = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        width += displayWidth(line.at(i));
+        if (width > room)
+            return line.left(i);
+    }
+    return line;
+}
+
+QString finishedCaption(const QString& caption)
+{
+    static const QString reading = QString::fromUtf16(u"中！！");
+    static const QString making = QString::fromUtf16(u"中");
+    if (caption.endsWith(reading))
+        return caption.chopped(reading.size()) + QString::fromUtf16(u"済み");
+    if (caption.endsWith(making))
+        return caption.chopped(making.size()) + QString::fromUtf16(u"済み");
+    return caption;
 }
 
 void TextObserver::setPanelText(const QString& text)
@@ -103,7 +150,7 @@ void TextObserver::finish()
         return;
     const QString line = stageLine(true);
     if (m_style == ProgressStyle::Terminal)
-        m_stream << "\r" << line << "\x1b[K\n";
+        m_stream << "\r" << fittedLine(line, m_columns) << "\x1b[K\n";
     else if (m_style == ProgressStyle::Lines)
         m_stream << line << "\n";
     m_stream.flush();
@@ -129,27 +176,40 @@ void TextObserver::startStage(const QString& caption)
 
 QString TextObserver::stageLine(bool ended) const
 {
-    QString line = m_caption;
-    if (m_ranking) {
-        const QString count =
-            m_races > 0 ? QStringLiteral("%1/%2R").arg(m_race).arg(m_races) : QStringLiteral("%1R").arg(m_race);
-        if (!ended && m_races > 0)
-            line += u' ' + progressBar(m_race * 100 / m_races, kBarWidth) +
-                    QStringLiteral(" %1%").arg(m_race * 100 / m_races, 3);
-        line += u' ' + count;
-    } else if (ended) {
-        if (isCounter(m_item))
-            line += u' ' + m_item;
-        else if (m_items > 0)
+    if (ended) {
+        QString line = finishedCaption(m_caption);
+        if (m_ranking) {
+            line += u' ' + (m_races > 0 ? QStringLiteral("%1/%2R").arg(m_race).arg(m_races)
+                                        : QStringLiteral("%1R").arg(m_race));
+        } else if (isCounter(m_item)) {
+            // The counter is shown before each record is read ("35/36" while
+            // the 36th is read, in the results' reader) or after it: the
+            // records counted are the texts shown, up to the total.
+            const int total = m_item.section(u'/', 1).toInt();
+            const int done = std::max(m_item.section(u'/', 0, 0).toInt(), std::min(m_items, total));
+            line += u' ' + QStringLiteral("%1/%2").arg(done).arg(total);
+        } else if (m_items > 0) {
             line += u' ' + QString::fromUtf16(u"%1件").arg(m_items);
-    } else {
-        line += u' ' + progressBar(m_percent, kBarWidth) + QStringLiteral(" %1%").arg(m_percent, 3);
-        if (!m_item.isEmpty())
-            line += u' ' + m_item;
+        }
+        return line + QStringLiteral(" (%1 s)").arg(static_cast<double>(m_stageTimer.elapsed()) / 1000.0, 0, 'f', 1);
     }
-    if (ended)
-        line += QStringLiteral(" (%1 s)").arg(static_cast<double>(m_stageTimer.elapsed()) / 1000.0, 0, 'f', 1);
-    return line;
+    const int percent = m_ranking ? (m_races > 0 ? m_race * 100 / m_races : -1) : m_percent;
+    QString tail;
+    if (percent >= 0)
+        tail = QStringLiteral(" %1%").arg(percent, 3);
+    if (m_ranking)
+        tail += u' ' +
+                (m_races > 0 ? QStringLiteral("%1/%2R").arg(m_race).arg(m_races) : QStringLiteral("%1R").arg(m_race));
+    else if (!m_item.isEmpty())
+        tail += u' ' + m_item;
+    if (percent < 0)
+        return fittedLine(m_caption + tail, m_columns);
+    // On a narrow terminal the bar takes what the caption, the percent and
+    // the race count leave; the item in hand (a horse's name) is cut.
+    const QString kept = m_ranking ? tail : tail.left(5);
+    const int barWidth = std::clamp(m_columns - 1 - displayWidth(m_caption) - displayWidth(kept) - 3, 0, kBarWidth);
+    const QString bar = barWidth >= 5 ? u' ' + progressBar(percent, barWidth) : QString();
+    return fittedLine(m_caption + bar + tail, m_columns);
 }
 
 void TextObserver::draw()

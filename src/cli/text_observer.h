@@ -17,14 +17,33 @@ enum class ProgressStyle { Terminal, Lines, Quiet };
 // A bar of `width` cells for a percent: "[#####.....]".
 QString progressBar(int percent, int width);
 
+// The width of standard error's terminal in columns ($COLUMNS, else 80, when
+// it is none).
+int terminalColumns();
+
+// Width of a text in terminal columns: wide (full-width) characters take two.
+int displayWidth(const QString& text);
+
+// The line cut to fit `columns` less one, so that the terminal never wraps a
+// line that is redrawn in place (a wrapped one leaves a copy per redraw).
+QString fittedLine(const QString& line, int columns);
+
+// A finished stage's caption: "出馬表　読込み中！！" reads "出馬表　読込み済み",
+// "ランキング作成中" reads "ランキング作成済み".
+QString finishedCaption(const QString& caption);
+
 // Shows an import's stages, progress and messages on a stream. A stage starts
 // with its caption ("出馬表　読込み中！！"); on a terminal its line shows the
-// caption, a bar, the percent and the item in hand, and stays with the
-// stage's count and time when the stage ends. The ranking's per-race
+// caption, a bar, the percent and the item in hand, cut to the terminal's
+// width, and stays as finished ("出馬表　読込み済み") with the stage's count and
+// time when the stage ends. The ranking's per-race
 // captions ("3R目を作成中") count on the line of "ランキング作成中".
 class TextObserver : public common::ProgressObserver {
 public:
-    TextObserver(QTextStream& stream, ProgressStyle style) : m_stream(stream), m_style(style) {}
+    TextObserver(QTextStream& stream, ProgressStyle style)
+        : m_stream(stream), m_style(style), m_columns(terminalColumns())
+    {
+    }
     ~TextObserver() override { finish(); }
     TextObserver(const TextObserver&) = delete;
     TextObserver& operator=(const TextObserver&) = delete;
@@ -32,6 +51,8 @@ public:
     // How many races the ranking goes through, asked when it starts; without
     // it the ranking's line counts the races without a total.
     void setRaceTotal(std::function<int()> raceTotal) { m_raceTotal = std::move(raceTotal); }
+    // The terminal's width, which a redrawn line never reaches.
+    void setColumns(int columns) { m_columns = columns; }
 
     void setPanelText(const QString& text) override;
     void setProgress(int percent) override;
@@ -48,6 +69,7 @@ private:
 
     QTextStream& m_stream;
     ProgressStyle m_style;
+    int m_columns;
     std::function<int()> m_raceTotal;
     QString m_panelText;
     QString m_caption; // the stage in hand; empty between stages

@@ -57,6 +57,15 @@ QString normalizedName(const QString& name)
 
 Database::Database() : m_connectionName(nextConnectionName()) {}
 
+DatabaseBusy::DatabaseBusy(const QString& path)
+    : DbError(QString::fromUtf16(u"データベース %1 をほかのプログラムが使用中で、%2 秒待っても使えませんでした。")
+                  .arg(path)
+                  .arg(kBusyTimeoutMs / 1000)
+                  .toStdString()),
+      m_path(path)
+{
+}
+
 Database::~Database()
 {
     // An open transaction is rolled back by the engine as the connection ends.
@@ -115,6 +124,10 @@ void Database::open(const QString& path, Access access)
         execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
         // Fails early with a clear error when the file is not an SQLite database.
         query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const DatabaseBusy&) {
+        // A file in use is no broken file: said as such.
+        closeConnection();
+        throw;
     } catch (const DbError& error) {
         closeConnection();
         throw DbError(QStringLiteral("データベースを開けません: %1 (%2)")

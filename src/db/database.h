@@ -19,6 +19,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The file was held by another connection (another program, or the window
+// beside a command) for longer than the connection waits. Its message names
+// the file, in words a user reads, without the statement; the edge may add
+// which program holds it.
+class DatabaseBusy : public DbError {
+public:
+    explicit DatabaseBusy(const QString& path);
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
 class Snapshot;
 class Table;
 

@@ -35,6 +35,18 @@ bool isNullValue(const QVariant& value)
     }
 }
 
+// Preparing a statement reads the schema and so may meet a writer's lock as
+// well as running one: either way the user is told that the file is in use,
+// not the statement.
+void throwIfBusy(sqlite3* connection)
+{
+    const int code = sqlite3_errcode(connection) & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        const char* file = sqlite3_db_filename(connection, "main");
+        throw DatabaseBusy(QString::fromUtf8(file != nullptr ? file : ""));
+    }
+}
+
 } // namespace
 
 Statement::Statement(sqlite3* connection, const QString& sql) : m_connection(connection), m_sql(sql)
@@ -46,6 +58,7 @@ Statement::Statement(sqlite3* connection, const QString& sql) : m_connection(con
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_connection));
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
+        throwIfBusy(m_connection);
         throw DbError(QStringLiteral("SQL の準備に失敗しました (%1): %2").arg(sql, message).toStdString());
     }
     if (tail != nullptr && !QByteArrayView(tail).trimmed().isEmpty()) {
@@ -65,6 +78,7 @@ Statement::~Statement()
 
 void Statement::fail(const char* what) const
 {
+    throwIfBusy(m_connection);
     throw DbError(QStringLiteral("%1 (%2): %3")
                       .arg(QString::fromUtf8(what), m_sql, QString::fromUtf8(sqlite3_errmsg(m_connection)))
                       .toStdString());

@@ -99,8 +99,48 @@ QString IpatClient::request(const RequestFields& fields)
              QStringLiteral("IPAT情報サービスから %1 秒以内に応答がありません").arg(m_timeout.count() / 1000.0)});
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError && !status.isValid())
-        throw TransportError({reply->error(), reply->errorString()});
+    if (reply->error() != QNetworkReply::NoError && !status.isValid()) {
+        // Qt's own text is English; the user reads the cause in Japanese,
+        // with Qt's text beside it for the rarer errors.
+        QString cause;
+        switch (reply->error()) {
+        case QNetworkReply::ConnectionRefusedError:
+            cause = QStringLiteral("接続を拒否されました（サービスが動いていないか、アドレスが違います）");
+            break;
+        case QNetworkReply::RemoteHostClosedError:
+            cause = QStringLiteral("応答の前に接続を切られました");
+            break;
+        case QNetworkReply::HostNotFoundError:
+            cause = QStringLiteral("サーバー %1 が見つかりません（アドレスかネットワークの設定を確かめてください）")
+                        .arg(url.host());
+            break;
+        case QNetworkReply::TimeoutError:
+            cause = QStringLiteral("接続が時間切れになりました");
+            break;
+        case QNetworkReply::SslHandshakeFailedError:
+            cause = QStringLiteral("安全な接続（TLS）を確立できません。証明書を確かめられませんでした");
+            break;
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+            cause = QStringLiteral("ネットワークにつながっていません");
+            break;
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+            cause = QStringLiteral("プロキシに接続できません（%1）").arg(reply->errorString());
+            break;
+        case QNetworkReply::TooManyRedirectsError:
+        case QNetworkReply::InsecureRedirectError:
+            cause = QStringLiteral("転送先が多すぎるか、安全でない転送先です");
+            break;
+        default:
+            cause = QStringLiteral("通信に失敗しました（%1）").arg(reply->errorString());
+            break;
+        }
+        throw TransportError({reply->error(), cause});
+    }
     return decodePage(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
 }
 

@@ -46,11 +46,16 @@ QString exportLine(const QVariant& RACECD, const QVariant& WAKBAN, const QVarian
     return fields.join(u',');
 }
 
-bool writeRaceCardText(db::Database& database, const QString& path)
+bool writeRaceCardText(db::Database& database, const QString& path, QString* problem)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const auto fail = [&](const QString& reason) {
+        if (problem)
+            *problem = reason;
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(file.errorString());
     try {
         const db::Snapshot rows =
             database.query(QString::fromUtf16(u"SELECT * FROM Q_出馬表 order by RACECD,総合率 desc,umaban"));
@@ -60,12 +65,12 @@ bool writeRaceCardText(db::Database& database, const QString& path)
                                             value(u"基準指数"), value(u"総合率"), value(u"odds"));
             const QByteArray bytes = common::encodeCp932(line) + QByteArrayLiteral("\r\n");
             if (file.write(bytes) != bytes.size())
-                return false;
+                return fail(file.errorString());
         }
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& error) {
+        return fail(QString::fromUtf8(error.what()));
     }
-    return file.flush();
+    return file.flush() || fail(file.errorString());
 }
 
 RaceCardExport exportRaceCards(db::Database& database, const QString& appFolder, const QString& CurKaisaibi,
@@ -73,7 +78,7 @@ RaceCardExport exportRaceCards(db::Database& database, const QString& appFolder,
 {
     RaceCardExport exported;
     exported.path = path.isEmpty() ? exportFilePath(appFolder, CurKaisaibi) : path;
-    exported.written = writeRaceCardText(database, exported.path);
+    exported.written = writeRaceCardText(database, exported.path, &exported.problem);
     return exported;
 }
 

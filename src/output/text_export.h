@@ -22,13 +22,15 @@ QString exportLine(const QVariant& RACECD, const QVariant& WAKBAN, const QVarian
 
 // Writes every row of Q_出馬表 (by race code, total rate highest first, horse
 // number) to path as CP932 lines ended by CR LF, replacing the file. Returns
-// false on any failure; lines written before it stay.
-bool writeRaceCardText(db::Database& database, const QString& path);
+// false on any failure, its cause in `problem` when given; lines written
+// before it stay.
+bool writeRaceCardText(db::Database& database, const QString& path, QString* problem = nullptr);
 
 // What an export did: the file it wrote, or tried to write.
 struct RaceCardExport {
     QString path;
     bool written = false;
+    QString problem; // why it was not written: the system's or the database's reason
 };
 
 // "実　行" of the export dialog and `tarbek-cli export`: the race cards to

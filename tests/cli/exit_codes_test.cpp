@@ -1,5 +1,9 @@
+#include "db/database.h"
 #include "support/cli_runner.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,7 +70,7 @@ TEST_F(ExitCodes, EveryCommandEndsWithItsStatusAndSaysWhy)
          2,
          ja(u"tarbek-cli: 不明なオプションです: --frobnicate（tarbek-cli --help で一覧を表示）")},
         {{"--folder"}, 2, ja(u"tarbek-cli: --folder にはフォルダを指定してください")},
-        {{"info", "--all"}, 2, ja(u"使い方: tarbek-cli [--folder DIR] info")},
+        {{"info", "--all"}, 2, ja(u"tarbek-cli: 不明なオプションです: --all\n使い方: tarbek-cli [--folder DIR] info")},
         {{"import"}, 2, ja(u"使い方: tarbek-cli [--folder DIR] import NAME [--additions]")},
         {{"card", "1"}, 2, ja(u"使い方: tarbek-cli [--folder DIR] card VENUE RACE [--tsv]")},
         {{"report", "--by", "horse"}, 2, ja(u"tarbek-cli: --by の値が正しくありません: horse")},
@@ -123,6 +127,99 @@ TEST_F(ExitCodes, TheHelpNamesTheStatusesAndAFolderWithoutADaySaysSo)
     const auto card = runCli(empty.path(), {"card", "1", "1"});
     EXPECT_EQ(card.status, 1);
     EXPECT_TRUE(card.err.startsWith(ja(u"tarbek-cli: 読み込んだ開催日がありません。"))) << card.err.toStdString();
+}
+
+// A run that did not do what it was asked ends with 1 or 2 and has no word
+// of success on standard output: the failure and its cause (the file, the
+// folder, the option) are on standard error.
+TEST_F(ExitCodes, AFailureIsNeverReportedAsDone)
+{
+    const QString missing = m_folder.filePath(QStringLiteral("mistyped"));
+    const struct {
+        QStringList arguments;
+        int status;
+        QString message; // the start of standard error
+        QString alsoSaid = {};
+    } cases[] = {
+        // an argument beginning with "-" is an option, never data
+        {{"note", "1", "11", "5", "-x"}, 2, ja(u"tarbek-cli: 不明なオプションです: -x\n使い方: ")},
+        {{"mark", "1", "11", "5", "--bogus"}, 2, ja(u"tarbek-cli: 不明なオプションです: --bogus")},
+        {{"import", "--kd9", "kd3_hb240602.LZH"}, 2, ja(u"tarbek-cli: 不明なオプションです: --kd9")},
+        {{"demo", "-3"}, 2, ja(u"tarbek-cli: 不明なオプションです: -3")},
+        // a mistyped --folder is not made into a new data folder
+        {{"--folder", missing, "card", "1", "1"}, 2, ja(u"tarbek-cli: フォルダがありません: ") + missing},
+        {{"--folder", missing, "import-all"}, 2, ja(u"tarbek-cli: フォルダがありません: ") + missing},
+        // a file that cannot be written is named with the cause
+        {{"export", "--output", "/nonexistent/x"},
+         1,
+         ja(u"tarbek-cli: ファイル出力でエラーが発生しました。 /nonexistent/x に書き出せません: "),
+         QStringLiteral("No such file or directory")},
+        {{"lookup", "export", ja(u"T_指数"), "/nonexistent/x.csv"},
+         1,
+         ja(u"tarbek-cli: /nonexistent/x.csv に書き込めません: ")},
+        {{"results", "kd3_ib990101.LZH"}, 1, ja(u"tarbek-cli: ")},
+    };
+    for (const auto& c : cases) {
+        const auto run = runCli(m_folder.path(), c.arguments);
+        const std::string what = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.status, c.status) << what << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << what << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith(c.message)) << what << "\n"
+                                                   << run.err.toStdString() << "\nexpected " << c.message.toStdString();
+        EXPECT_TRUE(run.err.contains(c.alsoSaid)) << what << "\n" << run.err.toStdString();
+    }
+    EXPECT_FALSE(QDir(missing).exists());
+    // info is how a new data folder is made.
+    const auto made = runCli(m_folder.path(), {"--folder", missing, "info"});
+    EXPECT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_TRUE(QFile::exists(missing + QStringLiteral("/tbekPro.mdb")));
+}
+
+// rank and import that could not write the history (a folder where the file
+// should be) say that the work is not complete, and print no summary.
+TEST_F(ExitCodes, AWarningEndsWithOneAndNoSummary)
+{
+    ASSERT_TRUE(QFile::remove(m_folder.filePath(QStringLiteral("history.db"))));
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("history.db/blocked")));
+    for (const QStringList& arguments : {QStringList{"rank"}, QStringList{"import", "kd3_hb240602.LZH"}}) {
+        const auto run = runCli(m_folder.path(), arguments);
+        const std::string what = arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.status, 1) << what << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << what << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(ja(u"完了していません"))) << what << "\n" << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(ja(u"指数を計算しました"))) << what;
+    }
+}
+
+// Under another connection's lock a command waits, then says in Japanese
+// that the database is in use, without the statement it ran.
+TEST_F(ExitCodes, ABusyDatabaseIsSaidWithoutSql)
+{
+    tarbek::db::Database holder;
+    holder.open(m_folder.filePath(QStringLiteral("tbekPro.mdb")));
+    holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    const auto run = runCli(m_folder.path(), {"card", "1", "11"});
+    holder.execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.startsWith(ja(u"tarbek-cli: データベース "))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(ja(u"使用中"))) << run.err.toStdString();
+    for (const char* sql : {"SQL", "SELECT", "database is locked"})
+        EXPECT_FALSE(run.err.contains(QLatin1String(sql))) << run.err.toStdString();
+}
+
+// The result that cannot reach standard output (a full disk) is a failure.
+TEST_F(ExitCodes, AFullStandardOutputEndsWithOne)
+{
+    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"card", "1", "11"}}) {
+        QProcess program;
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(QStringLiteral(TARBEK_CLI_PATH), QStringList{"--folder", m_folder.path()} + arguments);
+        ASSERT_TRUE(program.waitForFinished(60000));
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(ja(u"tarbek-cli: 標準出力に書き込めません: "))) << err.toStdString();
+    }
 }
 
 } // namespace

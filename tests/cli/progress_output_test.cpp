@@ -105,9 +105,9 @@ ImportRun runImport(const QString& folder, const QStringList& options, bool term
 QStringList dayImportStages()
 {
     return {
-        QStringLiteral("kd3_hb240602\\.LZH \\(KD3\\)"), u16(u"出馬表　読込み中！！ (\\d+)/\\1") + kTime,
-        u16(u"競走馬　読込み中！！ \\d+件") + kTime,    u16(u"予想オッズ　読込み中！！") + kTime,
-        u16(u"ランキング作成中 (\\d+)/\\1R") + kTime,
+        QStringLiteral("kd3_hb240602\\.LZH \\(KD3\\)"), u16(u"出馬表　読込み済み (\\d+)/\\1") + kTime,
+        u16(u"競走馬　読込み済み \\d+件") + kTime,      u16(u"予想オッズ　読込み済み") + kTime,
+        u16(u"ランキング作成済み (\\d+)/\\1R") + kTime,
     };
 }
 
@@ -216,7 +216,7 @@ TEST(ProgressOutput, AMessageInTheMiddleOfAStageKeepsItsOwnLine)
         stream.flush();
         expectLines(screenLines(text),
                     {u16(u"確認メッセージ: 出馬表（kol_den2\\.txt）が見つかりません。"),
-                     u16(u"出馬表　読込み中！！ 5/5") + kTime},
+                     u16(u"出馬表　読込み済み 5/5") + kTime},
                     style == cli::ProgressStyle::Terminal ? QStringLiteral("terminal") : QStringLiteral("log"));
     }
 }
@@ -229,7 +229,7 @@ struct ProgramRun {
     QByteArray err;
 };
 
-ProgramRun runProgram(const QStringList& arguments, bool terminal)
+ProgramRun runProgram(const QStringList& arguments, bool terminal, unsigned short columns = 0)
 {
     ProgramRun run;
     std::array<int, 2> outPipe{-1, -1};
@@ -237,7 +237,10 @@ ProgramRun runProgram(const QStringList& arguments, bool terminal)
     if (pipe(outPipe.data()) != 0)
         return run;
     if (terminal) {
-        if (openpty(&errPair[0], &errPair[1], nullptr, nullptr, nullptr) != 0)
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = columns;
+        if (openpty(&errPair[0], &errPair[1], nullptr, nullptr, columns > 0 ? &size : nullptr) != 0)
             return run;
         // The bytes as the program wrote them, without the terminal's
         // newline translation.
@@ -347,6 +350,36 @@ TEST(ProgressOutput, TheProgramDrawsInPlaceOnAPseudoTerminalAndWritesLinesOnAPip
         } else {
             EXPECT_FALSE(err.contains(u'\r')) << c.name;
             EXPECT_FALSE(err.contains(u'%')) << c.name;
+        }
+    }
+}
+
+// On a narrow terminal every line drawn in place fits its width, so that
+// the terminal never wraps it (a wrapped line leaves a copy per redraw): the
+// bar narrows and the item in hand is cut, the finished lines stay whole
+// where they fit.
+TEST(ProgressOutput, EveryLineDrawnFitsANarrowTerminal)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_EQ(test::runCli(folder.path(), {QStringLiteral("demo"), QStringLiteral("20240602"), QStringLiteral("--days"),
+                                           QStringLiteral("2")})
+                  .status,
+              0);
+    for (const unsigned short columns : {40, 60}) {
+        for (const char* command : {"import", "import-all"}) {
+            QStringList arguments{QStringLiteral("--folder"), folder.path(), QLatin1String(command)};
+            if (QLatin1String(command) == QLatin1String("import"))
+                arguments << QStringLiteral("kd3_hb240602.LZH");
+            const ProgramRun run = runProgram(arguments, true, columns);
+            const std::string where = std::string(command) + " at " + std::to_string(columns);
+            ASSERT_EQ(run.status, 0) << where << QString::fromUtf8(run.err).toStdString();
+            const QString err = QString::fromUtf8(run.err);
+            ASSERT_TRUE(err.contains(u'\r')) << where;
+            for (QString drawn : err.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts)) {
+                drawn.remove(QStringLiteral("\x1b[K"));
+                EXPECT_LT(cli::displayWidth(drawn), columns) << where << ": " << drawn.toStdString();
+            }
         }
     }
 }

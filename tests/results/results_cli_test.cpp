@@ -37,7 +37,10 @@ TEST_F(ResultsCli, DemoDayResultsAreRegistered)
     for (int round = 0; round < 2; ++round) {
         const test::CliRun run = cli({"results", "KD3_IB240602.lzh"});
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"データ登録が完了しました。"))) << run.err.toStdString();
+        // The summary is the command's result; the stage's line ends read, with every race.
+        EXPECT_TRUE(run.out.startsWith(QString::fromUtf16(u"成績 kd3_ib240602.LZH の払戻を登録しました。")))
+            << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"成績　読込み済み 36/36 ("))) << run.err.toStdString();
     }
     db::Database database;
     database.open(folder() + "/tbekPro.mdb");
@@ -75,7 +78,9 @@ TEST_F(ResultsCli, AMissingResultsFileFails)
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"成績（kol_sei1.kd2）が見つかりません。")))
         << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QString::fromUtf16(u"データ登録が完了しました。"))) << run.err.toStdString();
+    // No word of success when the exit says it failed.
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains(QString::fromUtf16(u"データ登録が完了しました。"))) << run.err.toStdString();
 }
 
 // The command writes the file the dialog writes, under the meeting date's name.
@@ -98,6 +103,9 @@ TEST_F(ResultsCli, ExportWritesTheDialogsFile)
     const test::CliRun blocked = cli({"export", "--output", path + "/tb.txt"});
     EXPECT_EQ(blocked.status, 1);
     EXPECT_TRUE(blocked.err.contains(QString::fromUtf16(u"ファイル出力でエラーが発生しました。")));
+    // The file and the system's reason are named.
+    EXPECT_TRUE(blocked.err.contains(path + QStringLiteral("/tb.txt ")));
+    EXPECT_TRUE(blocked.out.isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/ui/desktop.h"
 
+#include "app/desktop_arguments.h"
 #include "app/display_scale.h"
 #include "app/folder_location.h"
 #include "app/layout.h"
@@ -132,7 +133,15 @@ int runDesktop(int argc, char** argv)
             std::printf("tarbek (タルベク) %s\n", common::kVersion);
             return 0;
         }
-        // Anything else is Qt's own (-platform, -style, ...): QApplication reads it.
+    }
+    // Qt's own options (-platform, -style, ...) are QApplication's; anything
+    // else is refused, as the command line refuses an unknown option.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const QString unknown = unknownDesktopArgument(arguments); !unknown.isEmpty()) {
+        std::fprintf(stderr, "%s\n", unknownDesktopArgumentText(unknown).toLocal8Bit().constData());
+        return 2;
     }
     if (!hasDisplay()) {
         std::fprintf(stderr,
