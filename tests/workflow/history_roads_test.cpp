@@ -578,7 +578,8 @@ TEST_F(HistoryImport, CliImportAllThenReport)
     ASSERT_EQ(report.status, 0) << report.err.toStdString();
     EXPECT_TRUE(report.out.contains(QString::fromUtf16(u"予想人気"))) << report.out.toStdString();
     EXPECT_TRUE(report.out.contains(QString::fromUtf16(u"開催日数: 1"))) << report.out.toStdString();
-    QFile file(csv);
+    // One file per table, named after the one given: the ranks' first.
+    QFile file(folder + QStringLiteral("/report-ranks.csv"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // 予 in CP932, with no byte order mark before it.
     EXPECT_TRUE(file.readAll().startsWith("\x97\x5c"));
