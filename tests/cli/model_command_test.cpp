@@ -53,14 +53,18 @@ TEST_F(ForecastCommands, HistoryCsvHasEveryRunnerAndARefitGivesTheSameFigures)
     ASSERT_EQ(before.status, 0) << before.err.toStdString();
     const QStringList lines = before.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 400);
-    EXPECT_EQ(
-        lines.first(),
-        QString::fromUtf16(u"日付,レースコード,場所,R,馬番,馬名,予想単勝,単勝オッズ,総合率,勝率,複勝率,期待値,着順"));
+    // The first thirteen columns, as scripts have read them; the others
+    // follow (data_out_test.cpp reads them all).
+    EXPECT_TRUE(lines.first().startsWith(
+        QString::fromUtf16(u"日付,レースコード,場所,R,馬番,馬名,予想単勝,単勝オッズ,総合率,勝率,複勝率,期待値,着順,")))
+        << lines.first().toStdString();
     int forecast = 0;
     int winners = 0;
     for (const QString& line : lines.mid(1)) {
         const QStringList fields = line.split(u',');
-        ASSERT_EQ(fields.size(), 13) << line.toStdString();
+        // A dead heat's placings are one quoted field with a comma, which
+        // this split takes apart: only the leading columns are counted on.
+        ASSERT_GE(fields.size(), tarbek::history::historyCsvColumns().size()) << line.toStdString();
         forecast += fields.at(9).isEmpty() ? 0 : 1;
         winners += fields.at(12) == u"1" ? 1 : 0;
         if (fields.at(0) < u"20240601") {
