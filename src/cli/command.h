@@ -30,6 +30,10 @@ class CommandContext {
 public:
     CommandContext(const app::AppFolders& folders, QStringList arguments, QTextStream& out, QTextStream& err,
                    common::Clock& clock);
+    // Leaves no rollback journal beside the race database.
+    ~CommandContext();
+    CommandContext(const CommandContext&) = delete;
+    CommandContext& operator=(const CommandContext&) = delete;
 
     const QStringList& arguments() const { return m_arguments; }
     QTextStream& out() { return m_out; }

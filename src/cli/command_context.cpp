@@ -14,6 +14,17 @@ CommandContext::CommandContext(const app::AppFolders& folders, QStringList argum
 {
 }
 
+CommandContext::~CommandContext()
+{
+    if (!m_opened)
+        return;
+    try {
+        db::releaseKeptJournal(m_state->database);
+    } catch (const std::exception&) {
+        // Busy: another connection writes, and its journal is its own.
+    }
+}
+
 app::AppState& CommandContext::openState()
 {
     if (m_opened)

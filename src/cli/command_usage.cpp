@@ -55,7 +55,14 @@ CommandUsage parseUsage(const QString& usage)
     // An option whose bracket stays open ("[--from yyyymmdd]"), or that stands
     // outside brackets ("--every MINUTES"), takes the next word as its value.
     qsizetype waitingForValue = -1;
+    // Within parentheses ("(--top N | --ev-min PERCENT)") a bar separates
+    // options, not forms of the command.
+    int group = 0;
     for (const QString& token : usage.split(u' ', Qt::SkipEmptyParts)) {
+        if (token == u"|" && group > 0) {
+            waitingForValue = -1;
+            continue;
+        }
         if (token == u"|") {
             parsed.forms.append(QList<UsageArgument>());
             atName = true;
@@ -63,11 +70,16 @@ CommandUsage parseUsage(const QString& usage)
             continue;
         }
         qsizetype open = 0;
-        while (open < token.size() && token.at(open) == u'[')
+        while (open < token.size() && (token.at(open) == u'[' || token.at(open) == u'(')) {
+            group += token.at(open) == u'(' ? 1 : 0;
             ++open;
+        }
         qsizetype close = 0;
-        while (close < token.size() - open && token.at(token.size() - 1 - close) == u']')
+        while (close < token.size() - open &&
+               (token.at(token.size() - 1 - close) == u']' || token.at(token.size() - 1 - close) == u')')) {
+            group -= token.at(token.size() - 1 - close) == u')' ? 1 : 0;
             ++close;
+        }
         const QString word = token.mid(open, token.size() - open - close);
         if (atName) {
             atName = false;

@@ -75,10 +75,11 @@ QString roffUsage(const QString& usage)
     bool first = true;
     for (const QString& token : usage.split(u' ', Qt::SkipEmptyParts)) {
         qsizetype open = 0;
-        while (open < token.size() && token.at(open) == u'[')
+        while (open < token.size() && (token.at(open) == u'[' || token.at(open) == u'('))
             ++open;
         qsizetype close = 0;
-        while (close < token.size() - open && token.at(token.size() - 1 - close) == u']')
+        while (close < token.size() - open &&
+               (token.at(token.size() - 1 - close) == u']' || token.at(token.size() - 1 - close) == u')'))
             ++close;
         const QString word = token.mid(open, token.size() - open - close);
         if (word == u"|" || word.isEmpty()) {

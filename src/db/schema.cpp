@@ -110,6 +110,15 @@ void keepJournalBetweenWrites(Database& database)
     database.execute(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kKeptJournalBytes));
 }
 
+void releaseKeptJournal(Database& database)
+{
+    if (!database.isOpen() || database.inTransaction())
+        return;
+    // Leaving PERSIST for DELETE deletes the journal, under the engine's own
+    // locks.
+    database.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+}
+
 void openRaceDatabase(Database& database, const QString& path)
 {
     if (!QFileInfo::exists(path))

@@ -16,6 +16,13 @@ void createRaceDatabase(const QString& path);
 // (journal_mode PERSIST), within a bound, instead of deleting it at each commit.
 void keepJournalBetweenWrites(Database& database);
 
+// Removes the journal kept between writes, when the connection's last write
+// is behind it (a command of tarbek-cli that ends): none stays beside the
+// database. The connection deletes its journals from then on. Nothing is done
+// while a transaction is open, or while another connection writes (the
+// engine then keeps the file).
+void releaseKeptJournal(Database& database);
+
 // Opens the race database at path, creating it first when the file is missing
 // and upgrading an older schema version; a newer file is refused (DbError).
 void openRaceDatabase(Database& database, const QString& path);
