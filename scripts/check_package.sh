@@ -85,20 +85,28 @@ wait "$desktop_pid" 2>/dev/null || true
 desktop_pid=""
 
 step "manual pages"
-# Rendered as a user of a UTF-8 terminal reads them: every Japanese line of
-# --help is there, not turned into question marks by a build in the C locale.
+# Rendered as a user of a UTF-8 terminal reads them: every section a manual
+# page has, no warning of troff (a line it cannot break, a name split by a
+# hyphen), no Japanese turned into question marks, and every command of
+# tarbek-cli --help in the page.
 for page in tarbek tarbek-cli; do
-  rendered=$(LANG=C.UTF-8 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$usr/share/man/man1/$page.1.gz" 2>/dev/null)
+  source_page="$usr/share/man/man1/$page.1.gz"
+  warnings=$(LANG=C.UTF-8 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$source_page" 2>&1 >/dev/null)
+  [[ -z "$warnings" ]] || fail "$page.1 renders with warnings: $warnings"
+  rendered=$(LANG=C.UTF-8 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$source_page" 2>/dev/null)
   grep -q -- "--version" <<<"$rendered" || fail "man -l $page"
   ! grep -q '??' <<<"$rendered" || fail "$page.1 holds question marks where text was: $(grep -m1 '??' <<<"$rendered")"
-  heading=$(LC_ALL=C.UTF-8 "$usr/bin/$page" --help 2>&1 | grep -m1 -P '[\p{Han}\p{Hiragana}\p{Katakana}]' |
-            sed -E 's/^[[:space:]]+//')
-  [[ -n "$heading" ]] || fail "$page --help has no Japanese line"
-  # The page breaks lines at blanks: the heading's first words are whole.
-  key=$(LC_ALL=C.UTF-8 bash -c 'h=${1%% *}; echo "${h:0:12}"' _ "$heading")
-  grep -qF -- "$key" <<<"$rendered" || fail "$page.1 lacks the heading of --help: $heading"
+  sections=(NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES "SEE ALSO")
+  [[ "$page" == tarbek-cli ]] && sections+=(COMMANDS)
+  for section in "${sections[@]}"; do
+    zcat "$source_page" | grep -qxF ".SH $section" || fail "$page.1 has no section $section"
+  done
+  ! zcat "$source_page" | grep -q "help2man" || fail "$page.1 is made by help2man"
 done
-grep -q "import-all" <<<"$(MANWIDTH=80 man -l "$usr/share/man/man1/tarbek-cli.1.gz" 2>/dev/null)" || fail "no commands in the page"
+for command in $(LC_ALL=C.UTF-8 "$cli" --help | sed -n '/^コマンド:/,/^[^ ]/p' | grep -oP '^  \K[a-z][a-z0-9-]*'); do
+  grep -qE "^ {7}$command( |$)" <<<"$(MANWIDTH=80 man -l "$usr/share/man/man1/tarbek-cli.1.gz" 2>/dev/null)" ||
+    fail "tarbek-cli.1 lacks the command $command"
+done
 
 step "systemd user units"
 # Checked as systemd would load them, with the service's program taken from

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace tarbek::bets {
@@ -106,20 +107,14 @@ bool moreLikely(const Combination& a, const Combination& b)
     return a.probability != b.probability ? a.probability > b.probability : a.numbers < b.numbers;
 }
 
-// The `count` most likely combinations, without sorting all 4,896 of an
-// 18-runner ３連単.
-std::vector<Combination> mostLikely(std::vector<Combination> all, int count)
-{
-    const size_t kept = std::min(all.size(), static_cast<size_t>(std::max(count, 0)));
-    std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(kept), all.end(), moreLikely);
-    all.resize(kept);
-    return all;
-}
-
 std::vector<Ticket> chooseTickets(const BacktestRace& race, const BacktestRule& rule)
 {
     std::vector<Combination> chosen;
-    std::vector<Combination> all = combinations(fieldOf(race, forecastWins(race)), rule.type);
+    const RaceField field = fieldOf(race, forecastWins(race));
+    if (rule.selection == Selection::Top)
+        chosen = mostLikelyCombinations(field, rule.type, rule.top);
+    const std::vector<Combination> all =
+        rule.selection == Selection::Top ? std::vector<Combination>{} : combinations(field, rule.type);
     switch (rule.selection) {
     case Selection::ExpectedValue:
         for (const Combination& combination : all) {
@@ -130,7 +125,6 @@ std::vector<Ticket> chooseTickets(const BacktestRace& race, const BacktestRule& 
         std::sort(chosen.begin(), chosen.end(), moreLikely);
         break;
     case Selection::Top:
-        chosen = mostLikely(std::move(all), rule.top);
         break;
     case Selection::Probability:
         for (const Combination& combination : all) {
@@ -171,7 +165,12 @@ qint64 returnOf(const BacktestRace& race, BetType type, const Combination& combi
         if (payout.type == type && payout.numbers == combination.numbers)
             paid += payout.yen;
     }
-    return paid * stake / 100;
+    // A synthetic edge compounded over years can take the bank past what
+    // yen can hold; the figure then stays at its ceiling instead of
+    // wrapping round to a loss.
+    const __int128 yen = static_cast<__int128>(paid) * stake / 100;
+    constexpr qint64 kCeiling = std::numeric_limits<qint64>::max() / 4;
+    return yen > kCeiling ? kCeiling : static_cast<qint64>(yen);
 }
 
 bool hasPayoutOf(const BacktestRace& race, BetType type)
@@ -197,9 +196,13 @@ std::vector<qint64> stakesOf(const std::vector<Ticket>& tickets, const BacktestR
     const qint64 cash = dayBank - stakedToday;
     if (dayBank <= 0 || cash < rule.stakes.unit)
         return stakes;
+    // A bank grown past a trillion yen (a synthetic edge compounded for
+    // years) is sized as a trillion: JRA's pools are far smaller, and the
+    // sums of stakes stay within what yen can count.
+    constexpr qint64 kLargestSizedBank = 1'000'000'000'000;
     StakeRules sizing = rule.stakes;
-    sizing.bank = dayBank;
-    sizing.raceCap = std::min(rule.stakes.raceCap, static_cast<double>(cash) / static_cast<double>(dayBank));
+    sizing.bank = std::min(dayBank, kLargestSizedBank);
+    sizing.raceCap = std::min(rule.stakes.raceCap, static_cast<double>(cash) / static_cast<double>(sizing.bank));
     std::vector<KellyCandidate> candidates;
     for (const Ticket& ticket : tickets)
         candidates.push_back(
@@ -376,7 +379,7 @@ BacktestResult runBacktest(std::span<const BacktestRace> races, const BacktestRu
         if (market.empty())
             continue;
         const int bought = static_cast<int>(result.placed.size() - firstPlaced);
-        std::vector<Combination> favourites = mostLikely(combinations(fieldOf(race, market), rule.type), bought);
+        const std::vector<Combination> favourites = mostLikelyCombinations(fieldOf(race, market), rule.type, bought);
         ++result.baselineRaces;
         for (const Combination& favourite : favourites) {
             if (refunded(race, rule.type, favourite))

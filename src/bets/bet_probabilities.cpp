@@ -66,37 +66,51 @@ std::optional<Ordering> orderingOf(const RaceField& field)
 }
 
 // The chance of each later draw among the runners left. The sum of the rest
-// is taken afresh, not as the whole less the runners placed: with one
-// runner all but certain that difference would be rounding alone. Runners
-// left whose strengths all underflowed share the draw evenly.
-template <typename Visit> void drawAmongRest(const std::vector<double>& strength, int first, int second, Visit&& visit)
+// is the whole less the runners placed, unless that difference is a small
+// part of the whole: with one runner all but certain it would be rounding
+// alone, and the rest is summed afresh. Runners left whose strengths all
+// underflowed share the draw evenly.
+template <typename Visit>
+void drawAmongRest(const std::vector<double>& strength, double total, int first, int second, Visit&& visit)
 {
-    double rest = 0;
-    int left = 0;
-    for (int j = 0; j < static_cast<int>(strength.size()); ++j) {
-        if (j != first && j != second) {
-            rest += strength[j];
-            ++left;
-        }
+    const int count = static_cast<int>(strength.size());
+    double rest = total - strength[first] - (second >= 0 ? strength[second] : 0.0);
+    if (rest < 1e-3 * total) {
+        rest = 0;
+        for (int j = 0; j < count; ++j)
+            rest += j != first && j != second ? strength[j] : 0.0;
     }
-    for (int j = 0; j < static_cast<int>(strength.size()); ++j) {
+    const int left = count - (second >= 0 ? 2 : 1);
+    const double scale = rest > 0 ? 1 / rest : 0.0;
+    for (int j = 0; j < count; ++j) {
         if (j != first && j != second)
-            visit(j, rest > 0 ? strength[j] / rest : 1.0 / left);
+            visit(j, rest > 0 ? strength[j] * scale : 1.0 / left);
     }
+}
+
+double sumOf(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (double value : values)
+        sum += value;
+    return sum;
 }
 
 // Calls visit(a, b, probability) for every ordered pair of first and second.
 template <typename Visit> void forEachExacta(const Ordering& ordering, Visit&& visit)
 {
+    const double total = sumOf(ordering.second);
     for (int a = 0; a < ordering.size(); ++a)
-        drawAmongRest(ordering.second, a, -1, [&](int b, double share) { visit(a, b, ordering.win[a] * share); });
+        drawAmongRest(ordering.second, total, a, -1,
+                      [&](int b, double share) { visit(a, b, ordering.win[a] * share); });
 }
 
 // Calls visit(a, b, c, probability) for every ordered first three.
 template <typename Visit> void forEachTrifecta(const Ordering& ordering, Visit&& visit)
 {
+    const double total = sumOf(ordering.third);
     forEachExacta(ordering, [&](int a, int b, double ab) {
-        drawAmongRest(ordering.third, a, b, [&](int c, double share) { visit(a, b, c, ab * share); });
+        drawAmongRest(ordering.third, total, a, b, [&](int c, double share) { visit(a, b, c, ab * share); });
     });
 }
 
@@ -283,7 +297,50 @@ BetTable tableOf(const std::optional<Ordering>& ordering, BetType type)
     return table;
 }
 
+bool moreLikely(const Combination& a, const Combination& b)
+{
+    return a.probability != b.probability ? a.probability > b.probability : a.numbers < b.numbers;
+}
+
 } // namespace
+
+std::vector<Combination> mostLikelyCombinations(const RaceField& field, BetType type, int count)
+{
+    const std::optional<Ordering> ordering = orderingOf(field);
+    if (!ordering || count <= 0)
+        return {};
+    std::vector<Combination> kept;
+    if (type == BetType::Trifecta && ordering->size() >= 3) {
+        // The ordering's terms go through a heap of the best `count` (its
+        // front the least of them): 4,896 terms are never stored or sorted,
+        // and a first two less likely than the least kept has no third worth
+        // drawing.
+        kept.reserve(static_cast<size_t>(count) + 1);
+        const double third = sumOf(ordering->third);
+        forEachExacta(*ordering, [&](int a, int b, double ab) {
+            if (static_cast<int>(kept.size()) == count && ab < kept.front().probability)
+                return;
+            drawAmongRest(ordering->third, third, a, b, [&](int c, double share) {
+                const double p = ab * share;
+                const Combination next{{ordering->numbers[a], ordering->numbers[b], ordering->numbers[c]}, p};
+                if (static_cast<int>(kept.size()) == count && !moreLikely(next, kept.front()))
+                    return;
+                kept.push_back(next);
+                std::push_heap(kept.begin(), kept.end(), moreLikely);
+                if (static_cast<int>(kept.size()) > count) {
+                    std::pop_heap(kept.begin(), kept.end(), moreLikely);
+                    kept.pop_back();
+                }
+            });
+        });
+    } else {
+        kept = combinationsOf(*ordering, type);
+    }
+    const size_t size = std::min(kept.size(), static_cast<size_t>(count));
+    std::partial_sort(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(size), kept.end(), moreLikely);
+    kept.resize(size);
+    return kept;
+}
 
 RaceField raceField(std::vector<FieldRunner> runners, const model::PlacePowers& powers)
 {
@@ -301,11 +358,17 @@ QString combinationText(BetType type, const Combination& combination)
     const int count = numbersPerCombination(type);
     if (count == 1)
         return QString::number(combination.numbers[0]);
-    const int width = type == BetType::BracketQuinella ? 1 : 2;
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += QStringLiteral("%1").arg(combination.numbers[i], width, 10, QLatin1Char('0'));
-    return text;
+    // Written digit by digit: a back-test writes one per ticket bought.
+    const bool brackets = type == BetType::BracketQuinella;
+    char16_t digits[6];
+    int length = 0;
+    for (int i = 0; i < count; ++i) {
+        const int number = std::clamp(combination.numbers[i], 0, 99);
+        if (!brackets)
+            digits[length++] = static_cast<char16_t>(u'0' + number / 10);
+        digits[length++] = static_cast<char16_t>(u'0' + number % 10);
+    }
+    return QString::fromUtf16(digits, length);
 }
 
 double fairOdds(double probability)

@@ -51,6 +51,10 @@ struct Combination {
 // or (枠連) a starter without a bracket.
 std::vector<Combination> combinations(const RaceField& field, BetType type);
 
+// The `count` most likely combinations of the type, most likely first (ties
+// by their numbers), without ranking all 4,896 of an 18-runner ３連単.
+std::vector<Combination> mostLikelyCombinations(const RaceField& field, BetType type, int count);
+
 // The text the history's payouts give the combination: the number alone
 // for 単勝 and 複勝 ("5"), one digit per bracket for 枠連 ("36"), two digits
 // per horse for the rest ("0512", "050112").

@@ -303,6 +303,23 @@ TEST(BetProbabilities, ARunnerAllButCertainLeavesNoNaN)
     }
 }
 
+TEST(BetProbabilities, TheMostLikelyAreTheHeadOfTheRankedTable)
+{
+    const RaceField field = randomField(18, 11);
+    for (BetType type : {BetType::Trifecta, BetType::Trio, BetType::Win, BetType::Exacta}) {
+        const BetTable table = betTable(field, type);
+        for (int count : {1, 10, 5000}) {
+            const std::vector<Combination> top = mostLikelyCombinations(field, type, count);
+            ASSERT_EQ(top.size(), std::min<size_t>(count, table.rows.size()));
+            for (size_t i = 0; i < top.size(); ++i) {
+                EXPECT_EQ(combinationText(type, top[i]), table.rows[i].text) << japaneseName(type).toStdString();
+                EXPECT_DOUBLE_EQ(top[i].probability, table.rows[i].probability);
+            }
+        }
+    }
+    EXPECT_TRUE(mostLikelyCombinations(field, BetType::Trifecta, 0).empty());
+}
+
 TEST(BetProbabilities, TablesRankFormationsAndPickAxisAndPartners)
 {
     const RaceField field = randomField(10, 10);
