@@ -189,7 +189,7 @@ TEST_F(LookupTablesTest, CommandLineRankPrintsItsStageAndSummaryAndAppliesAdditi
     const test::CliRun plain = test::runCli(m_install.path(), {QStringLiteral("rank")});
     ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
     // The stage, as in a log, with its race count; the summary is the result.
-    const QRegularExpression stage(u16(u"^ランキング作成中 2/2R \\(\\d+\\.\\d s\\)\n$"));
+    const QRegularExpression stage(u16(u"^ランキング作成済み 2/2R \\(\\d+\\.\\d s\\)\n$"));
     EXPECT_TRUE(stage.match(plain.err).hasMatch()) << plain.err.toStdString();
     const QRegularExpression summary(u16(u"^指数を計算しました（2 レース）。 \\(\\d+\\.\\d s\\)\n$"));
     EXPECT_TRUE(summary.match(plain.out).hasMatch()) << plain.out.toStdString();
