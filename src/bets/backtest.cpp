@@ -102,11 +102,6 @@ std::vector<double> marketWins(const BacktestRace& race)
     return win;
 }
 
-bool moreLikely(const Combination& a, const Combination& b)
-{
-    return a.probability != b.probability ? a.probability > b.probability : a.numbers < b.numbers;
-}
-
 std::vector<Ticket> chooseTickets(const BacktestRace& race, const BacktestRule& rule)
 {
     std::vector<Combination> chosen;

@@ -297,12 +297,12 @@ BetTable tableOf(const std::optional<Ordering>& ordering, BetType type)
     return table;
 }
 
+} // namespace
+
 bool moreLikely(const Combination& a, const Combination& b)
 {
     return a.probability != b.probability ? a.probability > b.probability : a.numbers < b.numbers;
 }
-
-} // namespace
 
 std::vector<Combination> mostLikelyCombinations(const RaceField& field, BetType type, int count)
 {

@@ -41,6 +41,9 @@ struct Combination {
     double probability = 0;
 };
 
+// The order of a ranked table: the likelier first, ties by their numbers.
+bool moreLikely(const Combination& a, const Combination& b);
+
 // Every combination of the type among the starters (the scratched out), in
 // the order of their numbers, with its probability by exact enumeration of
 // the ordering. Their probabilities sum to 1; for 複勝 to the places paid

@@ -18,7 +18,7 @@ bool withinUnitInterval(double value)
     return std::isfinite(value) && value > 0 && value <= 1;
 }
 
-QString percentText(double share)
+QString shareAsPercent(double share)
 {
     return std::isfinite(share) ? QString::number(100 * share, 'g', 4) + u'%' : QStringLiteral("NaN");
 }
@@ -71,7 +71,7 @@ QString stakeRulesProblem(const StakeRules& rules)
             .arg(std::isfinite(rules.fraction) ? QString::number(rules.fraction) : QStringLiteral("NaN"));
     if (!withinUnitInterval(rules.raceCap))
         return QString::fromUtf16(u"1レースの賭け金の上限は資金の 0 % より大きく 100 % 以下で指定してください（%1）")
-            .arg(percentText(rules.raceCap));
+            .arg(shareAsPercent(rules.raceCap));
     if (rules.unit <= 0)
         return QString::fromUtf16(u"賭け金の単位は 1 円以上で指定してください");
     return {};
