@@ -67,8 +67,9 @@ const QList<Command>& commands()
          "デスクトップ版の表示倍率を表示／設定します（次回の起動から有効）", runScale},
         {"address", "address [URL]", "IPAT情報サービスのアドレス（設定 [IPAT] Address）を表示／設定します", runAddress},
         {"login", "login [INET-ID]", "IPAT情報サービスにログインし、ログイン情報を設定に保存します", runLogin},
-        {"odds", "odds [--yes] | odds --every MINUTES [--until HH:MM]",
-         "開催日の全レースの単勝オッズを取得します（失敗後も続行: --yes。--every: 最終レースの発走時刻まで繰り返し）",
+        {"odds", "odds [--yes] | odds --every MINUTES [--until HH:MM] [--any-day]",
+         "開催日の全レースの単勝オッズを取得します（失敗後も続行: --yes。--every: 最終レースの発走時刻まで繰り返し、"
+         "読み込んだ日が今日でなければ --any-day のときだけ）",
          runOdds},
         {"odds-history", "odds-history VENUE RACE [--csv FILE]",
          "レースの単勝オッズの推移（予想オッズと取得ごとの値）を表示します（CSV: --csv）", runOddsHistory},

@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/day_check.h"
 
 #include "app/settings.h"
 #include "online/downloads.h"
@@ -151,6 +152,7 @@ int runOddsRounds(CommandContext& context, QStringList arguments, common::Clock&
                               QString::fromUtf16(u"--until には時刻を HH:MM の形で指定してください: ") + *untilText);
     }
     arguments.removeAll(QStringLiteral("--yes"));
+    const bool anyDay = arguments.removeAll(QStringLiteral("--any-day")) > 0;
     if (!everyIsNumber || every < 1)
         return usageError(context, QString::fromUtf16(u"--every には 1 以上の分数を指定してください"));
     if (!arguments.isEmpty())
@@ -159,6 +161,12 @@ int runOddsRounds(CommandContext& context, QStringList arguments, common::Clock&
     const QString date = workflow::meetingDate(state);
     if (date.isEmpty()) {
         sayNoDay(context);
+        return 1;
+    }
+    // Last week's card would be followed all day by odds that no longer
+    // move, each round reported as done.
+    if (!anyDay && !loadedDayIsToday(date, clock.now())) {
+        context.err() << "tarbek-cli: " << loadedDayIsNotTodayText(date, clock.now()) << "\n";
         return 1;
     }
     const std::optional<QDateTime> stop = online::oddsRoundsStop(state.database, date, until);

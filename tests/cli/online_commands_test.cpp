@@ -255,6 +255,21 @@ TEST_F(OnlineCommands, OddsEveryRepeatsUntilTheLastStartWithOneLinePerRound)
     ASSERT_EQ(m_server.requests().size(), before + 7);
     EXPECT_TRUE(m_server.requests().at(before + 1).body.contains("&w=RENEWED&"));
 
+    // Last week's card is not followed unless asked for.
+    test::ManualClock nextWeek(QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
+    const qsizetype asked = m_server.requests().size();
+    const auto stale = runCli(m_install.path(), {"odds", "--every", "5", "--until", "10:00"}, nextWeek);
+    EXPECT_EQ(stale.status, 1);
+    EXPECT_TRUE(
+        stale.err.contains(QString::fromUtf16(u"読み込んだ開催日（2026/12/13）は今日（2026/12/20）ではありません")))
+        << stale.err.toStdString();
+    EXPECT_TRUE(stale.out.isEmpty()) << stale.out.toStdString();
+    EXPECT_EQ(m_server.requests().size(), asked) << "nothing requested";
+    for (int race = 1; race <= 3; ++race)
+        serve(oddsPage(6));
+    EXPECT_EQ(runCli(m_install.path(), {"odds", "--every", "5", "--until", "10:00", "--any-day"}, nextWeek).status, 0);
+    EXPECT_EQ(m_server.requests().size(), asked + 3);
+
     // A run whose last round misses races says so, and its exit status too.
     test::ManualClock lastClock(QDateTime(QDate(2026, 12, 13), QTime(16, 10)));
     for (int race = 1; race <= 3; ++race)
