@@ -5,6 +5,7 @@
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/odds_rounds.h"
+#include "online/online_messages.h"
 #include "workflow/download_rounds.h"
 #include "workflow/login.h"
 
@@ -56,12 +57,21 @@ int runDownload(CommandContext& context, DownloadFunction download)
     const app::UserSettings settings;
     QTextStream& err = context.err();
     online::DownloadHooks hooks;
+    // Progress on standard error, an error there with the program's name;
+    // the closing 完了 on standard output.
     hooks.setStatus = [&err](const QString& text) {
-        if (!text.isEmpty())
-            err << text << Qt::endl;
+        if (text.isEmpty())
+            return;
+        if (online::isErrorStatusText(text))
+            err << "tarbek-cli: ";
+        err << text << Qt::endl;
     };
-    hooks.showMessage = [&err](const QString& text, const QString& title, common::MessageIcon) {
-        err << title << ": " << text << Qt::endl;
+    QTextStream& out = context.out();
+    hooks.showMessage = [&err, &out](const QString& text, const QString& title, common::MessageIcon icon) {
+        if (icon == common::MessageIcon::Information)
+            out << title << ": " << text << Qt::endl;
+        else
+            err << "tarbek-cli: " << title << ": " << text << Qt::endl;
     };
     hooks.askContinue = [&err, goOn](const QString& question, const QString& title) {
         err << title << ": " << question << (goOn ? " --yes" : " (--yes で続行)") << Qt::endl;
@@ -108,15 +118,15 @@ int runLogin(CommandContext& context)
             context.err() << "tarbek-cli: " << problem << "\n";
         if (!login.outcome.problems.isEmpty())
             return 1;
-        context.err() << answer.message << "\n";
+        context.out() << answer.message << "\n";
         return 0;
     case Kind::TransportError:
-        context.err() << answer.message << "\n";
+        context.err() << "tarbek-cli: " << answer.message << "\n";
         if (settings.ipatAddress().isEmpty())
             context.err() << addressSettingHint(settings) << "\n";
         return 1;
     default:
-        context.err() << answer.title << ": " << answer.message << "\n";
+        context.err() << "tarbek-cli: " << answer.title << ": " << answer.message << "\n";
         return 1;
     }
 }

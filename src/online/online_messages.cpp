@@ -7,6 +7,11 @@ QString errorStatusText(int number, const QString& description)
     return QStringLiteral("ｴﾗｰ, 番号: ") + QString::number(number) + QStringLiteral(" 解説: ") + description;
 }
 
+bool isErrorStatusText(const QString& text)
+{
+    return text.startsWith(QStringLiteral("ｴﾗｰ, 番号: "));
+}
+
 QString errorStatusText(const OnlineError& error)
 {
     return errorStatusText(error.number, error.description);

@@ -23,7 +23,7 @@ using tarbek::test::runCli;
 
 namespace {
 
-QString ja(const char16_t* text)
+QString utf16(const char16_t* text)
 {
     return QString::fromUtf16(text);
 }
@@ -93,8 +93,8 @@ TEST_F(CommandManners, EveryCommandHasItsOwnHelpAndDoesNothingElse)
     // Arguments that would make each command act, with the help among them.
     const QHash<QString, QStringList> acting = {
         {"login", {"someone"}},
-        {"note", {"1", "11", "5", ja(u"逃げ")}},
-        {"mark", {"1", "11", "5", ja(u"◎")}},
+        {"note", {"1", "11", "5", utf16(u"逃げ")}},
+        {"mark", {"1", "11", "5", utf16(u"◎")}},
         {"import", {"kd3_hb240602.LZH"}},
         {"scale", {"150"}},
         {"address", {"https://example.invalid/"}},
@@ -110,7 +110,7 @@ TEST_F(CommandManners, EveryCommandHasItsOwnHelpAndDoesNothingElse)
             const std::string what = arguments.join(u' ').toStdString();
             EXPECT_EQ(run.status, 0) << what << "\n" << run.err.toStdString();
             EXPECT_TRUE(run.err.isEmpty()) << what << ": " << run.err.toStdString();
-            EXPECT_TRUE(run.out.startsWith(ja(u"使い方: tarbek-cli [--folder DIR] [--quiet] ") +
+            EXPECT_TRUE(run.out.startsWith(utf16(u"使い方: tarbek-cli [--folder DIR] [--quiet] ") +
                                            QString::fromUtf8(command.usage) + u'\n'))
                 << what << ": " << run.out.toStdString();
             EXPECT_TRUE(run.out.contains(QString::fromUtf8(command.summary))) << what;
@@ -157,12 +157,12 @@ TEST_F(CommandManners, CompletionOffersEveryOptionAndItsValuesForEachCommand)
         {"tarbek-cli history-csv ", {"--cp932"}},
         {"tarbek-cli demo ", {"--kd2", "--days"}},
         {"tarbek-cli report --by ", {"rank", "ninki", "winprob"}},
-        {"tarbek-cli report --surface ", {ja(u"芝"), ja(u"ダ")}},
+        {"tarbek-cli report --surface ", {utf16(u"芝"), utf16(u"ダ")}},
         {"tarbek-cli report --encoding ", {"utf8", "cp932"}},
         {"tarbek-cli scale ", {"100", "150", "200", "desktop"}},
         {"tarbek-cli lookup ", {"export", "load"}},
-        {"tarbek-cli lookup export ", {ja(u"T_指数"), "MY_data"}},
-        {"tarbek-cli mark 1 11 5 ", {ja(u"◎"), ja(u"○"), ja(u"×"), "-"}},
+        {"tarbek-cli lookup export ", {utf16(u"T_指数"), "MY_data"}},
+        {"tarbek-cli mark 1 11 5 ", {utf16(u"◎"), utf16(u"○"), utf16(u"×"), "-"}},
         {"tarbek-cli mark 1 11 ", {"1", "2", "5"}},
     };
     for (const auto& c : cases) {

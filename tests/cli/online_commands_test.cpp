@@ -76,7 +76,7 @@ TEST_F(OnlineCommands, LoginStoresTheTokenWithoutPrintingIt)
     const auto login = run({"login", "AB12"});
     ASSERT_EQ(login.status, 0) << login.err.toStdString();
     EXPECT_EQ(m_server.requests().at(0).body, "g=Mnu02&i=AB12");
-    EXPECT_EQ(login.err.trimmed(), QString::fromUtf16(u"ログインが成功しました。"));
+    EXPECT_EQ(login.out.trimmed(), QString::fromUtf16(u"ログインが成功しました。"));
     EXPECT_FALSE(login.out.contains("S3CRET"));
     EXPECT_EQ(settings().loginToken(), "S3CRET");
     EXPECT_EQ(settings().inetId(), "AB12");
@@ -86,7 +86,8 @@ TEST_F(OnlineCommands, LoginStoresTheTokenWithoutPrintingIt)
     const auto refused = run({"login"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(m_server.requests().at(1).body, "g=Mnu02&i=AB12");
-    EXPECT_TRUE(refused.err.contains(QString::fromUtf16(u"接続エラー: 現在はサービスを提供しておりません。")));
+    EXPECT_TRUE(
+        refused.err.contains(QString::fromUtf16(u"tarbek-cli: 接続エラー: 現在はサービスを提供しておりません。")));
     EXPECT_EQ(settings().loginToken(), "S3CRET");
 }
 
@@ -98,7 +99,7 @@ TEST_F(OnlineCommands, OddsStopAtAFailedRaceUnlessToldToGoOn)
     EXPECT_EQ(stopped.status, 1);
     EXPECT_EQ(m_server.requests().size(), 1);
     EXPECT_EQ(m_server.requests().at(0).body, "g=Ota01&s=5263110&w=TOKEN&j=52631Ota01");
-    EXPECT_TRUE(stopped.err.contains(QString::fromUtf16(u"ｴﾗｰ, 番号: 1004")));
+    EXPECT_TRUE(stopped.err.contains(QString::fromUtf16(u"tarbek-cli: ｴﾗｰ, 番号: 1004")));
     EXPECT_TRUE(stopped.err.contains(QString::fromUtf16(u"取得続行確認: 東京 1Ｒの取得に失敗しました。")));
 
     serve(QString::fromUtf16(u"<p>出走頭数：9頭</p>"));
@@ -109,7 +110,7 @@ TEST_F(OnlineCommands, OddsStopAtAFailedRaceUnlessToldToGoOn)
     EXPECT_EQ(m_server.requests().size(), 4);
     EXPECT_TRUE(goneOn.err.contains(QString::fromUtf16(u"東京3Ｒ完了\n")));
     EXPECT_TRUE(goneOn.err.endsWith(
-        QString::fromUtf16(u"一部失敗: 単勝オッズの取得を終えましたが、1レースは取得できませんでした。\n")))
+        QString::fromUtf16(u"tarbek-cli: 一部失敗: 単勝オッズの取得を終えましたが、1レースは取得できませんでした。\n")))
         << goneOn.err.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM K_odds WHERE kaisu = 1"), 12);
     EXPECT_EQ(count("SELECT count(*) FROM W_DEN1 WHERE oddstan = 1"), 1);
@@ -119,7 +120,7 @@ TEST_F(OnlineCommands, OddsStopAtAFailedRaceUnlessToldToGoOn)
     serve(oddsPage(6));
     const auto whole = run({"odds"});
     EXPECT_EQ(whole.status, 0) << whole.err.toStdString();
-    EXPECT_TRUE(whole.err.endsWith(QString::fromUtf16(u"完了: 単勝オッズの取得が完了しました。\n")));
+    EXPECT_EQ(whole.out, QString::fromUtf16(u"完了: 単勝オッズの取得が完了しました。\n"));
 
     // Every race fails: nothing is said to be done, and the exit status says so.
     m_install.database().execute(QStringLiteral("UPDATE W_DEN1 SET oddstan = 0"));
@@ -127,8 +128,8 @@ TEST_F(OnlineCommands, OddsStopAtAFailedRaceUnlessToldToGoOn)
         serve(QStringLiteral("<html><body>Bad Gateway</body></html>"));
     const auto none = run({"odds", "--yes"});
     EXPECT_EQ(none.status, 1);
-    EXPECT_TRUE(
-        none.err.endsWith(QString::fromUtf16(u"取得失敗: 単勝オッズを取得できませんでした（3レースとも失敗）。\n")))
+    EXPECT_TRUE(none.err.endsWith(
+        QString::fromUtf16(u"tarbek-cli: 取得失敗: 単勝オッズを取得できませんでした（3レースとも失敗）。\n")))
         << none.err.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM K_odds WHERE kaisu = 1"), 18) << "nothing deleted";
 }
@@ -138,7 +139,8 @@ TEST_F(OnlineCommands, PayoutsEndOnAServiceMarker)
     serve(QStringLiteral("<h1>Internal Server Error</h1>"));
     const auto stopped = run({"payouts"});
     EXPECT_EQ(stopped.status, 1);
-    EXPECT_TRUE(stopped.err.contains(QString::fromUtf16(u"サービス停止中: IPAT情報サービスは停止しています。")));
+    EXPECT_TRUE(
+        stopped.err.contains(QString::fromUtf16(u"tarbek-cli: サービス停止中: IPAT情報サービスは停止しています。")));
 
     serve(pageHtml(pageLines({raceBlock(1), raceBlock(2), raceBlock(3)})));
     const auto done = run({"payouts"});
@@ -150,7 +152,8 @@ TEST_F(OnlineCommands, PayoutsEndOnAServiceMarker)
     const auto cut = run({"payouts", "--yes"});
     EXPECT_EQ(cut.status, 1);
     EXPECT_TRUE(cut.err.contains(QString::fromUtf16(u"ページが途中で切れています"))) << cut.err.toStdString();
-    EXPECT_TRUE(cut.err.endsWith(QString::fromUtf16(u"取得失敗: 払戻情報を取得できませんでした（1開催とも失敗）。\n")))
+    EXPECT_TRUE(cut.err.endsWith(
+        QString::fromUtf16(u"tarbek-cli: 取得失敗: 払戻情報を取得できませんでした（1開催とも失敗）。\n")))
         << cut.err.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM K_seiseki"), 3);
 }
@@ -170,7 +173,7 @@ TEST_F(OnlineCommands, AddressIsCheckedBeforeItIsStoredAndRequired)
     settings().setValue("IPAT", "Address", QString());
     const auto missing = run({"odds"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_TRUE(missing.err.contains(QString::fromUtf16(u"ｴﾗｰ, 番号: 1001")));
+    EXPECT_TRUE(missing.err.contains(QString::fromUtf16(u"tarbek-cli: ｴﾗｰ, 番号: 1001")));
     EXPECT_TRUE(missing.err.contains(settings().filePath()));
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
