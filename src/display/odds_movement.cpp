@@ -19,6 +19,31 @@ QString oddsText(double odds)
     return QString::number(odds, 'f', 1);
 }
 
+// The round figures an odds axis starts and ends at: 1, 1.5, 2, 3, 5 and 7
+// times a power of ten.
+constexpr double kRoundOdds[] = {1, 1.5, 2, 3, 5, 7, 10};
+
+double roundOddsAtOrBelow(double odds)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(odds) + 1e-9));
+    double round = power;
+    for (const double step : kRoundOdds) {
+        if (power * step <= odds * 1.0001)
+            round = power * step;
+    }
+    return round;
+}
+
+double roundOddsAtOrAbove(double odds)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(odds) + 1e-9));
+    for (const double step : kRoundOdds) {
+        if (power * step >= odds * 0.9999)
+            return power * step;
+    }
+    return power * 10;
+}
+
 // The live points of a series, in order.
 QList<OddsPoint> livePoints(const QList<OddsPoint>& series)
 {
@@ -88,7 +113,6 @@ Colour bracketLineColour(int bracket)
 OddsChart oddsChart(const QList<RunnerOdds>& runners)
 {
     OddsChart chart;
-    bool anyLive = false;
     double low = 0;
     double high = 0;
     // The runners before each one in its bracket, in the order given (horse
@@ -107,31 +131,37 @@ OddsChart oddsChart(const QList<RunnerOdds>& runners)
             // A scratched runner's 0 has no place on a logarithmic axis.
             if (point.odds <= 0)
                 continue;
-            anyLive = anyLive || !point.forecast;
             line.points.append(point);
             low = low == 0 ? point.odds : std::min(low, point.odds);
             high = std::max(high, point.odds);
+            chart.hasForecast = chart.hasForecast || point.forecast;
+            if (point.forecast)
+                continue;
             if (!chart.from.isValid() || point.at < chart.from)
                 chart.from = point.at;
             if (!chart.to.isValid() || point.at > chart.to)
                 chart.to = point.at;
         }
-        std::sort(line.points.begin(), line.points.end(),
-                  [](const OddsPoint& a, const OddsPoint& b) { return a.at < b.at; });
+        // The forecast first, at the lead tick, then the downloads in time.
+        std::sort(line.points.begin(), line.points.end(), [](const OddsPoint& a, const OddsPoint& b) {
+            return a.forecast != b.forecast ? a.forecast : a.at < b.at;
+        });
         if (!line.points.isEmpty())
             chart.lines.append(line);
     }
-    if (!anyLive) {
+    if (!chart.from.isValid()) {
         chart.lines.clear();
-        chart.from = chart.to = QDateTime();
+        chart.hasForecast = false;
         chart.emptyText = QStringLiteral("単勝オッズはまだ取得されていません。「単勝」で取得すると推移を表示します。");
         return chart;
     }
-    chart.oddsLow = std::pow(10.0, std::floor(std::log10(low)));
-    chart.oddsHigh = std::pow(10.0, std::ceil(std::log10(high)));
-    if (chart.oddsHigh <= chart.oddsLow)
-        chart.oddsHigh = chart.oddsLow * 10;
-    chart.oddsTicks = oddsAxisTicks(chart.oddsLow, chart.oddsHigh);
+    chart.oddsLow = roundOddsAtOrBelow(low);
+    chart.oddsHigh = roundOddsAtOrAbove(high);
+    // Odds that never moved still get a band around them to be read in.
+    if (chart.oddsHigh <= chart.oddsLow * 1.0001) {
+        chart.oddsLow = roundOddsAtOrBelow(chart.oddsLow * 0.999);
+        chart.oddsHigh = roundOddsAtOrAbove(chart.oddsHigh * 1.001);
+    }
     if (chart.from == chart.to) {
         chart.from = chart.from.addSecs(-30 * 60);
         chart.to = chart.to.addSecs(30 * 60);
@@ -139,20 +169,52 @@ OddsChart oddsChart(const QList<RunnerOdds>& runners)
     return chart;
 }
 
-QList<double> oddsAxisTicks(double low, double high)
+QString forecastTickLabel()
 {
-    const int decades = std::max(1, static_cast<int>(std::lround(std::log10(high / low))));
-    // Enough ticks to read a value off, few enough to stay apart on a small
-    // chart.
-    const QList<double> steps = decades == 1   ? QList<double>{1, 1.5, 2, 3, 5, 7}
-                                : decades == 2 ? QList<double>{1, 2, 3, 5}
-                                               : QList<double>{1, 2, 5};
+    return QString::fromUtf16(u"予想");
+}
+
+QList<double> oddsAxisTicks(double low, double high, double decadePixels, double gapPixels)
+{
+    const QList<double> patterns[] = {
+        {1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 7, 8, 9}, {1, 1.5, 2, 3, 5, 7}, {1, 2, 3, 5}, {1, 2, 5}, {1, 3}, {1},
+    };
+    const auto inRange = [&](double odds) { return odds >= low * 0.9999 && odds <= high * 1.0001; };
+    const auto apart = [&](double a, double b) {
+        return std::abs(std::log10(b / a)) * decadePixels >= gapPixels - 1e-9;
+    };
+    const double firstPower = std::pow(10.0, std::floor(std::log10(low) + 1e-9));
     QList<double> ticks;
-    for (double decade = low; decade < high * 0.999; decade *= 10) {
-        for (const double step : steps)
-            ticks.append(decade * step);
+    for (const QList<double>& steps : patterns) {
+        QList<double> tried;
+        for (double power = firstPower; power <= high * 1.0001; power *= 10) {
+            for (const double step : steps) {
+                if (inRange(power * step))
+                    tried.append(power * step);
+            }
+        }
+        bool fits = tried.size() >= 2;
+        for (qsizetype i = 1; fits && i < tried.size(); ++i)
+            fits = apart(tried.at(i - 1), tried.at(i));
+        if (fits) {
+            ticks = tried;
+            break;
+        }
     }
-    ticks.append(high);
+    if (ticks.isEmpty() && decadePixels > 0) {
+        // Every 100th, 1000th … power of ten, from the first.
+        const double stride = std::pow(10.0, std::ceil(gapPixels / decadePixels));
+        for (double power = firstPower; power <= high * 1.0001; power *= stride) {
+            if (inRange(power))
+                ticks.append(power);
+        }
+    }
+    if (ticks.isEmpty() || (ticks.first() > low * 1.0001 && apart(low, ticks.first())))
+        ticks.prepend(low);
+    if (ticks.last() < high * 0.9999 && apart(ticks.last(), high))
+        ticks.append(high);
+    if (ticks.size() < 2)
+        ticks = {low, high};
     return ticks;
 }
 
@@ -160,6 +222,13 @@ QString oddsPointText(const QDateTime& at, double odds)
 {
     return common::inJapan(at).toString(QStringLiteral("H:mm")) + QString::fromUtf16(u"　") +
            QString::number(odds, 'f', 1) + QString::fromUtf16(u"倍");
+}
+
+QString oddsPointText(const OddsPoint& point)
+{
+    if (!point.forecast)
+        return oddsPointText(point.at, point.odds);
+    return QString::fromUtf16(u"予想オッズ　") + QString::number(point.odds, 'f', 1) + QString::fromUtf16(u"倍");
 }
 
 } // namespace tarbek::display

@@ -49,18 +49,20 @@ struct OddsLine {
 };
 
 // What an odds chart draws: its lines and both axis ranges. Odds go on a
-// logarithmic axis from a power of ten at or below the lowest odds to one at
-// or above the highest; times from the first point to the last (an hour
-// around a single moment).
+// logarithmic axis from a round figure (1, 1.5, 2, 3, 5 or 7 times a power
+// of ten) at or below the lowest odds to one at or above the highest. Times
+// run over the day's downloads, from the first to the last (an hour around a
+// single one): the forecast, imported the evening or morning before, would
+// squeeze them into the last pixels, so its points are drawn at a tick of
+// their own before the downloads (see timeTicksAfterLead).
 struct OddsChart {
     QList<OddsLine> lines;
-    QDateTime from;
-    QDateTime to;
+    QDateTime from; // the first download
+    QDateTime to;   // the last download
     double oddsLow = 1;
     double oddsHigh = 10;
-    // The odds the axis labels, from oddsLow to oddsHigh: 1, 1.5, 2, 3, 5, 7,
-    // 10 … over one power of ten, fewer per power over more.
-    QList<double> oddsTicks;
+    // Whether a line starts at the forecast, drawn at the lead tick.
+    bool hasForecast = false;
     // Shown instead of the chart when there is nothing to draw.
     QString emptyText;
 
@@ -80,11 +82,22 @@ struct RunnerOdds {
 // chart is empty with a short text, even when the forecast is known.
 OddsChart oddsChart(const QList<RunnerOdds>& runners);
 
-// The ticks of an odds axis from low to high (powers of ten).
-QList<double> oddsAxisTicks(double low, double high);
+// The label of the lead tick at which the forecast is drawn.
+QString forecastTickLabel();
+
+// The odds an axis from low to high labels, when a power of ten takes
+// decadePixels and two labels need gapPixels from one to the next: of the
+// patterns 1–1.2–1.5–2–2.5–3–4 … 9, 1–1.5–2–3–5–7, 1–2–3–5, 1–2–5, 1–3 and 1
+// per power of ten, the richest whose figures within the range stand that
+// far apart, else every 100th, 1000th … power; low and high themselves where
+// they leave the room, and at least those two.
+QList<double> oddsAxisTicks(double low, double high, double decadePixels, double gapPixels);
 
 // The text of a point under the pointer, at Japan's time: "10:30　5.4倍".
 QString oddsPointText(const QDateTime& at, double odds);
+// The same, or "予想オッズ　5.4倍" for the forecast, whose import time says
+// nothing to the reader.
+QString oddsPointText(const OddsPoint& point);
 
 class GridData;
 

@@ -72,7 +72,7 @@ QStringList TimeTicks::labels() const
 {
     QStringList texts;
     for (int i = 0; i < count; ++i)
-        texts.append(from.addSecs(step * i).toString(format));
+        texts.append(i == 0 && !leadLabel.isEmpty() ? leadLabel : from.addSecs(step * i).toString(format));
     return texts;
 }
 
@@ -109,6 +109,19 @@ TimeTicks timeTicks(const QDateTime& first, const QDateTime& last, int maxTicks)
     ticks.format = ticks.step >= kSecondsPerMinute ? QStringLiteral("H:mm") : QStringLiteral("H:mm:ss");
     if (ticks.from.date() != ticks.to.date())
         ticks.format.prepend(QStringLiteral("M/d "));
+    return ticks;
+}
+
+TimeTicks timeTicksAfterLead(const QDateTime& first, const QDateTime& last, int maxTicks, const QString& leadLabel)
+{
+    TimeTicks ticks = timeTicks(first, last, std::max(2, maxTicks - 1));
+    ticks.from = ticks.from.addSecs(-ticks.step);
+    ++ticks.count;
+    ticks.leadLabel = leadLabel;
+    // The lead tick reads its label, not a time: a date before the day's
+    // times only when the downloads themselves run over midnight.
+    if (ticks.step < kSecondsPerDay && ticks.from.addSecs(ticks.step).date() == ticks.to.date())
+        ticks.format.remove(QStringLiteral("M/d "));
     return ticks;
 }
 

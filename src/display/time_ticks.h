@@ -14,6 +14,9 @@ struct TimeTicks {
     int count = 2;   // ticks, both ends included
     qint64 step = 0; // seconds between two ticks
     QString format;  // a QDateTime format: "H:mm:ss" or "H:mm", "M/d " before over midnight; "M/d"
+    // The text of the first tick instead of its time, when the first tick
+    // stands for something that is not a moment of the range (the forecast).
+    QString leadLabel;
 
     // The text of every tick, from the first.
     QStringList labels() const;
@@ -26,5 +29,11 @@ struct TimeTicks {
 // under a step of a minute, the date only when the range runs over midnight
 // or the step is a day or more. A single moment gets the step before and after it.
 TimeTicks timeTicks(const QDateTime& first, const QDateTime& last, int maxTicks);
+
+// The same ticks over first to last with one more tick a step before them,
+// labelled leadLabel: a chart draws there what has no place on the time
+// axis (the morning's forecast, taken at its import, hours before the
+// downloads), so that it neither squeezes the day nor goes unseen.
+TimeTicks timeTicksAfterLead(const QDateTime& first, const QDateTime& last, int maxTicks, const QString& leadLabel);
 
 } // namespace tarbek::display

@@ -55,6 +55,41 @@ TEST(TimeTicks, RoundStepsFromTheSpanWithLabelsThatTellEveryTickApart)
     }
 }
 
+// An odds chart's forecast, imported the evening or morning before, gets a
+// tick of its own before the downloads instead of stretching the axis back
+// to its import: the day's downloads keep the width.
+TEST(TimeTicks, ALeadTickBeforeTheDownloadsReadsItsLabel)
+{
+    const struct {
+        const char* what;
+        QDateTime first;
+        QDateTime last;
+        int maxTicks;
+        QStringList labels;
+    } cases[] = {
+        {"a morning of downloads",
+         onDay(2, 9, 47),
+         onDay(2, 11, 20),
+         7,
+         {"予想", "9:30", "10:00", "10:30", "11:00", "11:30"}},
+        {"the same in little room", onDay(2, 9, 47), onDay(2, 11, 20), 4, {"予想", "8:00", "10:00", "12:00"}},
+        {"one download", onDay(2, 10, 0), onDay(2, 10, 0), 4, {"予想", "9:59:59", "10:00:00", "10:00:01"}},
+        {"downloads over midnight",
+         onDay(1, 23, 10),
+         onDay(2, 0, 50),
+         5,
+         {"予想", "6/1 23:00", "6/2 0:00", "6/2 1:00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TimeTicks ticks = timeTicksAfterLead(c.first, c.last, c.maxTicks, QStringLiteral("予想"));
+        EXPECT_EQ(ticks.labels(), c.labels);
+        EXPECT_LE(ticks.count, c.maxTicks + 1);
+        EXPECT_LT(ticks.from.addSecs(ticks.step), c.first.addSecs(1)) << "the downloads start after the lead tick";
+        EXPECT_GE(ticks.to, c.last);
+    }
+}
+
 // Whatever the span and the room, the range covers every point, no tick
 // label stands twice and the room is kept.
 TEST(TimeTicks, NoSpanRepeatsALabelOrLeavesAPointOut)

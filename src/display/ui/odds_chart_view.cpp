@@ -1,6 +1,7 @@
 #include "display/ui/odds_chart_view.h"
 
 #include "display/time_ticks.h"
+#include "display/ui/chart_point_tips.h"
 #include "display/ui/grid_fonts.h"
 
 #include <QCategoryAxis>
@@ -11,6 +12,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QToolTip>
 
@@ -111,6 +113,41 @@ OddsChartView::OddsChartView(QWidget* parent, bool withLegend)
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setAutoFillBackground(true);
     m_empty->hide();
+
+    new ChartPointTips(*m_view, [this](const QPoint& at) {
+        const QString text = pointTextAt(at);
+        return text.isEmpty() ? m_openHint : text;
+    });
+    m_view->viewport()->installEventFilter(this);
+}
+
+QString OddsChartView::pointTextAt(const QPoint& at) const
+{
+    for (qsizetype i = 0; i < m_lines.size() && i < m_points.size(); ++i) {
+        const qsizetype nearest = nearestDrawnPoint(*m_view, *m_lines.at(i), m_lines.at(i)->points(), at);
+        if (nearest < 0 || nearest >= m_points.at(i).size())
+            continue;
+        const QString text = oddsPointText(m_points.at(i).at(nearest));
+        return m_withLegend ? m_lines.at(i)->name() + QString::fromUtf16(u"　") + text : text;
+    }
+    return {};
+}
+
+void OddsChartView::openOnClick(std::function<void()> open, const QString& hint)
+{
+    m_open = std::move(open);
+    m_openHint = hint;
+    m_view->viewport()->setCursor(Qt::PointingHandCursor);
+}
+
+bool OddsChartView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonRelease && m_open &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        m_open();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QChart* OddsChartView::chart() const
@@ -135,12 +172,16 @@ void OddsChartView::showPointValue(int line, const QPointF& value, bool hovered)
         // The point of the line nearest in time to the pointer.
         const qint64 at = static_cast<qint64>(value.x());
         const QList<OddsPoint>& points = m_points.at(line);
+        // The forecast is drawn at the lead tick, not at its import time.
+        const auto drawnAt = [this](const OddsPoint& point) {
+            return (point.forecast ? m_forecastAt : point.at).toMSecsSinceEpoch();
+        };
         const OddsPoint* nearest = &points.first();
         for (const OddsPoint& point : points) {
-            if (std::abs(point.at.toMSecsSinceEpoch() - at) < std::abs(nearest->at.toMSecsSinceEpoch() - at))
+            if (std::abs(drawnAt(point) - at) < std::abs(drawnAt(*nearest) - at))
                 nearest = &point;
         }
-        m_hoverText = oddsPointText(nearest->at, nearest->odds);
+        m_hoverText = oddsPointText(*nearest);
         if (m_withLegend)
             m_hoverText = m_lines.at(line)->name() + QString::fromUtf16(u"　") + m_hoverText;
     }
@@ -172,15 +213,12 @@ void OddsChartView::placeOddsTicks()
     double axisHeight = m_view->chart()->plotArea().height();
     if (axisHeight <= 0)
         axisHeight = m_view->height() - lineHeight * (m_withLegend ? 5 : 3);
-    const double span = std::log10(m_oddsHigh) - std::log10(m_oddsLow);
-    double lastKept = -1e9;
-    for (const double tick : m_oddsTicks) {
-        const double at = span > 0 ? axisHeight * (std::log10(tick) - std::log10(m_oddsLow)) / span : 0;
-        if (at - lastKept < lineHeight * 2.5)
-            continue;
+    const double decades = std::log10(m_oddsHigh) - std::log10(m_oddsLow);
+    // A label's height and half as much again between two: a crowded
+    // category axis shows its labels as "...".
+    for (const double tick :
+         oddsAxisTicks(m_oddsLow, m_oddsHigh, decades > 0 ? axisHeight / decades : 0, lineHeight * 1.5))
         m_odds->append(QString::number(tick), std::log10(tick));
-        lastKept = at;
-    }
     m_odds->setRange(std::log10(m_oddsLow), std::log10(m_oddsHigh));
     measureLabelsAgain(*m_odds);
 }
@@ -205,9 +243,14 @@ void OddsChartView::placeTimeTicks()
     // label an equal share of the axis, less a few pixels around it.
     const QFontMetricsF metrics(m_time->labelsFont());
     const int axisWidth = timeAxisWidth();
-    TimeTicks ticks = timeTicks(m_from, m_to, 2);
-    for (int most = kMostTimeTicks; most > 2; --most) {
-        const TimeTicks tried = timeTicks(m_from, m_to, most);
+    // With a forecast, a tick before the downloads where it is drawn.
+    const auto ticksOf = [this](int most) {
+        return m_hasForecast ? timeTicksAfterLead(m_from, m_to, most, forecastTickLabel())
+                             : timeTicks(m_from, m_to, most);
+    };
+    TimeTicks ticks = ticksOf(m_hasForecast ? 3 : 2);
+    for (int most = kMostTimeTicks; most > (m_hasForecast ? 3 : 2); --most) {
+        const TimeTicks tried = ticksOf(most);
         double widest = 0;
         for (const QString& label : tried.labels())
             widest = std::max(widest, metrics.horizontalAdvance(label));
@@ -224,6 +267,10 @@ void OddsChartView::placeTimeTicks()
     for (int i = 0; i < ticks.count; ++i)
         m_time->append(labels.at(i), valueOf(ticks.from.addSecs(ticks.step * i)));
     m_time->setRange(valueOf(ticks.from), valueOf(ticks.to));
+    if (m_hasForecast && ticks.from != m_forecastAt) {
+        m_forecastAt = ticks.from;
+        placePoints();
+    }
     // A category axis centres its last label on the end of the plot and,
     // unlike a QDateTimeAxis, leaves no room for its right half; beside a
     // legend there is room enough.
@@ -245,9 +292,9 @@ void OddsChartView::draw(const OddsChart& data)
     QChart* chart = m_view->chart();
     m_from = data.from;
     m_to = data.to;
+    m_hasForecast = data.hasForecast;
     m_drawn = true;
     placeTimeTicks();
-    m_oddsTicks = data.oddsTicks;
     m_oddsLow = data.oddsLow;
     m_oddsHigh = data.oddsHigh;
     placeOddsTicks();
@@ -282,21 +329,30 @@ void OddsChartView::draw(const OddsChart& data)
         series->setPen(pen);
         series->setMarkerSize(line.marker == OddsMarker::Circle ? 7 : 8);
         series->setLightMarker(markerImage(line.marker, pen.color()));
-        QList<QPointF> points;
-        points.reserve(line.points.size());
-        for (const OddsPoint& point : line.points)
-            points.append(QPointF(static_cast<qreal>(point.at.toMSecsSinceEpoch()), std::log10(point.odds)));
-        series->replace(points);
     }
     m_points.clear();
     for (const OddsLine& line : data.lines)
         m_points.append(line.points);
+    placePoints();
     m_hoverText.clear();
     // A hidden series keeps its entry in the legend unless it is taken out.
     if (m_withLegend) {
         const QList<QLegendMarker*> markers = chart->legend()->markers();
         for (QLegendMarker* marker : markers)
             marker->setVisible(marker->series()->isVisible());
+    }
+}
+
+void OddsChartView::placePoints()
+{
+    for (qsizetype i = 0; i < m_points.size() && i < m_lines.size(); ++i) {
+        QList<QPointF> points;
+        points.reserve(m_points.at(i).size());
+        for (const OddsPoint& point : m_points.at(i)) {
+            const QDateTime at = point.forecast ? m_forecastAt : point.at;
+            points.append(QPointF(static_cast<qreal>(at.toMSecsSinceEpoch()), std::log10(point.odds)));
+        }
+        m_lines.at(i)->replace(points);
     }
 }
 

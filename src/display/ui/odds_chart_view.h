@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractSeries;
 class QChart;
 class QChartView;
@@ -38,9 +40,16 @@ public:
     QString hoverText() const { return m_hoverText; }
     // Shows the value of a line's point near `value` (as the series gives it).
     void showPointValue(int line, const QPointF& value, bool hovered);
+    // The text of the point drawn nearest to a position of the chart view's
+    // viewport, empty when none is under it: what a resting pointer shows.
+    QString pointTextAt(const QPoint& at) const;
+    // Makes a click on the chart call `open` (the runner panel's small chart
+    // opens a larger one), and says so where the pointer is on no point.
+    void openOnClick(std::function<void()> open, const QString& hint);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The most ticks the time axis gets, and the pixels a label needs beside
@@ -54,6 +63,8 @@ private:
     // The odds axis's ticks, thinned to those whose labels the height leaves
     // room for: a crowded category axis shows its labels as "...".
     void placeOddsTicks();
+    // The lines' points, the forecast at the lead tick of the time axis.
+    void placePoints();
 
     QChartView* m_view;
     QCategoryAxis* m_time;
@@ -67,10 +78,14 @@ private:
     // The times of the chart drawn, which the ticks cover.
     QDateTime m_from;
     QDateTime m_to;
-    QList<double> m_oddsTicks;
+    bool m_hasForecast = false;
+    // Where the forecast is drawn: the lead tick, before the downloads.
+    QDateTime m_forecastAt;
     double m_oddsLow = 1;
     double m_oddsHigh = 10;
     bool m_drawn = false;
+    std::function<void()> m_open;
+    QString m_openHint;
 };
 
 } // namespace tarbek::display::ui
