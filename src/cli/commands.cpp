@@ -13,8 +13,8 @@ const QList<Command>& commands()
          "競馬道データの出馬表ファイルをすべて古い順に読み込み、成績ファイルがあれば払戻も登録して履歴に蓄えます",
          runImportAll},
         {"results", "results NAME", "成績ファイル NAME の払戻を登録します", runResults},
-        {"export", "export [--output FILE]", "全レースの出馬表をテキストファイル（既定: tbYYMMDD.txt）に書き出します",
-         runExport},
+        {"export", "export [--output FILE|-]",
+         "全レースの出馬表をテキストファイル（既定: tbYYMMDD.txt、- で標準出力）に書き出します", runExport},
         {"rank", "rank [--additions]", "指数を再計算します（加算処理: --additions）", runRank},
         {"report",
          "report [--from yyyymmdd] [--to yyyymmdd] [--by rank|ninki|rt|wp|odds|mark|ev|winprob] [--venue NAME] "
@@ -71,8 +71,9 @@ const QList<Command>& commands()
          "開催日の全レースの単勝オッズを取得します（失敗後も続行: --yes。--every: 最終レースの発走時刻まで繰り返し、"
          "読み込んだ日が今日でなければ --any-day のときだけ）",
          runOdds},
-        {"odds-history", "odds-history VENUE RACE [--csv FILE]",
-         "レースの単勝オッズの推移（予想オッズと取得ごとの値）を表示します（CSV: --csv）", runOddsHistory},
+        {"odds-history", "odds-history VENUE RACE [--csv FILE|-]",
+         "レースの単勝オッズの推移（予想オッズと取得ごとの値）を表示します（CSV: --csv、- で標準出力）",
+         runOddsHistory},
         {"payouts", "payouts [--yes]", "開催日の各開催の払戻を取得します（失敗後も続行: --yes）", runPayouts},
     };
     return table;

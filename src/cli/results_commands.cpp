@@ -1,13 +1,17 @@
 #include "cli/command.h"
 #include "cli/listed_archive.h"
+#include "cli/output_file.h"
 #include "cli/text_observer.h"
 
+#include "common/cp932.h"
 #include "output/text_export.h"
 #include "results/results_registration.h"
 #include "workflow/download_rounds.h"
 #include "workflow/register_results.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace tarbek::cli {
 
@@ -26,6 +30,29 @@ public:
             TextObserver::showMessage(text, title, icon);
     }
 };
+
+// `export --output -`: the file the export would write, through a file of
+// its own in a private folder, then as it is to standard output.
+int exportToStandardOutput(CommandContext& context, app::AppState& state)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("export.txt"));
+    const output::RaceCardExport exported =
+        output::exportRaceCards(state.database, state.folders.appFolder(), workflow::meetingDate(state), path);
+    QFile file(path);
+    if (!folder.isValid() || !exported.written || !file.open(QIODevice::ReadOnly)) {
+        context.err() << "tarbek-cli: " << output::exportErrorText() << " " << exported.problem << "\n";
+        return kExitFailed;
+    }
+    const QByteArray bytes = file.readAll();
+    try {
+        writeStandardOutput(context.out(), bytes, common::decodeCp932(bytes));
+    } catch (const std::exception& error) {
+        context.err() << "tarbek-cli: " << QString::fromUtf8(error.what()) << "\n";
+        return kExitFailed;
+    }
+    return kExitDone;
+}
 
 } // namespace
 
@@ -79,6 +106,8 @@ int runExport(CommandContext& context)
     if (!arguments.isEmpty())
         return usageError(context);
     app::AppState& state = context.openState();
+    if (isStandardOutput(output))
+        return exportToStandardOutput(context, state);
     const output::RaceCardExport exported =
         output::exportRaceCards(state.database, state.folders.appFolder(), workflow::meetingDate(state), output);
     if (!exported.written) {

@@ -1,3 +1,4 @@
+#include "common/cp932.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "demo/demo_day.h"
@@ -99,6 +100,14 @@ TEST_F(ResultsCli, ExportWritesTheDialogsFile)
     ASSERT_TRUE(output::writeRaceCardText(database, direct));
     EXPECT_EQ(written, readFile(direct));
     EXPECT_EQ(written.count("\r\n"), demo::generateDemoDay({}).runnerCount());
+
+    // "-" is standard output: the same lines, and no file beside them.
+    QFile::remove(path);
+    const test::CliRun toOutput = cli({"export", "--output", "-"});
+    ASSERT_EQ(toOutput.status, 0) << toOutput.err.toStdString();
+    EXPECT_EQ(toOutput.out, common::decodeCp932(written));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(folder() + "/-"));
 
     const test::CliRun blocked = cli({"export", "--output", path + "/tb.txt"});
     EXPECT_EQ(blocked.status, 1);
