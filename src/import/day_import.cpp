@@ -136,30 +136,37 @@ ImportOutcome waitForUnpacking(std::future<ImportOutcome>& unpacking, common::Pr
     return unpacking.get();
 }
 
+void showImportMessage(const ImportMessage& message, common::ProgressObserver& observer)
+{
+    observer.showMessage(message.text, message.title, message.icon);
+}
+
 // Says that an archive did not unpack; the previous day is already back.
 DayImportResult unpackingFailed(ImportOutcome outcome, common::ProgressObserver& observer)
 {
-    DayImportResult result{outcome, {}, {}};
-    if (outcome == ImportOutcome::RaceCardExtractionFailed) {
-        result.reason = QString::fromUtf16(u"ファイルの解凍に失敗しました。");
-        observer.showMessage(result.reason, QString::fromUtf16(u"確認"), common::MessageIcon::Information);
-    } else {
-        result.reason = QString::fromUtf16(u"オッズファイルの解凍に失敗しました。");
-        observer.showMessage(result.reason, QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information);
-    }
-    return result;
+    const ImportMessage message =
+        outcome == ImportOutcome::RaceCardExtractionFailed
+            ? ImportMessage{QString::fromUtf16(u"ファイルの解凍に失敗しました。"), QString::fromUtf16(u"確認"),
+                            common::MessageIcon::Information}
+            : ImportMessage{QString::fromUtf16(u"オッズファイルの解凍に失敗しました。"),
+                            QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information};
+    showImportMessage(message, observer);
+    return DayImportResult{.outcome = outcome, .reason = message.text, .problems = {}, .shown = {message}};
 }
 
 // Reads the day's four record files in their order, each step named on the
-// panel. A reader that misses its file says so and the next ones still run;
-// what they said is returned.
-QStringList readDayFiles(db::Database& database, const QString& workFolder, RecordFormat format,
-                         common::ProgressObserver& observer)
+// panel. A reader that misses its file returns its problem, shown before the
+// next reader starts, as the readers run one after the other; the problems
+// are returned too.
+void readDayFiles(db::Database& database, const QString& workFolder, RecordFormat format,
+                  common::ProgressObserver& observer, DayImportResult& result)
 {
-    QStringList problems;
-    const auto keep = [&problems](const ReadResult& read) {
-        if (!read.problem.isEmpty())
-            problems.append(read.problem);
+    const auto keep = [&](const ReadResult& read) {
+        if (!read.problem)
+            return;
+        showImportMessage(*read.problem, observer);
+        result.problems.append(read.problem->text);
+        result.shown.append(*read.problem);
     };
     observer.processEvents();
     observer.setPanelText(QString::fromUtf16(u"出馬表　読込み中！！"));
@@ -174,7 +181,6 @@ QStringList readDayFiles(db::Database& database, const QString& workFolder, Reco
     observer.setPanelText(QString::fromUtf16(u"予想オッズ　読込み中！！"));
     observer.processEvents();
     keep(ReadOddsFile(database, workFolder, format, observer));
-    return problems;
 }
 
 } // namespace
@@ -237,7 +243,7 @@ DayImportResult importRaceDay(db::Database& database, const app::AppFolders& fol
                               common::ProgressObserver& observer, const std::function<void()>& withinDayTransaction)
 {
     if (g_importRunning)
-        return {ImportOutcome::AlreadyRunning, QString::fromUtf16(u"別の読込みが実行中です。"), {}};
+        return {ImportOutcome::AlreadyRunning, QString::fromUtf16(u"別の読込みが実行中です。"), {}, {}};
     RunningGuard running;
     ClearWorkFolder(folders.workFolder());
     observer.processEvents();
@@ -265,7 +271,7 @@ DayImportResult importRaceDay(db::Database& database, const app::AppFolders& fol
         return unpackingFailed(unpacked, observer);
     }
     DayImportResult result;
-    result.problems = readDayFiles(database, folders.workFolder(), request.format, observer);
+    readDayFiles(database, folders.workFolder(), request.format, observer, result);
     rating::MakeRanking(database, rating::RankingMode::Import, request.applyAdditions, observer);
     if (withinDayTransaction)
         withinDayTransaction();

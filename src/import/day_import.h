@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/progress_observer.h"
+#include "import/import_message.h"
 #include "import/record_format.h"
 
 #include <QString>
@@ -17,13 +18,6 @@ class Database;
 }
 
 namespace tarbek::import {
-
-// A message the import shows: text, title and icon.
-struct ImportMessage {
-    QString text;
-    QString title;
-    common::MessageIcon icon;
-};
 
 // Checks a click on an archive of the list before anything is asked: the
 // date of a KD2 archive (2002 on) and the presence of its forecast-odds
@@ -56,13 +50,15 @@ struct DayImportRequest {
 };
 
 // What the import of a day did: how it ended, why no day was read (as the
-// message shown said it; nothing is shown when another import runs), and
-// what went wrong without stopping it (a record file missing), as each
-// message said it.
+// message shown said it; nothing is shown when another import runs), what
+// went wrong without stopping it (a record file missing), as each message
+// said it, and every message shown through the observer, in order, for a
+// run of many days that tells them itself.
 struct DayImportResult {
     ImportOutcome outcome = ImportOutcome::Imported;
     QString reason;
     QStringList problems;
+    QList<ImportMessage> shown;
 
     bool imported() const { return outcome == ImportOutcome::Imported; }
 };
@@ -84,8 +80,8 @@ ImportOutcome unpackDayArchives(const app::AppFolders& folders, const QString& a
 // at all). Each archive unpacks whole or not at all, and the readers start
 // only once both have. Until that transaction commits the previous day stays
 // whole: a failed extraction, an error (thrown as db::DbError) or a kill
-// leaves it as it was. A missing record file is reported by its reader and
-// the import goes on. While the archives unpack, the observer's events keep
+// leaves it as it was. A missing record file is its reader's problem, shown
+// as the reader ends, and the import goes on. While the archives unpack, the observer's events keep
 // being processed. Only one import runs at a time in a process.
 DayImportResult importRaceDay(db::Database& database, const app::AppFolders& folders, const DayImportRequest& request,
                               common::ProgressObserver& observer,

@@ -2,11 +2,11 @@
 
 #include "common/handover_queue.h"
 #include "db/database.h"
+#include "import/record_progress.h"
+#include "import/row_binder.h"
 
 #include <QScopeGuard>
 
-#include <algorithm>
-#include <cmath>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -15,71 +15,25 @@ namespace tarbek::import {
 
 namespace {
 
-// The rows of a run of records, handed from the decoding thread to the
-// connection's, with what the dialog shows for each record.
-struct RecordBatch {
-    struct Record {
-        qsizetype rowsEnd = 0;            // the end of the record's rows in `rows`
-        std::optional<QString> panelText; // shown once its rows are stored
-    };
-    RowTape rows;
-    std::vector<Record> records;
-};
-
 // A batch is handed over once it holds this many rows or records: small
 // enough for the inserts to start early and for the dialog to follow the
 // records (a record of the odds file has some 170 rows, one of the horse
 // file six), large enough for the handover to cost nothing beside the rows.
-constexpr qsizetype kRowsPerBatch = 256;
-constexpr size_t kRecordsPerBatch = 64;
+constexpr BatchLimits kBatch{.rows = 256, .records = 64};
 constexpr size_t kBatchesAhead = 16;
-
-int progressPercent(int recordsRead, int expectedRecords)
-{
-    if (expectedRecords <= 0)
-        return 100;
-    return std::clamp(static_cast<int>(std::lround(100.0 * recordsRead / expectedRecords)), 0, 100);
-}
-
-// Decodes the records into batches, until the last whole record or until the
-// queue is closed.
-void decodeRecords(const DecodedFile& file, const RecordDecoder& decode, common::HandoverQueue<RecordBatch>& batches)
-{
-    const QByteArrayView records(file.bytes);
-    RecordBatch batch;
-    for (qsizetype start = 0; start + file.recordLength <= records.size(); start += file.recordLength) {
-        RecordBatch::Record read;
-        read.panelText = decode(records.sliced(start, file.recordLength), batch.rows);
-        read.rowsEnd = batch.rows.rowCount();
-        batch.records.push_back(std::move(read));
-        if (batch.rows.rowCount() >= kRowsPerBatch || batch.records.size() == kRecordsPerBatch) {
-            if (!batches.push(std::move(batch)))
-                return;
-            batch = RecordBatch{};
-        }
-    }
-    if (!batch.records.empty())
-        batches.push(std::move(batch));
-}
 
 } // namespace
 
-DecodedFile readRecordFile(QIODevice& file, qsizetype recordLength)
+int storeRecords(db::Database& database, QByteArrayView bytes, qsizetype recordLength, const RecordDecoder& decode,
+                 const std::function<RowShape(int statement)>& shapeOf, RecordProgress progress,
+                 common::ProgressObserver& observer)
 {
-    DecodedFile records{file.readAll(), recordLength, 0};
-    records.expectedRecords =
-        static_cast<int>(std::lround(static_cast<double>(records.bytes.size()) / static_cast<double>(recordLength)));
-    return records;
-}
-
-int insertDecodedRecords(db::Database& database, const DecodedFile& file, const RecordDecoder& decode,
-                         const InsertText& insertText, common::ProgressObserver& observer)
-{
-    common::HandoverQueue<RecordBatch> batches(kBatchesAhead);
+    common::HandoverQueue<DecodedRecords> batches(kBatchesAhead);
     std::exception_ptr decodingError;
     std::jthread decoding([&] {
         try {
-            decodeRecords(file, decode, batches);
+            decodeRecords(bytes, recordLength, decode, kBatch,
+                          [&batches](DecodedRecords&& batch) { return batches.push(std::move(batch)); });
         } catch (...) {
             decodingError = std::current_exception();
         }
@@ -97,16 +51,22 @@ int insertDecodedRecords(db::Database& database, const DecodedFile& file, const 
         if (index >= inserts.size())
             inserts.resize(index + 1);
         db::Statement*& prepared = inserts[index];
-        if (!prepared)
-            prepared = &database.prepared(insertText(statement));
+        if (!prepared) {
+            const RowShape shape = shapeOf(statement);
+            prepared = &database.prepared(insertSql(shape.table, shape.columns));
+        }
         return *prepared;
     };
+    const int expectedRecords = expectedRecordCount(bytes.size(), recordLength);
     int recordsRead = 0;
-    while (std::optional<RecordBatch> batch = batches.pop()) {
+    while (std::optional<DecodedRecords> batch = batches.pop()) {
         qsizetype row = 0;
-        for (const RecordBatch::Record& record : batch->records) {
+        for (const DecodedRecord& record : batch->records) {
             ++recordsRead;
-            observer.setProgress(progressPercent(recordsRead, file.expectedRecords));
+            if (progress != RecordProgress::EventsOnly)
+                observer.setProgress(progressPercent(recordsRead, expectedRecords));
+            if (progress == RecordProgress::BarAndCount)
+                observer.setPanelText(QStringLiteral("%1/%2").arg(recordsRead).arg(expectedRecords));
             observer.processEvents();
             for (; row < record.rowsEnd; ++row)
                 batch->rows.exec(row, insert(batch->rows.statementOf(row)));

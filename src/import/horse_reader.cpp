@@ -1,29 +1,22 @@
 #include "import/horse_reader.h"
 
-#include "db/database.h"
-#include "import/decoded_inserts.h"
+#include "import/duplicate_records.h"
 #include "import/horse_figures.h"
 #include "import/horse_layout.h"
 #include "import/record_layout.h"
-#include "import/row_binder.h"
+#include "import/record_reader.h"
 #include "import/row_tape.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace tarbek::import {
 
 namespace {
-
-QString textAt(QByteArrayView record, const FieldPlace& place)
-{
-    return fieldText(record, place.start, place.length);
-}
 
 QStringList layoutColumns(std::span<const FieldSpec> layout)
 {
@@ -41,28 +34,27 @@ void appendLayout(RowTape& rows, std::span<const FieldSpec> layout, QByteArrayVi
         rows.field(record, field.kd2);
 }
 
-// The inserts of the horse file, by the number a row of the tape names:
+// The statements of the horse file, by the number a row of the tape names:
 // the past run's, then the horse's for each set of stored speed figures.
-constexpr int kPastRunInsert = 0;
-constexpr int kFirstHorseInsert = 1;
+constexpr int kPastRunRow = 0;
+constexpr int kFirstHorseRow = 1;
 
-QString insertText(int statement)
+RowShape horseShape(int statement)
 {
-    if (statement == kPastRunInsert) {
-        return insertSql(QStringLiteral("W_SEI2"), layoutColumns(pastRunFields()) +
-                                                       QStringList{QStringLiteral("UMACD"), QStringLiteral("JKIGO")});
-    }
+    if (statement == kPastRunRow)
+        return {QStringLiteral("W_SEI2"),
+                layoutColumns(pastRunFields()) + QStringList{QStringLiteral("UMACD"), QStringLiteral("JKIGO")}};
     // SPSISU1 … SPSISU5 of runs not stored keep the column default, so the
     // statement names only the figures there are.
-    const unsigned presentFigures = static_cast<unsigned>(statement - kFirstHorseInsert);
+    const unsigned presentFigures = static_cast<unsigned>(statement - kFirstHorseRow);
     QStringList columns = layoutColumns(horseFields());
-    columns << QStringLiteral("ROTE") << QStringLiteral("SPSISU0") << QStringLiteral("前走タイム差")
+    columns << QStringLiteral("ROTE") << QStringLiteral("SPSISU0") << QString::fromUtf16(u"前走タイム差")
             << QStringLiteral("kyakusitsu");
     for (int run = 0; run < kPastRunBlockCount; ++run) {
         if (presentFigures & (1u << run))
             columns << QStringLiteral("SPSISU%1").arg(run + 1);
     }
-    return insertSql(QStringLiteral("W_UMA"), columns);
+    return {QStringLiteral("W_UMA"), columns};
 }
 
 // Turns the records of the horse file into rows for W_UMA and W_SEI2, with
@@ -81,7 +73,7 @@ public:
     // there, in which case the whole record is skipped.
     bool add(QByteArrayView record, RowTape& rows)
     {
-        const QString horseCode = textAt(record, m_horseCode);
+        const QString horseCode = fieldText(record, m_horseCode);
         if (m_horses.contains(horseCode))
             return false;
         m_horses.insert(horseCode);
@@ -91,20 +83,20 @@ public:
         qint64 lastRunDifference = 0;
         for (int block = 1; block <= kPastRunBlockCount; ++block) {
             const QByteArrayView run = pastRunBlock(record, block);
-            const QString raceCode = textAt(run, m_raceCode);
+            const QString raceCode = fieldText(run, m_raceCode);
             if (trimHalfWidth(raceCode).isEmpty())
                 continue;
             // Every run counts for the running style, stored before or not.
-            fourthCornerPositions.push_back(toNumber(textAt(run, m_fourthCorner)));
+            fourthCornerPositions.push_back(toNumber(fieldText(run, m_fourthCorner)));
             const QString runKey = raceCode + u'\x1f' + horseCode;
             if (m_pastRuns.contains(runKey))
                 continue;
             m_pastRuns.insert(runKey);
             addPastRun(run, horseCode, rows);
-            storedFigures[block - 1] = toNumber(textAt(run, m_speedFigure));
+            storedFigures[block - 1] = toNumber(fieldText(run, m_speedFigure));
             if (block == 1)
                 lastRunDifference =
-                    lastRunTimeDifference(textAt(run, m_finishingPosition), textAt(run, m_timeDifference));
+                    lastRunTimeDifference(fieldText(run, m_finishingPosition), fieldText(run, m_timeDifference));
         }
 
         const SpeedFigures figures = speedFigures(storedFigures);
@@ -113,9 +105,9 @@ public:
             if (figures.perRun[run])
                 present |= 1u << run;
         }
-        rows.beginRow(kFirstHorseInsert + static_cast<int>(present));
+        rows.beginRow(kFirstHorseRow + static_cast<int>(present));
         appendLayout(rows, horseFields(), record);
-        rows.number(weeksSinceLastRun(textAt(pastRunBlock(record, 1), m_runDate), m_fileModified));
+        rows.number(weeksSinceLastRun(fieldText(pastRunBlock(record, 1), m_runDate), m_fileModified));
         rows.number(figures.best);
         rows.number(lastRunDifference);
         rows.text(runningStyle(fourthCornerPositions));
@@ -134,16 +126,16 @@ private:
 
     void addPastRun(QByteArrayView run, const QString& horseCode, RowTape& rows)
     {
-        rows.beginRow(kPastRunInsert);
+        rows.beginRow(kPastRunRow);
         const std::span<const FieldSpec> layout = pastRunFields();
         for (qsizetype field = 0; field < static_cast<qsizetype>(layout.size()); ++field) {
             if (field == m_timeDifferenceIndex)
-                rows.text(storedTimeDifference(textAt(run, m_timeDifference)));
+                rows.text(storedTimeDifference(fieldText(run, m_timeDifference)));
             else
                 rows.field(run, layout[static_cast<size_t>(field)].kd2);
         }
         rows.text(horseCode);
-        rows.text(classLabel(textAt(run, m_grade), textAt(run, m_raceClass)));
+        rows.text(classLabel(fieldText(run, m_grade), fieldText(run, m_raceClass)));
     }
 
     QDateTime m_fileModified;
@@ -170,40 +162,38 @@ QString horseFileName(RecordFormat format)
     return QStringLiteral("kol_uma.") + formatExtension(format);
 }
 
+RecordReader horseReader(RecordFormat format)
+{
+    return RecordReader{
+        .fileName = horseFileName(format),
+        .recordLength = kHorseRecordLength,
+        .tables = {QStringLiteral("W_UMA"), QStringLiteral("W_SEI2")},
+        .progress = RecordProgress::Bar,
+        .missingFileIsProblem = true,
+        .shapeOf = horseShape,
+        .makeDecoder = [](const RecordFile& file) -> RecordDecoder {
+            auto horses = std::make_shared<HorseRows>(file.modified);
+            return [horses](qsizetype, QByteArrayView record, RowTape& rows) -> std::optional<QString> {
+                if (!horses->add(record, rows))
+                    return std::nullopt;
+                return fieldText(record, horseFieldPlace("KBAMEI"));
+            };
+        },
+    };
+}
+
+DecodedFile decodeHorseFile(QByteArrayView bytes, const QDateTime& fileModified)
+{
+    // The two formats share one layout; only the file's name tells them apart.
+    return decodeRecordFile(horseReader(RecordFormat::KD3), RecordFile{bytes.toByteArray(), fileModified});
+}
+
 ReadResult ReadHorseFile(db::Database& database, const QString& workFolder, RecordFormat format,
                          common::ProgressObserver& observer)
 {
-    ReadResult result;
-    observer.setProgress(0);
-    // Emptying the tables and reading the file are one transaction: one
-    // commit instead of one for each statement.
-    db::Database::Transaction transaction(database);
-    database.execute(QStringLiteral("DELETE FROM W_UMA"));
-    database.execute(QStringLiteral("DELETE FROM W_SEI2"));
-
-    const QString name = horseFileName(format);
-    const QString path = findFileIgnoringCase(workFolder, name);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        transaction.commit();
-        result.problem = QStringLiteral("出馬表（%1）が見つかりません。").arg(name);
-        observer.showMessage(result.problem, QStringLiteral("確認メッセージ"), common::MessageIcon::Information);
-        return result;
-    }
-    result.fileFound = true;
-
-    const DecodedFile records = readRecordFile(file, kHorseRecordLength);
-    HorseRows horses(QFileInfo(file).lastModified());
-    const auto decode = [&](QByteArrayView record, RowTape& rows) -> std::optional<QString> {
-        if (!horses.add(record, rows))
-            return std::nullopt;
-        return textAt(record, horseFieldPlace("KBAMEI"));
-    };
     // A day has some 650 horses and 3,000 past runs of about a hundred
     // columns each: their records are decoded beside the inserts.
-    result.records = insertDecodedRecords(database, records, decode, insertText, observer);
-    transaction.commit();
-    return result;
+    return readRecordFile(database, workFolder, horseReader(format), observer);
 }
 
 } // namespace tarbek::import

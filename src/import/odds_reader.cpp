@@ -1,17 +1,16 @@
 #include "import/odds_reader.h"
 
 #include "codes/code_tables.h"
-#include "db/database.h"
-#include "import/decoded_inserts.h"
 #include "import/odds_layout.h"
 #include "import/record_layout.h"
+#include "import/record_reader.h"
 #include "import/row_tape.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <array>
 #include <bitset>
+#include <memory>
 
 namespace tarbek::import {
 
@@ -20,11 +19,6 @@ namespace {
 // Forecast rows are told apart from downloaded odds by kaisu.
 constexpr int kForecastWinKaisu = 0;
 constexpr int kForecastPairKaisu = 9;
-
-QString textAt(QByteArrayView record, const FieldPlace& place)
-{
-    return fieldText(record, place.start, place.length);
-}
 
 QString twoDigits(int number)
 {
@@ -37,17 +31,19 @@ struct RaceKeys {
     std::bitset<(kWinOddsArea.slotCount + 1) * (kWinOddsArea.slotCount + 1)> pairs;
 };
 
-// The inserts of the odds file, by the number a row of the tape names.
-constexpr int kWinInsert = 0;
-constexpr int kPairInsert = 1;
+// The statements of the odds file, by the number a row of the tape names.
+constexpr int kWinRow = 0;
+constexpr int kPairRow = 1;
 
-QString insertText(int statement)
+RowShape oddsShape(int statement)
 {
-    if (statement == kWinInsert)
-        return QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?)");
-    return QStringLiteral("INSERT INTO K_oddsUmaYoso (RACECD, ymd, basyo, rno, umaban1, umaban2, kaisu, odds) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    if (statement == kWinRow)
+        return {QStringLiteral("K_odds"),
+                {QStringLiteral("RACECD"), QStringLiteral("ymd"), QStringLiteral("basyo"), QStringLiteral("rno"),
+                 QStringLiteral("umaban"), QStringLiteral("kaisu"), QStringLiteral("odds")}};
+    return {QStringLiteral("K_oddsUmaYoso"),
+            {QStringLiteral("RACECD"), QStringLiteral("ymd"), QStringLiteral("basyo"), QStringLiteral("rno"),
+             QStringLiteral("umaban1"), QStringLiteral("umaban2"), QStringLiteral("kaisu"), QStringLiteral("odds")}};
 }
 
 // Turns the records of the odds file into rows, the odds of one race each. A key already there keeps its row, so a
@@ -64,10 +60,10 @@ public:
 
     void add(QByteArrayView record, RowTape& rows)
     {
-        const QString raceCode = textAt(record, kOddsRaceCode);
-        const QString date = textAt(record, kOddsDate);
-        const QString venue = codes::GetCodeName(QStringLiteral("BASYO"), textAt(record, kOddsVenueCode));
-        const qint64 raceNumber = toNumber(textAt(record, kOddsRaceNumber));
+        const QString raceCode = fieldText(record, kOddsRaceCode);
+        const QString date = fieldText(record, kOddsDate);
+        const QString venue = codes::GetCodeName(QStringLiteral("BASYO"), fieldText(record, kOddsVenueCode));
+        const qint64 raceNumber = toNumber(fieldText(record, kOddsRaceNumber));
         // A venue code without a name gives a Null venue, and a key holding
         // Null equals no other key, as on the index.
         RaceKeys* keys =
@@ -85,13 +81,13 @@ public:
                 forecastWinOdds(fieldText(record, kWinOddsArea.slotStart(number), kWinOddsArea.fieldLength));
             if (!odds || !isNew(keys ? &keys->win : nullptr, static_cast<size_t>(number)))
                 continue;
-            beginRow(kWinInsert);
+            beginRow(kWinRow);
             rows.number(number);
             rows.number(kForecastWinKaisu);
             rows.real(*odds);
         }
 
-        const PairArea area = pairAreaFor(toNumber(textAt(record, kOddsRunnerCount)));
+        const PairArea area = pairAreaFor(toNumber(fieldText(record, kOddsRunnerCount)));
         const OddsSlotArea& fields = slotArea(area);
         const std::span<const HorsePair> pairs = pairSlots(area);
         for (int slot = 1; slot <= fields.slotCount; ++slot) {
@@ -103,7 +99,7 @@ public:
             const auto pairIndex = static_cast<size_t>(pair.first * (kWinOddsArea.slotCount + 1) + pair.second);
             if (!isNew(keys ? &keys->pairs : nullptr, pairIndex))
                 continue;
-            beginRow(kPairInsert);
+            beginRow(kPairRow);
             rows.text(m_twoDigits[static_cast<size_t>(pair.first)]);
             rows.text(m_twoDigits[static_cast<size_t>(pair.second)]);
             rows.number(kForecastPairKaisu);
@@ -134,34 +130,35 @@ QString oddsFileName(RecordFormat format)
     return QStringLiteral("KOL_ODS.") + formatExtension(format);
 }
 
+RecordReader oddsReader(RecordFormat format)
+{
+    return RecordReader{
+        .fileName = oddsFileName(format),
+        .recordLength = kOddsRecordLength,
+        .tables = {QStringLiteral("K_odds"), QStringLiteral("K_oddsUmaYoso")},
+        .progress = RecordProgress::Bar,
+        .missingFileIsProblem = false,
+        .shapeOf = oddsShape,
+        .makeDecoder = [](const RecordFile&) -> RecordDecoder {
+            auto odds = std::make_shared<OddsRows>();
+            return [odds](qsizetype, QByteArrayView record, RowTape& rows) {
+                odds->add(record, rows);
+                return std::optional<QString>();
+            };
+        },
+    };
+}
+
+DecodedFile decodeOddsFile(QByteArrayView bytes)
+{
+    // The two formats share one layout; only the file's name tells them apart.
+    return decodeRecordFile(oddsReader(RecordFormat::KD3), RecordFile{bytes.toByteArray(), {}});
+}
+
 ReadResult ReadOddsFile(db::Database& database, const QString& workFolder, RecordFormat format,
                         common::ProgressObserver& observer)
 {
-    ReadResult result;
-    // Emptying the tables and reading the file are one transaction: one
-    // commit instead of one for each statement.
-    db::Database::Transaction transaction(database);
-    database.execute(QStringLiteral("DELETE FROM K_odds"));
-    database.execute(QStringLiteral("DELETE FROM K_oddsUmaYoso"));
-    observer.setProgress(0);
-
-    const QString path = findFileIgnoringCase(workFolder, oddsFileName(format));
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        transaction.commit();
-        return result;
-    }
-    result.fileFound = true;
-
-    OddsRows odds;
-    const auto decode = [&](QByteArrayView record, RowTape& rows) -> std::optional<QString> {
-        odds.add(record, rows);
-        return std::nullopt;
-    };
-    result.records =
-        insertDecodedRecords(database, readRecordFile(file, kOddsRecordLength), decode, insertText, observer);
-    transaction.commit();
-    return result;
+    return readRecordFile(database, workFolder, oddsReader(format), observer);
 }
 
 } // namespace tarbek::import

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/progress_observer.h"
+#include "import/decoded_records.h"
 #include "import/read_result.h"
 #include "import/record_format.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace tarbek::db {
@@ -12,14 +14,24 @@ class Database;
 
 namespace tarbek::import {
 
+struct RecordReader;
+
 // "kol_den1.kd2" or "kol_den1.kd3".
 QString raceCardFileName(RecordFormat format);
 
+// The race-card file's reader: one W_DEN1 row per race, the venues of the day
+// into T_kaisaiti in the order of their first race, and the meeting date of
+// the first record into T_kaisaibiM. A race code met twice keeps the first
+// record in KD2, the last in KD3, its row standing at the race's first place.
+// The screen gets a round of events per record.
+RecordReader raceCardReader(RecordFormat format);
+
+// The rows of a race-card file's bytes, with no file and no database.
+DecodedFile decodeRaceCardFile(QByteArrayView bytes, RecordFormat format);
+
 // Loads the race-card file of the day ("kol_den1.kd2" or "kol_den1.kd3" in
-// workFolder, which ends with "/") into W_DEN1, one row per race, the venues of
-// the day into T_kaisaiti in the order of their first race, and the meeting
-// date of the first record into T_kaisaibiM. The three tables are emptied
-// first. A race code met twice keeps the first record in KD2, the last in KD3.
+// workFolder, which ends with "/") into its three tables, emptied first. A
+// missing file is the result's problem.
 ReadResult ReadRaceCardFile(db::Database& database, const QString& workFolder, RecordFormat format,
                             common::ProgressObserver& observer);
 

@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QString>
+#include "import/import_message.h"
+
+#include <optional>
 
 namespace tarbek::import {
 
-// What a record reader did: whether its file was there and how many whole
-// records it read. A file that was missing, reported through the observer,
-// is also its problem: the message's text, for the operation's outcome.
+// What a record reader did: whether its file was there, how many whole
+// records it read, and what went wrong without stopping it (its file
+// missing), for the caller to show.
 struct ReadResult {
     bool fileFound = false;
     int records = 0;
-    QString problem;
+    std::optional<ImportMessage> problem;
 };
 
 } // namespace tarbek::import

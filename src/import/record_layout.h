@@ -63,6 +63,10 @@ qint64 fieldNumber(QByteArrayView record, int start, int length);
 // The decoded text of a 1-based byte range of a record (CP932). A range past
 // the end of the record reads as the bytes that are there.
 QString fieldText(QByteArrayView record, int start, int length);
+inline QString fieldText(QByteArrayView record, const FieldPlace& place)
+{
+    return fieldText(record, place.start, place.length);
+}
 
 using common::trimHalfWidth;
 

@@ -58,11 +58,40 @@ void RowTape::appendText(QByteArrayView utf8)
     m_values.push_back(Value{Kind::Text, static_cast<qint64>(start), 0, utf8.size()});
 }
 
-void RowTape::exec(qsizetype row, db::Statement& statement) const
+std::pair<size_t, size_t> RowTape::valueRange(qsizetype row) const
 {
     const size_t index = static_cast<size_t>(row);
-    const size_t first = m_rows[index].firstValue;
     const size_t end = index + 1 < m_rows.size() ? m_rows[index + 1].firstValue : m_values.size();
+    return {m_rows[index].firstValue, end};
+}
+
+QVariantList RowTape::values(qsizetype row) const
+{
+    const auto [first, end] = valueRange(row);
+    QVariantList values;
+    for (size_t place = first; place < end; ++place) {
+        const Value& value = m_values[place];
+        switch (value.kind) {
+        case Kind::Null:
+            values.append(QVariant());
+            break;
+        case Kind::Integer:
+            values.append(value.integer);
+            break;
+        case Kind::Real:
+            values.append(value.real);
+            break;
+        case Kind::Text:
+            values.append(QString::fromUtf8(m_text.data() + value.integer, value.length));
+            break;
+        }
+    }
+    return values;
+}
+
+void RowTape::exec(qsizetype row, db::Statement& statement) const
+{
+    const auto [first, end] = valueRange(row);
     const int count = static_cast<int>(end - first);
     requireValueCount(statement, count);
     try {

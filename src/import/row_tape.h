@@ -4,7 +4,9 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QVariant>
 
+#include <utility>
 #include <vector>
 
 namespace tarbek::db {
@@ -29,12 +31,18 @@ public:
     qsizetype rowCount() const { return static_cast<qsizetype>(m_rows.size()); }
     int statementOf(qsizetype row) const { return m_rows[static_cast<size_t>(row)].statement; }
 
+    // The values of the row as a statement would get them (NULL as a null
+    // QVariant), for checking what a reader decoded without a database.
+    QVariantList values(qsizetype row) const;
+
     // Binds the values of the row to the statement and runs it; throws
     // DbError unless the row has one value for each parameter. No value is
     // left bound to the tape afterwards, whatever the outcome.
     void exec(qsizetype row, db::Statement& statement) const;
 
 private:
+    std::pair<size_t, size_t> valueRange(qsizetype row) const;
+
     enum class Kind : quint8 { Null, Integer, Real, Text };
     struct Value {
         Kind kind = Kind::Null;

@@ -69,8 +69,8 @@ ReadResult readResultsFile(db::Database& database, const QString& workFolder, Re
     const QString path = import::findFileIgnoringCase(workFolder, resultsFileName(format));
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        result.problem = missingResultsFileText(format);
-        observer.showMessage(result.problem, QString::fromUtf16(u"確認メッセージ"), common::MessageIcon::Information);
+        result.problem = import::ImportMessage{missingResultsFileText(format), QString::fromUtf16(u"確認メッセージ"),
+                                               common::MessageIcon::Information};
         return result;
     }
     result.fileFound = true;

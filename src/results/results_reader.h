@@ -15,7 +15,8 @@ namespace tarbek::results {
 // Reads the results file of the work folder (workFolder ends with "/") into
 // K_seiseki, one row per race keyed by (ymd, basyo, rno): an existing row is
 // edited in place, a new race is added, races of other days stay. A missing
-// file is reported through the observer; a short last record ends the file.
+// file is the result's problem, for the caller to show; a short last record
+// ends the file.
 import::ReadResult ReadKOL_sei1(db::Database& database, const QString& workFolder, common::ProgressObserver& observer);
 import::ReadResult ReadKOL_sei1_KD3(db::Database& database, const QString& workFolder,
                                     common::ProgressObserver& observer);

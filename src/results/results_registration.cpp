@@ -51,17 +51,23 @@ Registration registerResultsOfRun(db::Database& database, const app::AppFolders&
     const QString workFolder = folders.workFolder();
     ClearWorkFolder(workFolder);
     observer.processEvents();
+    const auto show = [&](const ImportMessage& message) {
+        observer.showMessage(message.text, message.title, message.icon);
+        registration.shown.append(message);
+    };
     if (!import::ExtractArchive(folders.dataFolder() + archive, workFolder).ok()) {
         registration.reason = QString::fromUtf16(u"ファイルの解凍に失敗しました。");
-        observer.showMessage(registration.reason, QString::fromUtf16(u"確認"), common::MessageIcon::Information);
+        show({registration.reason, QString::fromUtf16(u"確認"), common::MessageIcon::Information});
         return registration;
     }
 
     observer.setPanelText(QString::fromUtf16(u"成績　読込み中！！"));
     observer.processEvents();
     const import::ReadResult read = readResultsFile(database, workFolder, format, observer);
-    if (!read.problem.isEmpty())
-        registration.problems.append(read.problem);
+    if (read.problem) {
+        show(*read.problem);
+        registration.problems.append(read.problem->text);
+    }
     observer.setPanelText(QString());
     registration.outcome = RegistrationOutcome::Registered;
     return registration;

@@ -41,6 +41,9 @@ struct Registration {
     // What went wrong without stopping it (the results file missing), a line
     // each, as its message said it.
     QStringList problems;
+    // Every message shown through the observer, in order, for a run of many
+    // days that tells them itself.
+    QList<import::ImportMessage> shown;
 
     bool registered() const { return outcome == RegistrationOutcome::Registered; }
 };
@@ -48,7 +51,8 @@ struct Registration {
 // The registration of one results archive after the user said yes: the work
 // folder is emptied, the archive unpacked, its results file read into
 // K_seiseki (one transaction) and the completion message shown. A missing
-// results file is reported by the reader and the registration still completes.
+// results file is the reader's problem, shown as it ends, and the
+// registration still completes.
 Registration registerResults(db::Database& database, const app::AppFolders& folders, const QString& archive,
                              import::RecordFormat format, common::ProgressObserver& observer);
 

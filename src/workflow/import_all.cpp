@@ -25,19 +25,16 @@ namespace {
 
 using import::RecordFormat;
 
-// Passes the messages of one day's registration and import on as problems;
-// events go to the hooks.
+// The screen of a day's registration and import: its events go to the hooks.
+// What it shows comes back with the step's result and is told as the day's
+// problems (tellShown), so nothing is shown here.
 class DayObserver : public common::ProgressObserver {
 public:
-    DayObserver(const ImportAllHooks& hooks, const QString& archive) : m_hooks(hooks), m_archive(archive) {}
+    explicit DayObserver(const ImportAllHooks& hooks) : m_hooks(hooks) {}
 
     void setPanelText(const QString&) override {}
     void setProgress(int) override {}
-    void showMessage(const QString& text, const QString& title, common::MessageIcon) override
-    {
-        if (m_hooks.problem)
-            m_hooks.problem(m_archive, (title + QStringLiteral(": ") + text).trimmed());
-    }
+    void showMessage(const QString&, const QString&, common::MessageIcon) override {}
     void processEvents() override
     {
         if (m_hooks.processEvents)
@@ -46,7 +43,6 @@ public:
 
 private:
     const ImportAllHooks& m_hooks;
-    QString m_archive;
 };
 
 // Unpacks the archives of the day after the current one on a second thread,
@@ -113,6 +109,14 @@ void report(const ImportAllHooks& hooks, const QString& archive, const QString& 
 {
     if (hooks.problem)
         hooks.problem(archive, problem);
+}
+
+// The messages a step of the day showed, each a problem of its archive in
+// the words of its message box: "確認メッセージ: 出馬表（kol_uma.kd3）が見つかりません。".
+void tellShown(const ImportAllHooks& hooks, const QString& archive, const QList<import::ImportMessage>& shown)
+{
+    for (const import::ImportMessage& message : shown)
+        report(hooks, archive, (message.title + QStringLiteral(": ") + message.text).trimmed());
 }
 
 // One run of import-all: the installation, the screen's hooks, what the
@@ -226,10 +230,11 @@ private:
         try {
             if (!day.resultsArchive.isEmpty())
                 registerResults(day);
-            DayObserver observer(m_hooks, day.raceCardArchive);
+            DayObserver observer(m_hooks);
             const import::DayImportRequest request{
                 .archive = day.raceCardArchive, .format = day.format, .compact = false, .unpackedFolder = unpacked};
             const DayImport imported = workflow::importDay(m_installation, request, observer, m_day);
+            tellShown(m_hooks, day.raceCardArchive, imported.shown);
             if (imported.outcome.done()) {
                 ++m_summary.imported;
                 m_summary.warnings +=
@@ -238,7 +243,7 @@ private:
                 // Another import running shows nothing of its own.
                 skip(day.raceCardArchive, imported.outcome.reason);
             } else {
-                // An archive that did not unpack has said so.
+                // An archive that did not unpack has been told with the day's messages.
                 ++m_summary.skipped;
             }
         } catch (const std::exception& error) {
@@ -256,13 +261,14 @@ private:
         if (!m_day.writtenMarks.isEmpty())
             removeHistoryMarks(m_installation.database, m_day.writtenMarks);
         markResultsPending(m_installation.database, {day.date});
-        DayObserver observer(m_hooks, day.resultsArchive);
+        DayObserver observer(m_hooks);
         const results::Registration registration = results::registerResultsOfRun(
             m_installation.database, m_installation.folders, day.resultsArchive, day.resultsFormat, observer);
         resultsWrite.commit();
+        tellShown(m_hooks, day.resultsArchive, registration.shown);
         m_day.writtenMarks.clear();
         // A results archive that did not unpack is a warning of the day, as
-        // are its problems; the observer has shown them.
+        // are its problems; both have been told.
         if (registration.registered())
             ++m_summary.results;
         else

@@ -21,6 +21,7 @@ DayImport importDay(app::AppState& installation, const import::DayImportRequest&
         });
     result.imported = imported.outcome;
     result.outcome.problems += imported.problems;
+    result.shown += imported.shown;
     if (!imported.imported()) {
         result.outcome.status = Outcome::Status::Refused;
         result.outcome.reason = imported.reason;
@@ -30,8 +31,10 @@ DayImport importDay(app::AppState& installation, const import::DayImportRequest&
     result.outcome.redrawDay = true;
     const QString failure = writeDayToHistory(installation, run.clock, forecastAt, run.manyDays ? &run : nullptr);
     if (!failure.isEmpty()) {
+        const import::ImportMessage message{failure, history::historyFailureTitle(), common::MessageIcon::Warning};
         result.outcome.warnings.append(failure);
-        observer.showMessage(failure, history::historyFailureTitle(), common::MessageIcon::Warning);
+        result.shown.append(message);
+        observer.showMessage(message.text, message.title, message.icon);
     }
     return result;
 }

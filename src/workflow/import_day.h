@@ -14,6 +14,10 @@ namespace tarbek::workflow {
 struct DayImport {
     import::ImportOutcome imported = import::ImportOutcome::AlreadyRunning;
     Outcome outcome;
+    // Every message shown through the observer, in order (an archive that
+    // did not unpack, a record file missing, a history not written), for a
+    // run of many days that tells them itself.
+    QList<import::ImportMessage> shown;
 };
 
 // 出馬表読込 of one race day, as the import dialog, `tarbek-cli import` and

@@ -23,12 +23,12 @@ namespace {
 constexpr qsizetype kLength = 8;
 
 // A file of numbered eight-byte records.
-tarbek::import::DecodedFile numberedRecords(int count)
+QByteArray numberedRecords(int count)
 {
-    import::DecodedFile file{{}, kLength, count};
+    QByteArray bytes;
     for (int i = 0; i < count; ++i)
-        file.bytes += QByteArray::number(i).rightJustified(kLength, '0');
-    return file;
+        bytes += QByteArray::number(i).rightJustified(kLength, '0');
+    return bytes;
 }
 
 TEST(DecodedInserts, AnErrorOnEitherSideReachesTheCallerAndThePreviousDayStays)
@@ -47,7 +47,6 @@ TEST(DecodedInserts, AnErrorOnEitherSideReachesTheCallerAndThePreviousDayStays)
     // wait for room, so that an insert failing meets a waiting decoder.
     constexpr int kRecords = 20000;
     constexpr int kFailingRecord = 12000;
-    const QString horseInsert = QStringLiteral("INSERT INTO W_UMA (UMACD, KBAMEI) VALUES (?, ?)");
     const struct {
         const char* what;
         bool decoderThrows;
@@ -58,7 +57,7 @@ TEST(DecodedInserts, AnErrorOnEitherSideReachesTheCallerAndThePreviousDayStays)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const import::RecordDecoder decode = [&c](QByteArrayView record, import::RowTape& rows) {
+        const import::RecordDecoder decode = [&c](qsizetype, QByteArrayView record, import::RowTape& rows) {
             const int number = QByteArray(record.data(), record.size()).toInt();
             if (number == kFailingRecord && c.decoderThrows)
                 throw std::runtime_error("record 12000 cannot be decoded");
@@ -68,8 +67,9 @@ TEST(DecodedInserts, AnErrorOnEitherSideReachesTheCallerAndThePreviousDayStays)
             rows.text(QStringLiteral("horse %1").arg(number));
             return std::optional<QString>();
         };
-        const import::InsertText insertText = [&](int statement) {
-            return statement == 0 ? horseInsert : QStringLiteral("INSERT INTO no_such_table VALUES (?, ?)");
+        const auto shapeOf = [](int statement) {
+            return import::RowShape{statement == 0 ? QStringLiteral("W_UMA") : QStringLiteral("no_such_table"),
+                                    {QStringLiteral("UMACD"), QStringLiteral("KBAMEI")}};
         };
         test::RecordingObserver observer;
         std::string error;
@@ -80,7 +80,8 @@ TEST(DecodedInserts, AnErrorOnEitherSideReachesTheCallerAndThePreviousDayStays)
             db::Database::Transaction newDay(database);
             import::EmptyDayTables(database);
             try {
-                import::insertDecodedRecords(database, numberedRecords(kRecords), decode, insertText, observer);
+                import::storeRecords(database, numberedRecords(kRecords), kLength, decode, shapeOf,
+                                     import::RecordProgress::Bar, observer);
                 newDay.commit();
             } catch (const std::exception& thrown) {
                 error = thrown.what();

@@ -493,12 +493,14 @@ TEST(HorseReaderFile, ReportsAMissingFileAfterEmptyingTheTables)
         const ReadResult result = ReadHorseFile(install.database(), install.folders().workFolder(), format, recorder);
 
         EXPECT_FALSE(result.fileFound);
-        ASSERT_EQ(recorder.messages.size(), 1);
-        EXPECT_EQ(recorder.messages[0].text, format == RecordFormat::KD2
-                                                 ? QStringLiteral("出馬表（kol_uma.kd2）が見つかりません。")
-                                                 : QStringLiteral("出馬表（kol_uma.kd3）が見つかりません。"));
-        EXPECT_EQ(recorder.messages[0].title, QStringLiteral("確認メッセージ"));
-        EXPECT_EQ(recorder.messages[0].icon, MessageIcon::Information);
+        // The reader returns its problem; the day's import shows it.
+        EXPECT_TRUE(recorder.messages.isEmpty());
+        ASSERT_TRUE(result.problem);
+        EXPECT_EQ(result.problem->text, format == RecordFormat::KD2
+                                            ? QStringLiteral("出馬表（kol_uma.kd2）が見つかりません。")
+                                            : QStringLiteral("出馬表（kol_uma.kd3）が見つかりません。"));
+        EXPECT_EQ(result.problem->title, QStringLiteral("確認メッセージ"));
+        EXPECT_EQ(result.problem->icon, MessageIcon::Information);
         EXPECT_EQ(countRows(install.database(), QStringLiteral("W_UMA")), 0);
         EXPECT_EQ(countRows(install.database(), QStringLiteral("W_SEI2")), 0);
     }

@@ -322,6 +322,7 @@ TEST(OddsReaderFile, AMissingFileEmptiesTheTablesWithoutAMessage)
 
         EXPECT_FALSE(result.fileFound);
         EXPECT_EQ(result.records, 0);
+        EXPECT_FALSE(result.problem);
         EXPECT_TRUE(recorder.messages.isEmpty());
         EXPECT_EQ(countRows(install.database(), QStringLiteral("K_odds")), 0);
         EXPECT_EQ(countRows(install.database(), QStringLiteral("K_oddsUmaYoso")), 0);

@@ -344,12 +344,14 @@ TEST_P(RaceCardFormat, MissingFileEmptiesTheTablesAndSaysSo)
 
     EXPECT_FALSE(result.fileFound);
     EXPECT_EQ(result.records, 0);
-    ASSERT_EQ(observer.messages.size(), 1);
-    EXPECT_EQ(observer.messages[0].text, format == RecordFormat::KD2
-                                             ? QStringLiteral("出馬表（kol_den1.kd2）が見つかりません。")
-                                             : QStringLiteral("出馬表（kol_den1.kd3）が見つかりません。"));
-    EXPECT_EQ(observer.messages[0].title, QStringLiteral("確認メッセージ"));
-    EXPECT_EQ(observer.messages[0].icon, MessageIcon::Information);
+    // The reader returns its problem; the day's import shows it.
+    EXPECT_TRUE(observer.messages.isEmpty());
+    ASSERT_TRUE(result.problem);
+    EXPECT_EQ(result.problem->text, format == RecordFormat::KD2
+                                        ? QStringLiteral("出馬表（kol_den1.kd2）が見つかりません。")
+                                        : QStringLiteral("出馬表（kol_den1.kd3）が見つかりません。"));
+    EXPECT_EQ(result.problem->title, QStringLiteral("確認メッセージ"));
+    EXPECT_EQ(result.problem->icon, MessageIcon::Information);
     EXPECT_EQ(countRows(install.database(), QStringLiteral("W_DEN1")), 0);
     EXPECT_EQ(countRows(install.database(), QStringLiteral("T_kaisaiti")), 0);
     EXPECT_EQ(countRows(install.database(), QStringLiteral("T_kaisaibiM")), 0);

@@ -197,10 +197,13 @@ TEST_P(ResultsReaderTest, MissingFileIsReported)
     const import::ReadResult result =
         results::readResultsFile(install.database(), install.folders().workFolder(), GetParam(), recorder);
     EXPECT_FALSE(result.fileFound);
-    ASSERT_EQ(recorder.messages.size(), 1);
-    EXPECT_EQ(recorder.messages[0].text,
+    // The reader returns its problem; the registration shows it.
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    ASSERT_TRUE(result.problem);
+    EXPECT_EQ(result.problem->text,
               QString::fromUtf16(u"成績（") + fileName() + QString::fromUtf16(u"）が見つかりません。"));
-    EXPECT_EQ(recorder.messages[0].title, QString::fromUtf16(u"確認メッセージ"));
+    EXPECT_EQ(result.problem->title, QString::fromUtf16(u"確認メッセージ"));
+    EXPECT_EQ(result.problem->icon, common::MessageIcon::Information);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ResultsReaderTest, ::testing::Values(RecordFormat::KD2, RecordFormat::KD3));
