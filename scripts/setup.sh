@@ -13,6 +13,7 @@ packages=(
   ccache clang-format
   help2man librsvg2-bin dpkg-dev file
   lintian desktop-file-utils appstream man-db systemd
+  xvfb openbox x11-utils
 )
 
 missing=()

@@ -56,9 +56,16 @@ void SaveWindowPosition(const QWidget& window, UserSettings& settings, qint16 tw
 {
     const QString name = window.objectName();
     const int tpp = twipsPerPixel > 0 ? twipsPerPixel : 15;
+    // The frame's corner, where the window opens again; a maximised window
+    // keeps the corner it goes back to.
+    QPoint corner = window.pos();
+    if (window.isMaximized() || window.isFullScreen()) {
+        const QPoint frameOffset = window.geometry().topLeft() - window.pos();
+        corner = window.normalGeometry().topLeft() - frameOffset;
+    }
     try {
-        settings.setValue(name, QStringLiteral("Top"), QString::number(window.y() * tpp));
-        settings.setValue(name, QStringLiteral("Left"), QString::number(window.x() * tpp));
+        settings.setValue(name, QStringLiteral("Top"), QString::number(corner.y() * tpp));
+        settings.setValue(name, QStringLiteral("Left"), QString::number(corner.x() * tpp));
     } catch (const SettingsError& error) {
         // A window position is not worth stopping the program for.
         qWarning("%s", error.what());

@@ -9,16 +9,19 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
+
 namespace tarbek::app::ui {
 
 namespace {
 
 // The frame the window system adds around a window. Before a window is first
-// shown some systems do not know it yet: then a title bar and borders as the
-// style draws them are allowed for.
+// shown the window system does not know it yet: then a title bar and borders
+// as the style draws them are allowed for. The native window is not made
+// here: a window made, resized and then moved before it is shown opens with
+// its client area at the position, and its title bar above the screen.
 QMargins frameMarginsOf(QWidget& window)
 {
-    window.winId();
     if (const QWindow* handle = window.windowHandle()) {
         const QMargins margins = handle->frameMargins();
         if (!margins.isNull())
@@ -69,6 +72,95 @@ const QWidget* visibleOwner(const QWidget& window, const QWidget* over)
     return over && over->isVisible() ? over : nullptr;
 }
 
+bool isNormal(const QWidget& window)
+{
+    return !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+// Before a window is shown its frame is only guessed (frameMarginsOf). Once
+// the window system has framed it, its real frame goes to the place asked
+// for, or as near as it fits within the area. Maximised and restored, the
+// window manager puts the frame back where it was.
+class FrameKeeper : public QObject {
+public:
+    explicit FrameKeeper(QWidget& window) : QObject(&window), m_window(window) { window.installEventFilter(this); }
+
+    // The place asked for and the one the guessed frame was given.
+    void placed(const QPoint& asked, const QPoint& given)
+    {
+        m_asked = asked;
+        m_given = given;
+        m_framed = false;
+    }
+
+    static FrameKeeper& of(QWidget& window)
+    {
+        for (QObject* child : window.children()) {
+            if (auto* keeper = dynamic_cast<FrameKeeper*>(child))
+                return *keeper;
+        }
+        return *new FrameKeeper(window);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window) {
+            if (event->type() == QEvent::Show && m_window.windowHandle() && !m_watchingHandle) {
+                m_window.windowHandle()->installEventFilter(this);
+                m_watchingHandle = true;
+            }
+        } else if (event->type() == QEvent::Expose && !m_framed && m_window.windowHandle() &&
+                   m_window.windowHandle()->isExposed()) {
+            m_framed = true;
+            QMetaObject::invokeMethod(this, &FrameKeeper::placeRealFrame, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QRect area() const
+    {
+        const QScreen* screen = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry() : QRect();
+    }
+
+    void placeRealFrame()
+    {
+        // A window moved since it was placed stays where it was put.
+        if (!isNormal(m_window) || (m_window.pos() - m_given).manhattanLength() > 2)
+            return;
+        moveFrameWithin(m_asked);
+    }
+
+    void moveFrameWithin(const QPoint& wanted)
+    {
+        const QRect within = area();
+        if (within.isEmpty())
+            return;
+        // At a fractional scale (150 %) the window system's frame is rounded
+        // to whole pixels of the program and may be up to one larger.
+        const qreal ratio = m_window.devicePixelRatioF();
+        const QSize rounding = ratio == std::floor(ratio) ? QSize(0, 0) : QSize(1, 1);
+        QRect frame(m_window.frameGeometry().topLeft(), m_window.frameGeometry().size() + rounding);
+        // A frame larger than was guessed gives up the difference.
+        const QSize excess = (frame.size() - within.size()).expandedTo(QSize(0, 0));
+        if (excess.width() > 0 || excess.height() > 0) {
+            m_window.resize((m_window.size() - excess).expandedTo(m_window.minimumSize()));
+            frame.setSize(m_window.frameGeometry().size() + rounding);
+        }
+        const QPoint target = keptWithin(QRect(wanted, frame.size()), within);
+        if (target != frame.topLeft())
+            m_window.move(target);
+    }
+
+    QWidget& m_window;
+    QPoint m_asked;
+    QPoint m_given;
+    bool m_framed = false;
+    bool m_watchingHandle = false;
+};
+
 } // namespace
 
 void placeWindow(QWidget& window, const QWidget* over)
@@ -82,9 +174,13 @@ void placeWindow(QWidget& window, const QWidget* over)
 
 void keepOnScreen(QWidget& window)
 {
+    const QPoint asked = window.pos();
     const Fitted fitted = fitToScreen(window, nullptr);
-    if (fitted.valid)
-        window.move(keptWithin(QRect(window.pos(), fitted.frame), fitted.area));
+    if (!fitted.valid)
+        return;
+    const QPoint given = keptWithin(QRect(asked, fitted.frame), fitted.area);
+    window.move(given);
+    FrameKeeper::of(window).placed(asked, given);
 }
 
 void showPlaced(QWidget& window, const QWidget* over)
