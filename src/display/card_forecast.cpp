@@ -19,9 +19,16 @@ QString percentText(double probability)
     return QString::number(probability * 100, 'f', 1);
 }
 
+// 期待値 as the card shows it: a whole percent. Its colour and its legend go
+// by this figure, so that 「100」 is never coloured as under 100.
+double wholePercent(double percent)
+{
+    return double(std::lround(percent));
+}
+
 QString wholePercentText(double percent)
 {
-    return QString::number(std::lround(percent));
+    return QString::number(wholePercent(percent));
 }
 
 QString timesText(double odds)
@@ -70,7 +77,7 @@ QString runnerTip(const forecast::RunnerForecast& runner, std::optional<double> 
     if (odds) {
         const double percent = expectedValuePercent(runner.win, *odds);
         lines << QStringLiteral("期待値 %1%：単勝 100円あたりの払戻の見込み").arg(wholePercentText(percent));
-        lines << expectedValueColourTip(percent);
+        lines << expectedValueColourTip(wholePercent(percent));
     } else {
         lines << QStringLiteral("期待値：単勝オッズがないため計算できません");
     }
@@ -146,7 +153,7 @@ void showForecast(GridData& card, const RaceForecast& forecast, const WinOdds& o
         if (runnerOdds) {
             const double percent = expectedValuePercent(runner.win, *runnerOdds);
             value.text = wholePercentText(percent);
-            if (const auto colour = expectedValueColour(percent))
+            if (const auto colour = expectedValueColour(wholePercent(percent)))
                 value.background = *colour;
         }
     }

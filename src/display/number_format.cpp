@@ -119,6 +119,11 @@ QString formatNumber(double value, const QString& picture)
     return text;
 }
 
+double shownNumber(double value, const QString& picture)
+{
+    return readNumber(formatNumber(value, picture).remove(u','));
+}
+
 double readNumber(const QVariant& value)
 {
     if (value.isNull())

@@ -15,6 +15,10 @@ namespace tarbek::display {
 // Rounds half away from zero. A value that rounds to zero has no minus sign.
 QString formatNumber(double value, const QString& picture);
 
+// A number as formatNumber shows it with the picture, read back: what a
+// colour threshold compares, so that a cell's colour follows its text.
+double shownNumber(double value, const QString& picture);
+
 // A database value read as a number: Null reads as 0, a number as itself, a
 // text by its leading numeric part (leading blanks skipped, an optional sign,
 // digits and one decimal point; reading stops at any other character, so an

@@ -224,17 +224,21 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
 
     const QVariant forecastOdds = runner[QStringLiteral("odds")];
     Cell& forecast = card.cell(col::ForecastOdds, row);
+    // The odds' colours and legends go by the odds as shown, to one decimal:
+    // 「3.0」 is never coloured as under 3.
     forecast.text = formatValue(forecastOdds, QStringLiteral("0.0"));
-    if (const auto colour = SpreadCellsColorOdds(readNumber(forecastOdds)))
+    const double forecastShown = shownNumber(readNumber(forecastOdds), QStringLiteral("0.0"));
+    if (const auto colour = SpreadCellsColorOdds(forecastShown))
         forecast.background = *colour;
-    forecast.toolTip = oddsColourTip(readNumber(forecastOdds));
+    forecast.toolTip = oddsColourTip(forecastShown);
 
     const float odds = liveOdds.value(int(readNumber(runner[QStringLiteral("umaban")])), 0.0f);
     Cell& live = card.cell(col::LiveOdds, row);
     live.text = formatNumber(odds, QStringLiteral("0.0"));
-    if (const auto colour = SpreadCellsColorOdds(odds))
+    const double liveShown = shownNumber(odds, QStringLiteral("0.0"));
+    if (const auto colour = SpreadCellsColorOdds(liveShown))
         live.background = *colour;
-    live.toolTip = oddsColourTip(odds);
+    live.toolTip = oddsColourTip(liveShown);
 
     // Five figures of five characters each, in tenths.
     const QString figures = NullToStr(runner[QStringLiteral("スピード指数")]);

@@ -68,6 +68,47 @@ TEST(CardForecast, ExpectedValueGoesByTheLiveOddsOnceTheRaceHasAnyElseByTheForec
     EXPECT_DOUBLE_EQ(expectedValuePercent(0.25, 4.0), 100.0);
 }
 
+TEST(CardForecast, AnExpectedValueIsColouredAsItsWholePercentReads)
+{
+    // 勝率 × odds just under and over a threshold: the cell's text, colour
+    // and legend all go by the whole percent shown.
+    const struct {
+        double win;
+        double odds;
+        const char* text;
+        bool coloured;
+        const char16_t* band;
+    } cases[] = {
+        {0.2499, 4.0, "100", true, u"▶ 桃"}, // 99.96 %
+        {0.2487, 4.0, "99", false, u"▶ 灰"}, // 99.48 %
+        {0.2488, 4.0, "100", true, u"▶ 桃"}, // 99.52 %
+        {0.25, 4.0, "100", true, u"▶ 桃"},   // 100 %
+        {0.1, 3.0, "30", false, u"▶ 灰"},    // 30 %
+    };
+    GridData card = emptyRaceCard();
+    RaceForecast forecast;
+    WinOdds odds;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const int row = i + 2;
+        card.cell(card_column::Umaban, row).text = QString::number(i + 1);
+        card.cell(card_column::HorseCode, row).text = QStringLiteral("000000%1").arg(i + 1);
+        tarbek::forecast::RunnerForecast runner;
+        runner.horseNumber = i + 1;
+        runner.win = cases[i].win;
+        runner.place = cases[i].win;
+        forecast.runners.insert(i + 1, runner);
+        odds.byHorse.insert(i + 1, cases[i].odds);
+    }
+    showForecast(card, forecast, odds);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Cell& cell = card.cell(card_column::ExpectedValue, i + 2);
+        EXPECT_EQ(cell.text, QString::fromUtf8(cases[i].text)) << cases[i].win;
+        EXPECT_EQ(cell.background == *expectedValueColour(100), cases[i].coloured)
+            << cases[i].text << " at " << cases[i].win;
+        EXPECT_TRUE(cell.toolTip.contains(QString::fromUtf16(cases[i].band))) << cell.toolTip.toStdString();
+    }
+}
+
 TEST(CardForecast, AnExpectedValueFromOneHundredHasAColourNoOtherScaleOfTheCardUses)
 {
     const struct {

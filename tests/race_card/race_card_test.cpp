@@ -350,6 +350,41 @@ TEST_F(RaceCard, OddsColumnsAreColouredByTheirOdds)
     }
 }
 
+TEST_F(RaceCard, OddsThatRoundToAThresholdTakeTheColourOfTheirText)
+{
+    // Odds stored with more decimals than the card shows: the colour and the
+    // legend go by the figure as shown, 「3.0」 never in the colour of under 3.
+    const struct {
+        double forecast;
+        float live;
+        const char* text;
+        const char* colour;
+        const char16_t* band;
+    } cases[] = {
+        {2.96, 2.96f, "3.0", "#80FF80", u"▶ 緑"},
+        {2.94, 2.94f, "2.9", "#00FFFF", u"▶ 水色"},
+        {4.96, 4.96f, "5.0", "#FFFF80", u"▶ 黄"},
+        {19.99, 19.99f, "20.0", "#FF0000", u"▶ 赤"},
+    };
+    addRace(11);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        addRunner(11, i + 1, 50 - i);
+        addOdds(11, i + 1, 0, cases[i].forecast);
+        addOdds(11, i + 1, 1, cases[i].live);
+    }
+    const GridData card = draw().card;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        for (const int column : {card_column::ForecastOdds, card_column::LiveOdds}) {
+            const Cell& cell = card.cell(column, i + 2);
+            EXPECT_EQ(cell.text, QString::fromUtf8(cases[i].text)) << cases[i].forecast;
+            EXPECT_EQ(hex(cell.background), QString::fromUtf8(cases[i].colour))
+                << cases[i].forecast << " in column " << column;
+            EXPECT_TRUE(cell.toolTip.contains(QString::fromUtf16(cases[i].band)))
+                << cases[i].forecast << ": " << cell.toolTip.toStdString();
+        }
+    }
+}
+
 TEST_F(RaceCard, RunnersAreListedByTotalRateThenHorseNumber)
 {
     addRace(11);
