@@ -1,6 +1,8 @@
 #include "cli/command.h"
 #include "cli/race_argument.h"
 
+#include "app/settings.h"
+#include "bets/race_chances.h"
 #include "db/snapshot.h"
 #include "display/bet_suggestions.h"
 #include "display/card_forecast.h"
@@ -11,6 +13,8 @@
 #include "display/result_panel.h"
 #include "workflow/history_reading.h"
 #include "workflow/user_marks.h"
+
+#include <QLocale>
 
 namespace tarbek::cli {
 
@@ -112,12 +116,30 @@ int runCard(CommandContext& context)
     display::RaceCardView view = display::sp_set(database, raceCode, false);
     // The forecast with the card's live odds, as the screen shows it.
     const display::RaceForecast forecast = workflow::historyReader(state)->raceForecast(raceCode, view.liveOdds);
-    display::showForecast(view.card, forecast, display::expectedValueOdds(view.liveOdds, view.forecastOdds));
+    const display::WinOdds winOdds = display::expectedValueOdds(view.liveOdds, view.forecastOdds);
+    display::showForecast(view.card, forecast, winOdds);
+    // The 単勝 stakes of the settings' Kelly rule beside 期待値, as the
+    // window shows them.
+    const app::UserSettings settings;
+    const display::CardStakes stakes = bets::cardStakes(forecast, winOdds,
+                                                        bets::StakeRules{.bank = settings.betBank(),
+                                                                         .fraction = settings.kellyFraction(),
+                                                                         .raceCap = settings.raceStakeCap()});
+    display::showStakes(view.card, stakes);
     out << "\n";
     if (!forecast.notice.isEmpty())
         out << QString::fromUtf16(u"勝率・期待値：") << forecast.notice << "\n";
+    else if (!stakes.problem.isEmpty())
+        out << QString::fromUtf16(u"賭け金：") << stakes.problem << "\n";
+    else if (!forecast.runners.isEmpty())
+        out << QString::fromUtf16(u"賭け金（単勝・ケリー基準）：") << stakes.rules
+            << QString::fromUtf16(u"　合計 %1円%2")
+                   .arg(QLocale(QLocale::Japanese).toString(stakes.total),
+                        stakes.capped ? QString::fromUtf16(u"（上限に合わせて減額）") : QString())
+            << "\n";
     QList<QStringList> card = gridRows(view.card, 2, 31, 1, view.card.rowCount(), tsv);
-    // The user's 印 right of 馬名, then 勝率, 複勝率 and 期待値, as on the screen.
+    // The user's 印 right of 馬名, then 勝率, 複勝率, 期待値 and 賭け金, as on
+    // the screen.
     const QHash<int, QString> marks = workflow::userMarksOfRace(state, raceCode);
     for (qsizetype i = 0; i < card.size(); ++i) {
         const int row = int(i) + 1;
@@ -125,7 +147,7 @@ int runCard(CommandContext& context)
         card[i].insert(2, row == 1 ? QString::fromUtf16(u"印") : marks.value(number.toInt()));
         int at = 3;
         for (int column : {display::card_column::WinProbability, display::card_column::PlaceProbability,
-                           display::card_column::ExpectedValue})
+                           display::card_column::ExpectedValue, display::card_column::WinStake})
             card[i].insert(at++, view.card.cell(column, row).text);
     }
     card.erase(std::remove_if(card.begin() + 1, card.end(), rowIsEmpty), card.end());

@@ -56,11 +56,9 @@ GridData emptySuggestions()
     return grid;
 }
 
-GridData Sp_SetKaime(db::Database& database, const QString& raceCode, int raceNumber, int lateRaceFrom,
-                     const QString& curJyoken1)
+std::optional<BetFormations> raceFormations(db::Database& database, const QString& raceCode, int raceNumber,
+                                            int lateRaceFrom, const QString& curJyoken1)
 {
-    GridData grid = emptySuggestions();
-
     // Only the seven best runners are ever named.
     db::Snapshot runners = database.query(
         QStringLiteral("SELECT umaban FROM \"Q_出馬表\" WHERE RACECD = ? ORDER BY \"総合率\" DESC, umaban LIMIT 7"),
@@ -68,10 +66,14 @@ GridData Sp_SetKaime(db::Database& database, const QString& raceCode, int raceNu
     QList<int> ranking;
     for (; !runners.atEnd(); runners.moveNext())
         ranking << runners.value(QStringLiteral("umaban")).toInt();
-    const std::optional<BetFormations> formations = betFormations(ranking, raceNumber, lateRaceFrom, curJyoken1);
+    return betFormations(ranking, raceNumber, lateRaceFrom, curJyoken1);
+}
+
+GridData suggestionsOf(const std::optional<BetFormations>& formations)
+{
+    GridData grid = emptySuggestions();
     if (!formations)
         return grid;
-
     grid.cell(1, 2).text = legText(formations->quinellaFirst);
     grid.cell(1, 3).text = legText(formations->quinellaSecond);
     grid.cell(1, 6).text = legText(formations->trioFirst);
@@ -85,6 +87,12 @@ GridData Sp_SetKaime(db::Database& database, const QString& raceCode, int raceNu
         grid.cell(1, 16).text = QStringLiteral("３着") + legText(formations->trifectaThird);
     }
     return grid;
+}
+
+GridData Sp_SetKaime(db::Database& database, const QString& raceCode, int raceNumber, int lateRaceFrom,
+                     const QString& curJyoken1)
+{
+    return suggestionsOf(raceFormations(database, raceCode, raceNumber, lateRaceFrom, curJyoken1));
 }
 
 } // namespace tarbek::display

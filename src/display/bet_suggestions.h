@@ -31,6 +31,14 @@ struct BetFormations {
 std::optional<BetFormations> betFormations(const QList<int>& ranking, int raceNumber, int lateRaceFrom,
                                            const QString& curJyoken1);
 
+// The formations of a race of the race database, its ranking read as
+// Sp_SetKaime reads it.
+std::optional<BetFormations> raceFormations(db::Database& database, const QString& raceCode, int raceNumber,
+                                            int lateRaceFrom, const QString& curJyoken1);
+
+// The suggestion grid of formations (the fixed texts only without).
+GridData suggestionsOf(const std::optional<BetFormations>& formations);
+
 // The suggestion grid vaSpread1 (1 column × 16 rows): four formations built
 // from the runners of the race ordered by total rate, under the fixed texts of
 // rows 1, 5, 9 and 13. raceCode is the full race code (venue prefix and race

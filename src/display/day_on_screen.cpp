@@ -68,7 +68,10 @@ RaceOnScreen DayOnScreen::chooseRace(int index, bool blindfold)
         jyoken1 = header.labels->CurJyoken1;
     }
     const int lateRaceFrom = header.LateRaceFrom.value_or(m_LateRaceFrom);
-    race.suggestions = Sp_SetKaime(m_database, code, raceNumber, lateRaceFrom, jyoken1);
+    race.formations = raceFormations(m_database, code, raceNumber, lateRaceFrom, jyoken1);
+    race.suggestions = suggestionsOf(race.formations);
+    if (m_additions)
+        m_additions->addTo(race, code, view.liveOdds, forecast, winOdds);
 
     // Every read is done: the race becomes the one on screen as a whole.
     m_CurRno = raceNumber;
@@ -90,6 +93,8 @@ void DayOnScreen::forgetRace()
     m_raceOdds.clear();
     m_forecast = {};
     m_winOdds = {};
+    if (m_additions)
+        m_additions->forgotten();
 }
 
 QList<RunnerOdds> DayOnScreen::readRaceOdds(const QString& raceCode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/bet_suggestions.h"
 #include "display/card_clicks.h"
 #include "display/card_forecast.h"
 #include "display/grid_data.h"
@@ -56,6 +57,24 @@ struct RaceOnScreen {
     // Why the card shows no 勝率 ("学習データ不足（N / 300 レース）"); empty
     // when it shows them or the history does not know the race.
     QString forecastNotice;
+    // The formations the suggestions show; none for a newcomer race.
+    std::optional<BetFormations> formations;
+};
+
+// What a library above the display adds to a race as it is read (the
+// chances of the bets in the suggestions and payouts, the Kelly stakes on
+// the card): called with the race drawn, its forecast and the odds its
+// 期待値 went by, before the race becomes the one on screen, so that a
+// redraw of the card keeps what it added. It throws nothing: what it cannot
+// read it leaves out.
+class RaceAdditions {
+public:
+    virtual ~RaceAdditions() = default;
+    virtual void addTo(RaceOnScreen& race, const QString& raceCode, const QHash<int, float>& liveOdds,
+                       const RaceForecast& forecast, const WinOdds& odds) = 0;
+    // The race on screen was forgotten (another day, a race gone): nothing
+    // of it may stay in view.
+    virtual void forgotten() {}
 };
 
 // What the runner panel shows of one runner of the card.
@@ -82,6 +101,10 @@ struct TrainingOnScreen {
 class DayOnScreen {
 public:
     DayOnScreen(db::Database& raceDatabase, HistoryReader& history);
+
+    // The additions every race read from now on gets; null for none. Kept
+    // by the caller.
+    void setRaceAdditions(RaceAdditions* additions) { m_additions = additions; }
 
     // Reads the meeting date (GetKaisaibi; an empty table leaves it as it
     // is). True when it is another day than the one on screen: the race of
@@ -149,6 +172,7 @@ private:
 
     db::Database& m_database;
     HistoryReader& m_history;
+    RaceAdditions* m_additions = nullptr;
 
     QList<VenueButton> m_venues;
     GridData m_card;

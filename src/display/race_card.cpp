@@ -8,6 +8,7 @@
 #include "display/card_forecast.h"
 #include "display/card_legend.h"
 #include "display/card_marks.h"
+#include "display/card_stakes.h"
 #include "display/null_to_str.h"
 #include "display/number_format.h"
 #include "display/race_development.h"
@@ -81,7 +82,7 @@ constexpr int kVisibleColumnCount = int(std::size(kVisibleColumns));
 // 詳細, 馬番, 馬名, the user's 印 and the forecast stay in view while the
 // card scrolls sideways, so that the figures further right stay matched to
 // their horse, and the forecast is read beside the name at any scroll.
-constexpr int kFrozenColumns = card_column::Name + 4;
+constexpr int kFrozenColumns = card_column::Name + 5;
 
 // The 印 column holds a mark and the sign of a note, two full-width
 // characters.
@@ -89,15 +90,16 @@ constexpr double kUserMarkWidth = 4.2;
 constexpr quint32 kUserMarkHeaderColour = 0x004080;
 
 // The forecast's columns, shown after the 印 in this order. Each holds a
-// percentage such as "23.4" or "112"; the captions of three characters wrap
-// in the header's two lines.
+// percentage such as "23.4" or "112", the stake yen such as "10,000"; the
+// captions of three characters wrap in the header's two lines.
 const HeaderColumn kForecastColumns[] = {
     {u"勝率", 0x006060, 4.2, kRight},
     {u"複勝率", 0x006060, 4.2, kRight},
     {u"期待値", 0x006060, 4.2, kRight},
+    {u"賭け金", 0x006060, 6.0, kRight},
 };
 constexpr int kForecastColumnNumbers[] = {card_column::WinProbability, card_column::PlaceProbability,
-                                          card_column::ExpectedValue};
+                                          card_column::ExpectedValue, card_column::WinStake};
 
 constexpr double kHeaderRowHeight = 19.6;
 constexpr double kRunnerRowHeight = 11.0;
@@ -339,6 +341,7 @@ GridData emptyRaceCard()
             card.cell(kForecastColumnNumbers[i], row).alignment = header.alignment;
     }
     drawForecastHeaders(card);
+    drawStakeHeader(card);
 
     for (int row = 2; row <= last; ++row) {
         Cell& detail = card.cell(card_column::Detail, row);

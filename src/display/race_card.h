@@ -40,6 +40,9 @@ inline constexpr int HorseNote = 33;
 inline constexpr int WinProbability = 34;
 inline constexpr int PlaceProbability = 35;
 inline constexpr int ExpectedValue = 36;
+// The 単勝 stake Kelly's rule gives a runner, right of 期待値 (see
+// card_stakes.h).
+inline constexpr int WinStake = 37;
 inline constexpr int HorseCode = 41;
 inline constexpr int HorseName = 42;
 inline constexpr int SireName = 43;
@@ -64,8 +67,8 @@ struct RaceCardView {
 
 // The card without runners: header row, column widths, row heights, the block
 // colours of the runner rows and the (disabled) button cells. The user's 印
-// column is shown right after 馬名, and 勝率, 複勝率 and 期待値 after it;
-// 詳細, 馬番, 馬名, 印 and those three stay in view while the card scrolls
+// column is shown right after 馬名, and 勝率, 複勝率, 期待値 and 賭け金 after
+// it; 詳細, 馬番, 馬名, 印 and those four stay in view while the card scrolls
 // sideways.
 GridData emptyRaceCard();
 

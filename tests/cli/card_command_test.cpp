@@ -46,13 +46,14 @@ TEST_F(CardCommand, TsvSeparatesTheThirtyVisibleColumnsTheMarkAndTheForecastByTa
     const auto header = std::find_if(
         lines.begin(), lines.end(), [](const QString& line) { return line.startsWith(QString::fromUtf16(u"馬番\t")); });
     ASSERT_NE(header, lines.end());
-    EXPECT_EQ(header->count(u'\t'), 33) << "the thirty visible columns, the user's 印 and the three of the forecast";
-    EXPECT_EQ((header + 1)->count(u'\t'), 33) << "a runner row";
+    EXPECT_EQ(header->count(u'\t'), 34)
+        << "the thirty visible columns, the user's 印, the three of the forecast and the stake";
+    EXPECT_EQ((header + 1)->count(u'\t'), 34) << "a runner row";
     // One day has no history to learn from: the columns are empty, and the
     // card says why.
-    EXPECT_TRUE(header->startsWith(QString::fromUtf16(u"馬番\t馬名\t印\t勝率\t複勝率\t期待値\t斤量\t")))
+    EXPECT_TRUE(header->startsWith(QString::fromUtf16(u"馬番\t馬名\t印\t勝率\t複勝率\t期待値\t賭け金\t斤量\t")))
         << header->toStdString();
-    EXPECT_TRUE((header + 1)->section(u'\t', 3, 5).remove(u'\t').isEmpty()) << (header + 1)->toStdString();
+    EXPECT_TRUE((header + 1)->section(u'\t', 3, 6).remove(u'\t').isEmpty()) << (header + 1)->toStdString();
     EXPECT_TRUE(run.out.contains(QString::fromUtf16(u"勝率・期待値：学習データ不足（0 / 300 レース）\n")));
 }
 

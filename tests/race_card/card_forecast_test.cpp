@@ -41,7 +41,9 @@ TEST(CardForecast, WinPlaceAndExpectedValueStandRightOfTheMarkInTheFrozenBlock)
         // Runner cells keep the block's black on grey.
         EXPECT_EQ(hex(card.cell(column, 2).background), QStringLiteral("#EEEEEE"));
     }
-    EXPECT_EQ(card.frozenColumns, mark + 4) << "the forecast ends the frozen block";
+    EXPECT_EQ(order.indexOf(card_column::WinStake), mark + 4) << "the Kelly stake right of 期待値";
+    EXPECT_EQ(card.cell(card_column::WinStake, 1).text, QStringLiteral("賭け金"));
+    EXPECT_EQ(card.frozenColumns, mark + 5) << "the forecast and its stake end the frozen block";
     EXPECT_TRUE(card.cell(card_column::ExpectedValue, 1).toolTip.contains(QStringLiteral("期待値の色")));
 }
 

@@ -43,10 +43,10 @@ TEST_F(CardMarks, TheMarkColumnStandsRightOfTheNameInTheFrozenBlockAndTheOtherCo
     EXPECT_GT(m_card.frozenColumns, order.indexOf(card_column::UserMark)) << "in the frozen block";
     EXPECT_FALSE(m_card.isColumnHidden(card_column::UserMark));
 
-    // Apart from the 印 and the forecast shown after it (card_forecast_test),
-    // every column keeps its place.
+    // Apart from the 印 and the forecast and stake shown after it
+    // (card_forecast_test), every column keeps its place.
     const QList<int> moved = {card_column::UserMark, card_column::WinProbability, card_column::PlaceProbability,
-                              card_column::ExpectedValue};
+                              card_column::ExpectedValue, card_column::WinStake};
     QList<int> others = order;
     QList<int> unmoved;
     for (int column = 1; column <= kCardColumns; ++column) {

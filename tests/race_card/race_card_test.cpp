@@ -68,10 +68,10 @@ TEST_F(RaceCard, RaceWithoutRunnersDrawsTheHeaderAndEmptyRunnerRows)
     EXPECT_DOUBLE_EQ(card.columnWidths.at(2), 16.75);
     EXPECT_DOUBLE_EQ(card.columnWidths.at(16), 5.08);
     EXPECT_DOUBLE_EQ(card.columnWidths.at(30), 2.20);
-    // Column 32 holds the user's 印 (card_marks_test) and 34 to 36 the
-    // forecast (card_forecast_test); the others stay hidden.
+    // Column 32 holds the user's 印 (card_marks_test), 34 to 36 the forecast
+    // and 37 its stake (card_forecast_test); the others stay hidden.
     for (int column = 33; column <= 50; ++column) {
-        const bool forecast = column >= card_column::WinProbability && column <= card_column::ExpectedValue;
+        const bool forecast = column >= card_column::WinProbability && column <= card_column::WinStake;
         EXPECT_EQ(card.isColumnHidden(column), !forecast) << "column " << column;
     }
     EXPECT_FALSE(card.isColumnHidden(31));

@@ -10,6 +10,7 @@
 #include "app/ui/qt_translations.h"
 #include "app/ui/show_form.h"
 #include "app/ui/tooltip_look.h"
+#include "bets/ui/bet_chances_on_screen.h"
 #include "common/cp932.h"
 #include "common/version.h"
 #include "display/ui/grid_fonts.h"
@@ -115,6 +116,7 @@ std::unique_ptr<DesktopSession> startDesktop(const AppFolders& folders, UserSett
         return nullptr;
     }
     connectMenuDialogs(*session->window, settings);
+    bets::ui::addBetChances(*session->window, settings);
     ShowForm(*session->window, settings, session->window->desktop().TwipsPerPixel);
     *exitStatus = 0;
     return session;

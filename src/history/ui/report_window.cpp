@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "app/ui/messenger.h"
 #include "app/ui/user_actions.h"
+#include "bets/ui/strategy_page.h"
 #include "codes/race_classes.h"
 #include "display/grid_data.h"
 #include "display/ui/cell_text.h"
@@ -182,6 +183,11 @@ ReportWindow::ReportWindow(QString historyPath, app::UserSettings& settings, app
     m_pages->addTab(createChartPage(), QString::fromUtf16(u"累積収支グラフ"));
     m_calibrationPage = createCalibrationPage();
     m_pages->addTab(m_calibrationPage, QString::fromUtf16(u"勝率の較正"));
+    // The back-test reads the races of the filters as the window last read
+    // them, on the window's own connection.
+    m_pages->addTab(new bets::ui::StrategyPage(
+                        m_history, [this] { return m_filter; }, m_settings, m_actions, this),
+                    QString::fromUtf16(u"戦略の検証"));
     layout->addWidget(m_pages, 1);
     // The stored forecasts are read only for the tab that shows them.
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
