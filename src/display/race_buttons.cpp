@@ -29,6 +29,9 @@ std::optional<QString> GetKaisaibi(db::Database& database)
 
 QString kaisaibiLabelText(const QString& CurKaisaibi)
 {
+    // Without a date the label names none: 「年月日」 alone reads as a fault.
+    if (CurKaisaibi.trimmed().isEmpty())
+        return QStringLiteral("開催日：");
     return QStringLiteral("開催日：") + CurKaisaibi.mid(0, 4) + u'年' + CurKaisaibi.mid(4, 2) + u'月' +
            CurKaisaibi.mid(6, 2) + u'日';
 }

@@ -10,18 +10,23 @@
 #include "app/ui/main_window.h"
 #include "app/ui/user_actions.h"
 #include "db/database.h"
+#include "display/race_card.h"
 #include "display/ui/race_display.h"
 #include "history/history_store.h"
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
 #include "support/recording_observer.h"
+#include "support_gui/grid_clicks.h"
+#include "support_gui/modal_dialog.h"
 #include "support_gui/readability.h"
 #include "workflow/first_start.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,7 +99,65 @@ TEST_F(FirstStartGuideTest, AnEmptyDataFolderShowsTheGuideInTheCardsPlace)
             EXPECT_GE(part->width(), wanted.width()) << part->objectName().toStdString();
         EXPECT_TRUE(guide()->rect().contains(part->geometry())) << part->objectName().toStdString();
     }
+    // The date's label names no date rather than 「年月日」 alone.
+    EXPECT_EQ(window().findChild<QLabel*>(QStringLiteral("Lblkaisaibi"))->text(), QString::fromUtf16(u"開催日："));
     test::saveScreenshot(window(), QStringLiteral("first_start_guide") + test::screenSuffix());
+}
+
+TEST_F(FirstStartGuideTest, TheNoticeCoversNeitherTheFolderNorTheButtons)
+{
+    // The start's 注意 box as the program shows it, answered by OK.
+    app::ui::MessageBoxMessenger boxes;
+    QTemporaryDir install;
+    QTemporaryDir config;
+    app::UserSettings settings{config.path()};
+    int status = -1;
+    const auto session = app::ui::startDesktop(install.path(), settings, boxes, &status);
+    ASSERT_TRUE(session) << status;
+    // Shown, and the box opened by the reload at once: the activation's own
+    // reload then finds nothing left to do.
+    session->window->show();
+    QRect box;
+    QStringList covered;
+    const bool answered = test::answerModalDialog(
+        [&] { session->window->refreshOnActivation(); },
+        [&](QWidget& dialog) {
+            box = dialog.frameGeometry();
+            QWidget* guide = session->window->firstStartView();
+            for (const char* name : {"guideFolderText", "guideFolderPath", "guideOpenFolder", "guideTryDemo"}) {
+                auto* part = guide->findChild<QWidget*>(name);
+                const QRect shown(part->mapToGlobal(QPoint(0, 0)), part->size());
+                if (shown.intersects(box))
+                    covered << QString::fromLatin1(name);
+            }
+            EXPECT_TRUE(dialog.screen()->availableGeometry().contains(box));
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(covered.join(u' ').toStdString(), "") << "the box covers the guide's folder line or its buttons";
+}
+
+TEST_F(FirstStartGuideTest, OpenFolderWithoutAFileManagerShowsThePathToCopy)
+{
+    // The offscreen platform has no file manager to open a folder with.
+    QTest::mouseClick(guidePart<QPushButton>("guideOpenFolder"), Qt::LeftButton);
+    ASSERT_EQ(m_messenger.messages.size(), 1);
+    EXPECT_EQ(m_messenger.messages.first().title, QString::fromUtf16(u"フォルダを開く"));
+    EXPECT_TRUE(m_messenger.messages.first().text.contains(
+        QDir::toNativeSeparators(QDir::cleanPath(m_session->state.folders.dataFolder()))))
+        << m_messenger.messages.first().text.toStdString();
+
+    // On screen, the message's text can be selected and copied.
+    app::ui::MessageBoxMessenger boxes;
+    const bool answered = test::answerModalDialog(
+        [&] { boxes.inform(&window(), QStringLiteral("/tmp/x"), QStringLiteral("t"), app::ui::MessageIcon::Warning); },
+        [](QWidget& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            ASSERT_TRUE(box);
+            EXPECT_TRUE(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+            box->accept();
+        });
+    EXPECT_TRUE(answered);
 }
 
 TEST_F(FirstStartGuideTest, OpenFolderOpensTheDataFolder)
@@ -122,6 +185,14 @@ TEST_F(FirstStartGuideTest, TryDemoWritesAndImportsTwelveDaysAndTheCardTakesItsP
     EXPECT_EQ(m_messenger.messages.last().text,
               QString::fromUtf16(u"出馬表 12 日中 12 日を読込み、成績 12 件を登録しました。"));
     EXPECT_EQ(m_messenger.messages.last().title, QString::fromUtf16(u"デモデータで試す"));
+
+    // It leads to a race: the newest day's first venue on its main race, the
+    // card filled.
+    EXPECT_EQ(window().display().CurRno(), 11);
+    EXPECT_TRUE(window().findChild<QPushButton*>(QStringLiteral("OptRace_10"))->isChecked());
+    EXPECT_FALSE(test::cellText(*window().form().race.card, display::card_column::Name, 2).trimmed().isEmpty());
+    EXPECT_FALSE(window().findChild<QLabel*>(QStringLiteral("raceIdentity"))->text().isEmpty());
+    test::saveScreenshot(window(), QStringLiteral("first_start_after_demo") + test::screenSuffix());
 }
 
 } // namespace

@@ -89,6 +89,7 @@ TEST(MeetingDateLabel, KeepsLeadingZerosOfMonthAndDay)
 {
     EXPECT_EQ(kaisaibiLabelText(QStringLiteral("20000409")), QStringLiteral("開催日：2000年04月09日"));
     EXPECT_EQ(kaisaibiLabelText(QStringLiteral("20011231")), QStringLiteral("開催日：2001年12月31日"));
+    EXPECT_EQ(kaisaibiLabelText(QString()), QStringLiteral("開催日：")) << "no date yet";
 }
 
 TEST(RaceCode, IsThePrefixAndTheTwoDigitRaceNumber)

@@ -1,13 +1,18 @@
 #include "app/ui/first_start_view.h"
 
+#include "app/layout.h"
 #include "workflow/first_start.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarbek::app::ui {
 
@@ -97,9 +102,37 @@ void FirstStartView::showGuide(const workflow::FirstStartGuide& guide)
         raise();
 }
 
-void openFolderOnDesktop(const QString& folder)
+QPoint FirstStartView::clearSpotFor(const QSize& boxSize) const
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    const auto onScreen = [](const QWidget* widget) {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    };
+    const QList<QRect> keepClear{onScreen(m_folderText), onScreen(m_folderPath), onScreen(m_openFolder),
+                                 onScreen(m_tryDemo)};
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = shownOn ? shownOn->availableGeometry() : QRect();
+    const QRect demo = onScreen(m_tryDemo);
+    const QRect guide = onScreen(this);
+    constexpr int kGap = 12;
+    const QList<QPoint> candidates{{guide.left() + kGap, demo.bottom() + kGap},
+                                   {demo.right() + kGap, demo.top()},
+                                   {guide.left() + kGap, guide.bottom() + kGap}};
+    QPoint fallback;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const QPoint corner = area.isValid() ? app::keptWithin(QRect(candidates[i], boxSize), area) : candidates[i];
+        if (i == 0)
+            fallback = corner;
+        const QRect box(corner, boxSize);
+        if (std::none_of(keepClear.cbegin(), keepClear.cend(),
+                         [&box](const QRect& part) { return part.intersects(box); }))
+            return corner;
+    }
+    return fallback;
+}
+
+bool openFolderOnDesktop(const QString& folder)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 } // namespace tarbek::app::ui

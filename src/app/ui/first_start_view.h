@@ -23,6 +23,12 @@ public:
     // Shows the guide's texts, or hides the view when the guide is not shown.
     void showGuide(const workflow::FirstStartGuide& guide);
 
+    // Where a message box of `boxSize` (frame included) goes on the screen
+    // so that it covers neither the folder's lines nor the guide's buttons:
+    // below the demo button, else beside it, else below the guide; kept
+    // within the screen's available area.
+    QPoint clearSpotFor(const QSize& boxSize) const;
+
     // Run by the buttons.
     std::function<void()> openFolder;
     std::function<void()> tryDemo;
@@ -38,7 +44,8 @@ private:
     QPushButton* m_tryDemo = nullptr;
 };
 
-// Opens a folder in the desktop's file manager.
-void openFolderOnDesktop(const QString& folder);
+// Opens a folder in the desktop's file manager; false when there is none to
+// open it.
+bool openFolderOnDesktop(const QString& folder);
 
 } // namespace tarbek::app::ui

@@ -108,10 +108,17 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     display::ui::paintGrid(*m_form.race.card, display::emptyRaceCard());
     m_guide = new FirstStartView(m_client);
     m_guide->openFolder = [this] {
-        m_actions->read(QString::fromUtf16(u"フォルダを開く"), [this] {
+        const QString caption = QString::fromUtf16(u"フォルダを開く");
+        m_actions->read(caption, [this, caption] {
             const QString folder = m_state.folders.dataFolder();
             QDir().mkpath(folder);
-            openFolderOnDesktop(folder);
+            // Without a file manager the path is shown, to be copied.
+            if (!openFolderOnDesktop(folder))
+                m_messenger.inform(this,
+                                   QString::fromUtf16(u"ファイルマネージャーでフォルダを開けませんでした。"
+                                                      u"次のフォルダにアーカイブを入れてください。\n%1")
+                                       .arg(QDir::toNativeSeparators(QDir::cleanPath(folder))),
+                                   caption, common::MessageIcon::Warning);
         });
     };
     m_guide->tryDemo = [this] {
@@ -119,6 +126,13 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
             if (runDemoDays)
                 runDemoDays(*this);
         });
+        // The demo leads to a race: the newest day's first venue opens on its
+        // main race, the card filled, instead of an empty card.
+        refreshOnActivation();
+        if (!m_day->CurKaisaibi().isEmpty() && m_day->CurRno() == 0) {
+            m_display->openMainRace();
+            m_display->focusSelectedRace();
+        }
     };
     m_form.online.inetId->setText(m_settings.inetId());
     m_form.online.token->setText(m_settings.loginToken());
@@ -344,9 +358,12 @@ void MainWindow::refreshOnActivation()
     m_desktop.RefreshPending = false;
     showNoDayHint(m_day->CurKaisaibi().isEmpty());
     emit refreshed();
+    // The box goes where it covers neither the guide's folder nor its
+    // buttons, which it points to.
     if (m_day->CurKaisaibi().isEmpty())
-        m_messenger.inform(this, QString::fromUtf16(u"出馬表読込を行ってください。"), QString::fromUtf16(u"注意"),
-                           common::MessageIcon::Information);
+        m_messenger.informPlaced(this, QString::fromUtf16(u"出馬表読込を行ってください。"), QString::fromUtf16(u"注意"),
+                                 common::MessageIcon::Information,
+                                 [this](const QSize& box) { return m_guide->clearSpotFor(box); });
 }
 
 void MainWindow::applyOutcome(const workflow::Outcome& outcome)

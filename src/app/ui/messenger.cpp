@@ -28,6 +28,20 @@ QMessageBox::Icon boxIcon(common::MessageIcon icon)
 void MessageBoxMessenger::inform(QWidget* parent, const QString& text, const QString& title, common::MessageIcon icon)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
+    // A path or a figure in a message can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+}
+
+void MessageBoxMessenger::informPlaced(QWidget* parent, const QString& text, const QString& title,
+                                       common::MessageIcon icon, const std::function<QPoint(const QSize&)>& place)
+{
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Its size as it will show, so that the place can keep it clear of what
+    // it must not cover; a box moved before it is shown is not centred again.
+    box.adjustSize();
+    box.move(place(box.frameGeometry().size()));
     box.exec();
 }
 

@@ -221,6 +221,11 @@ void RaceDisplay::refresh()
             m_day.forgetRace();
             clearRacePanels();
         }
+    } else if (!anotherDay) {
+        // No race was chosen (another venue clicked since): the race drawn
+        // before is not redrawn, so neither its card nor its heading stays.
+        m_day.forgetRace();
+        clearRacePanels();
     }
     emit refreshed();
 }
@@ -528,6 +533,18 @@ void RaceDisplay::openTraining(int row)
     m_pastRuns->hide();
     m_training->show();
     showRunnerViewCaption(training.caption);
+}
+
+void RaceDisplay::openMainRace()
+{
+    for (const int race : {11, 1}) {
+        QPushButton* button = race <= kRaceButtons ? m_controls.races[race - 1] : nullptr;
+        if (button && button->isEnabled()) {
+            button->setChecked(true);
+            clickRace(race - 1);
+            return;
+        }
+    }
 }
 
 void RaceDisplay::focusSelectedRace()

@@ -54,6 +54,9 @@ public:
     // Draws the race on screen again (after a download stored its odds or
     // payouts); nothing when no race is shown.
     void redrawRace();
+    // Opens the main race of the venue on screen, as its race button does:
+    // 11R where the venue has it, else 1R; nothing when neither is there.
+    void openMainRace();
     // Gives the keyboard focus to the selected race button, or to the selected
     // venue when no race is chosen: where the user left off before a dialog.
     void focusSelectedRace();
