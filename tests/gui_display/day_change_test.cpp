@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +136,24 @@ TEST_F(DayChangeTest, TheSameDayLoadedAgainKeepsTheRaceOnScreen)
     EXPECT_EQ(cellText(*m_card, display::card_column::HorseName, 2), horse);
     EXPECT_EQ(racePanelTexts(), drawn);
     EXPECT_FALSE(find<QLabel>("Label1_0")->text().isEmpty());
+}
+
+TEST_F(DayChangeTest, TheSameDayLoadedAgainWithNoRaceChosenShowsNoRace)
+{
+    // A race drawn, then the other venue chosen: the race's heading and card
+    // are still up with no race button checked.
+    QTest::mouseClick(find<QPushButton>("OptRace_1"), Qt::LeftButton);
+    ASSERT_FALSE(find<QLabel>("raceIdentity")->text().isEmpty());
+    QTest::mouseClick(find<QRadioButton>("OptKaisai_1"), Qt::LeftButton);
+    ASSERT_EQ(window().display().CurRno(), 0);
+
+    importAndReload(m_firstDay, 7);
+
+    EXPECT_EQ(window().display().CurRno(), 0);
+    EXPECT_TRUE(find<QLabel>("raceIdentity")->text().isEmpty()) << find<QLabel>("raceIdentity")->text().toStdString();
+    EXPECT_TRUE(find<QLabel>("Label4")->text().isEmpty());
+    EXPECT_TRUE(cellText(*m_card, display::card_column::HorseName, 2).trimmed().isEmpty())
+        << "no card of a race that no heading names";
 }
 
 TEST_F(DayChangeTest, TheSameDayLoadedAgainWithoutTheRaceOnScreenShowsNoRace)
