@@ -15,13 +15,16 @@ namespace tarbek::app::ui {
 
 namespace {
 
-// The frame the window system adds around a window. Before a window is first
-// shown the window system does not know it yet: then a title bar and borders
-// as the style draws them are allowed for. The native window is not made
-// here: a window made, resized and then moved before it is shown opens with
-// its client area at the position, and its title bar above the screen.
-QMargins frameMarginsOf(QWidget& window)
+// The frame the window system adds around a window. Some systems know it
+// once the native window is made (`makeNative`); before a window is first
+// shown others do not: then a title bar and borders as the style draws them
+// are allowed for. The main window's native window is not made here: under
+// X11 a window made, resized and then moved before it is shown opens with its
+// client area at the position, and its title bar above the screen.
+QMargins frameMarginsOf(QWidget& window, bool makeNative)
 {
+    if (makeNative)
+        window.winId();
     if (const QWindow* handle = window.windowHandle()) {
         const QMargins margins = handle->frameMargins();
         if (!margins.isNull())
@@ -41,7 +44,7 @@ struct Fitted {
 
 // Settles the window's layout and makes it no larger than the area of the
 // screen it opens on.
-Fitted fitToScreen(QWidget& window, const QWidget* over)
+Fitted fitToScreen(QWidget& window, const QWidget* over, bool makeNative)
 {
     // Polished, with its layout's constraints in force, the window has the
     // minimum size it keeps once shown.
@@ -55,7 +58,7 @@ Fitted fitToScreen(QWidget& window, const QWidget* over)
         return {};
     Fitted fitted;
     fitted.area = screen->availableGeometry();
-    const QMargins margins = frameMarginsOf(window);
+    const QMargins margins = frameMarginsOf(window, makeNative);
     const QSize room = fitted.area.size().shrunkBy(margins);
     const QSize size = window.size().boundedTo(room).expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
     if (size != window.size())
@@ -166,7 +169,7 @@ private:
 void placeWindow(QWidget& window, const QWidget* over)
 {
     const QWidget* owner = visibleOwner(window, over);
-    const Fitted fitted = fitToScreen(window, owner);
+    const Fitted fitted = fitToScreen(window, owner, true);
     if (!fitted.valid)
         return;
     window.move(centredWithin(owner ? owner->frameGeometry() : fitted.area, fitted.frame, fitted.area));
@@ -175,7 +178,7 @@ void placeWindow(QWidget& window, const QWidget* over)
 void keepOnScreen(QWidget& window)
 {
     const QPoint asked = window.pos();
-    const Fitted fitted = fitToScreen(window, nullptr);
+    const Fitted fitted = fitToScreen(window, nullptr, false);
     if (!fitted.valid)
         return;
     const QPoint given = keptWithin(QRect(asked, fitted.frame), fitted.area);
