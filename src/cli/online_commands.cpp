@@ -5,7 +5,6 @@
 #include "online/downloads.h"
 #include "online/ipat_client.h"
 #include "online/odds_rounds.h"
-#include "online/online_messages.h"
 #include "workflow/download_rounds.h"
 #include "workflow/login.h"
 

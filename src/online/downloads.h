@@ -69,6 +69,9 @@ struct DownloadContext {
     const common::Clock* clock = &common::systemClock();
 };
 
+// True for a status text that tells an error ("ｴﾗｰ, 番号: …"), not progress.
+bool isErrorStatusText(const QString& text);
+
 // Fetches the win odds of every race still without final odds, meeting by
 // meeting, race 1 to 12, and stores them as kind 1, each race in a
 // transaction of its own, telling hooks.oddsStored after each.

@@ -1,5 +1,7 @@
 #include "online/online_messages.h"
 
+#include "online/downloads.h"
+
 namespace tarbek::online {
 
 QString errorStatusText(int number, const QString& description)

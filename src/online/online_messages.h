@@ -22,8 +22,6 @@ inline constexpr int kErrorDatabase = 1005;
 // The status-bar text of a failed action.
 QString errorStatusText(const OnlineError& error);
 QString errorStatusText(int number, const QString& description);
-// True for a text that errorStatusText() made.
-bool isErrorStatusText(const QString& text);
 
 // The error an action ends with when no service address is set.
 OnlineError missingAddressError();
