@@ -1,7 +1,8 @@
 // scripts/check_boundaries.sh holds the includes of src/ to the libraries'
 // declarations. It runs on the real tree, and on copies of the declarations
 // with a planted fault: an include of a subsystem not declared, a private
-// header, and a cycle of libraries.
+// header, a library reached through another's header but not declared, a
+// namespace of a library not declared, and a cycle of libraries.
 
 #include <QDir>
 #include <QFile>
@@ -24,10 +25,9 @@ CheckRun runCheck(const QString& sourceFolder)
     QProcess check;
     check.setProcessChannelMode(QProcess::MergedChannels);
     check.start(QStringLiteral("bash"), {kSourceRoot + QStringLiteral("/scripts/check_boundaries.sh"), sourceFolder});
-    // The script starts a few processes per include: on a loaded machine
-    // (the sanitizer stage beside other tests) it has taken close to a
-    // minute, so it is given most of the test's time limit.
-    if (!check.waitForFinished(240000)) {
+    // One pass over the tree takes well under a second; a minute leaves room
+    // for a machine loaded by the sanitizer stage beside other tests.
+    if (!check.waitForFinished(60000)) {
         check.kill();
         return {};
     }
@@ -112,6 +112,67 @@ TEST_F(PlantedTree, EachPlantedFaultFailsAndIsNamed)
         EXPECT_TRUE(run.output.contains(planted.expected)) << run.output.toStdString();
         ASSERT_TRUE(QFile::remove(path(planted.file)));
     }
+}
+
+// The compiler sees every header a file reaches, not only those it names:
+// a library that uses another's types through a third one's header declares
+// that library too, as if it were compiled against only the folders it
+// declares.
+TEST_F(PlantedTree, ALibraryReachedThroughAnotherHeaderMustBeDeclared)
+{
+    writeFile(path("middle/middle.h"), "#pragma once\n#include \"base/base.h\"\n");
+    ASSERT_EQ(runCheck(m_folder.path()).exitCode, 0);
+
+    declare("top", "middle", "top.h");
+    const CheckRun run = runCheck(m_folder.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.output.contains(QStringLiteral("top/top.cpp: reaches \"base/base.h\" through \"middle/middle.h\", "
+                                                   "but library top does not declare base")))
+        << run.output.toStdString();
+    // Named once per file, not once per header of the path.
+    EXPECT_EQ(run.output.count(QStringLiteral("top/top.cpp:")), 1) << run.output.toStdString();
+}
+
+// A header deep in the chain counts as much as the first one, and a
+// library's own headers on the way hide nothing.
+TEST_F(PlantedTree, AReachedLibraryIsFoundAtAnyDepth)
+{
+    writeFile(path("base/base.h"), "#pragma once\n#include \"base/private_part.h\"\n");
+    writeFile(path("base/private_part.h"), "#pragma once\n#include \"top/top.h\"\n");
+    writeFile(path("top/top.h"), "#pragma once\n");
+    writeFile(path("middle/middle_view.h"), "#pragma once\n#include \"middle/middle.h\"\n");
+    writeFile(path("middle/middle.h"), "#pragma once\n#include \"base/base.h\"\n");
+    writeFile(path("top/top.cpp"), "#include \"top/top.h\"\n");
+    writeFile(path("middle/middle.cpp"), "#include \"middle/middle_view.h\"\n");
+    const CheckRun run = runCheck(m_folder.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(
+        run.output.contains(QStringLiteral("middle/middle.cpp: reaches \"top/top.h\" through "
+                                           "\"middle/middle_view.h\", but library middle does not declare top")))
+        << run.output.toStdString();
+}
+
+// A type declared ahead (`namespace tarbek::top { class Panel; }`) is used
+// without any include: the namespace names the library.
+TEST_F(PlantedTree, ANamespaceOfALibraryNotDeclaredFails)
+{
+    writeFile(path("middle/forward.h"), "#pragma once\n\nnamespace tarbek::top {\nclass Panel;\n}\n");
+    writeFile(path("middle/own.h"), "#pragma once\nnamespace tarbek::middle {\n}\nnamespace tarbek::base {\n}\n");
+    const CheckRun run = runCheck(m_folder.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.output.contains(
+        QStringLiteral("middle/forward.h:3: opens namespace tarbek::top, but library middle does not declare top")))
+        << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QStringLiteral("middle/own.h"))) << run.output.toStdString();
+}
+
+TEST_F(PlantedTree, AFileOutsideEveryLibraryFails)
+{
+    writeFile(path("loose/loose.cpp"), "#include \"base/base.h\"\n");
+    const CheckRun run = runCheck(m_folder.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.output.contains(QStringLiteral("loose/loose.cpp: belongs to no declared library")))
+        << run.output.toStdString();
 }
 
 TEST_F(PlantedTree, ACycleOfLibrariesFails)
