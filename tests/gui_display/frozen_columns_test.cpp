@@ -85,10 +85,11 @@ TEST_F(FrozenColumnsTest, CardKeepsDetailNumberNameMarkAndForecastInPlaceBesideT
 
     EXPECT_TRUE(m_frozen->isVisible());
     EXPECT_EQ(leftEdge(*m_card, *m_frozen), before) << "the frozen block does not move";
-    // 詳細, 馬番, 馬名, the user's 印 shown beside the name, and the forecast.
-    const QList<int> frozen = {card_column::Detail,       card_column::Umaban,         card_column::Name,
-                               card_column::UserMark,     card_column::WinProbability, card_column::PlaceProbability,
-                               card_column::ExpectedValue};
+    // 詳細, 馬番, 馬名, the user's 印 shown beside the name, the forecast and
+    // its stake.
+    const QList<int> frozen = {card_column::Detail,        card_column::Umaban,         card_column::Name,
+                               card_column::UserMark,      card_column::WinProbability, card_column::PlaceProbability,
+                               card_column::ExpectedValue, card_column::WinStake};
     for (int column = 1; column <= m_card->columnCount(); ++column)
         EXPECT_EQ(m_frozen->isColumnHidden(column - 1), !frozen.contains(column)) << column;
     EXPECT_EQ(m_card->horizontalHeader()->visualIndex(card_column::UserMark - 1), card_column::Name);

@@ -55,7 +55,6 @@ StrategyPage::StrategyPage(db::Database& history, std::function<history::ReportF
       m_rule(named(new QLabel(this), "strategyRule")), m_problem(named(new QLabel(this), "strategyProblem")),
       m_figures(named(new QTableWidget(this), "strategyFigures")),
       m_chartStack(named(new QStackedWidget(this), "strategyChartStack")),
-      m_chart(named(new history::ui::ProfitChartView(this), "strategyChart")),
       m_noChart(named(new QLabel(this), "strategyNoChart"))
 {
     for (BetType type : allBetTypes())
@@ -128,7 +127,6 @@ StrategyPage::StrategyPage(db::Database& history, std::function<history::ReportF
     m_noChart->setWordWrap(true);
     m_noChart->setText(QString::fromUtf16(u"条件を選んで「検証」を押すと、資金の推移を表示します"));
     m_chartStack->addWidget(m_noChart);
-    m_chartStack->addWidget(m_chart);
 
     auto* results = new QHBoxLayout;
     results->addWidget(m_figures, 2);
@@ -234,6 +232,10 @@ void StrategyPage::show(const BacktestRule& rule)
         m_noChart->setText(QString::fromUtf16(u"資金の推移はありません"));
         m_chartStack->setCurrentWidget(m_noChart);
         return;
+    }
+    if (!m_chart) {
+        m_chart = named(new history::ui::ProfitChartView(m_chartStack), "strategyChart");
+        m_chartStack->addWidget(m_chart);
     }
     m_chart->draw(chart);
     m_chartStack->setCurrentWidget(m_chart);

@@ -74,7 +74,9 @@ private:
     QLabel* m_problem;
     QTableWidget* m_figures;
     QStackedWidget* m_chartStack;
-    history::ui::ProfitChartView* m_chart;
+    // Made with the first curve to draw: until then the window's charts are
+    // its own.
+    history::ui::ProfitChartView* m_chart = nullptr;
     QLabel* m_noChart;
 };
 
