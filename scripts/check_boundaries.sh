@@ -23,7 +23,7 @@ src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
 src="${src%/}"
 [[ -d "$src" ]] || { echo "check_boundaries: no folder $src" >&2; exit 2; }
 
-# One line per declaration: KIND NAME USES=a,b PUBLIC=x.h,y.h SOURCES=f.cpp
+# One line per declaration: KIND NAME USES=a,b PUBLIC=x.h,y.h SOURCES=f.cpp QT=yes|no
 declarations=$(
   for cmake in "$src"/CMakeLists.txt "$src"/*/CMakeLists.txt; do
     [[ -f "$cmake" ]] || continue
@@ -38,17 +38,18 @@ declarations=$(
         kind = (call ~ /^tarbek_library/) ? "library" : "program"
         sub(/^tarbek_[a-z]+\(/, "", call); sub(/\)$/, "", call)
         n = split(call, word, /[ \t]+/)
-        name = ""; key = ""; uses = ""; pub = ""; srcs = ""
+        name = ""; key = ""; uses = ""; pub = ""; srcs = ""; qt = "yes"
         for (i = 1; i <= n; i++) {
           w = word[i]
           if (w == "") continue
           if (name == "") { name = w; continue }
+          if (w == "WITHOUT_QT") qt = "no"
           if (w ~ /^[A-Z_]+$/) { key = w; continue }
           if (key == "USES") uses = uses (uses == "" ? "" : ",") w
           else if (key == "PUBLIC_HEADERS") pub = pub (pub == "" ? "" : ",") w
           else if (key == "SOURCES") srcs = srcs (srcs == "" ? "" : ",") w
         }
-        print kind, name, "USES=" uses, "PUBLIC=" pub, "SOURCES=" srcs
+        print kind, name, "USES=" uses, "PUBLIC=" pub, "SOURCES=" srcs, "QT=" qt
       }
     }'
 )
@@ -60,7 +61,7 @@ fi
 if $graph; then
   echo "| Library | May use |"
   echo "|---|---|"
-  awk '{ uses = substr($3, 6); gsub(/,/, ", ", uses); print "| " ($1 == "program" ? $2 " (program)" : "tarbek_" $2) " | " (uses == "" ? "Qt only" : uses) " |" }' <<<"$declarations"
+  awk '{ uses = substr($3, 6); gsub(/,/, ", ", uses); print "| " ($1 == "program" ? $2 " (program)" : "tarbek_" $2) " | " (uses != "" ? uses : $6 == "QT=no" ? "nothing, not even Qt" : "Qt only") " |" }' <<<"$declarations"
   exit 0
 fi
 
@@ -114,7 +115,7 @@ awk -v src="$src" '
 
   $0 == "" { next }
   part == 0 {
-    # KIND NAME USES=... PUBLIC=... SOURCES=...
+    # KIND NAME USES=... PUBLIC=... SOURCES=... QT=...
     name = $2
     declared[name] = 1
     names[++name_count] = name
