@@ -3,10 +3,12 @@
 #include "app/ui/main_window.h"
 #include "app/ui/user_actions.h"
 #include "common/cp932.h"
+#include "db/database.h"
 #include "db/snapshot.h"
 #include "display/race_card.h"
 #include "display/ui/odds_chart_view.h"
 #include "display/ui/race_display.h"
+#include "history/history_store.h"
 #include "online/odds_page_builder.h"
 #include "online/odds_rounds.h"
 #include "online/page_markers.h"
@@ -17,12 +19,15 @@
 #include "support/http_test_server.h"
 #include "support/manual_clock.h"
 #include "support/recording_messenger.h"
+#include "support_gui/chart_labels.h"
 #include "support_gui/demo_desktop.h"
 #include "support_gui/grid_clicks.h"
 #include "workflow/download_rounds.h"
 
 #include <QAction>
+#include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -33,10 +38,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -385,6 +392,132 @@ TEST_F(OnlineButtonsTest, DownloadedOddsAreChartedPerRunnerAndForTheWholeRace)
     EXPECT_EQ(qobject_cast<QLineSeries*>(raceChart->lines().at(1))->count(), 1);
     test::saveScreenshot(*raceWindow, "race_odds_chart");
     raceWindow->close();
+}
+
+// The share of a chart's time axis that the day's downloads take, from the
+// first to the last point of a line.
+double downloadsShare(display::ui::OddsChartView& chart, int line)
+{
+    auto* series = qobject_cast<QLineSeries*>(chart.lines().at(line));
+    const QCategoryAxis* axis = chart.timeAxis();
+    return (series->at(series->count() - 1).x() - series->at(1).x()) / (axis->max() - axis->min());
+}
+
+// Every odds label is a round figure (1, 1.2, 1.5, 2, 2.5, 3 … 9 times a
+// power of ten), and there are at least `least` of them.
+void expectRoundOddsLabels(display::ui::OddsChartView& chart, int least)
+{
+    const QStringList labels = chart.oddsAxis()->categoriesLabels();
+    EXPECT_GE(labels.size(), least) << labels.join(u',').toStdString();
+    for (const QString& label : labels) {
+        const double odds = label.toDouble();
+        const double mantissa = odds / std::pow(10.0, std::floor(std::log10(odds) + 1e-9));
+        EXPECT_TRUE(QList<double>({1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 7, 8, 9}).contains(std::round(mantissa * 10) / 10))
+            << label.toStdString();
+    }
+}
+
+// Five downloads of a race morning, 45 minutes apart, after the forecast
+// imported the evening before: both charts give the downloads the width of
+// their time axis, the forecast at a tick of its own before them; the
+// runner panel's small chart opens larger on a click, and a resting pointer
+// reads a point's time and odds.
+TEST_F(OnlineButtonsTest, TheOddsChartsSpanTheDownloadsAndTheRunnersOpensLargerOnAClick)
+{
+    auto* buttons = window().findChild<online::ui::OnlineButtons*>();
+    ASSERT_TRUE(buttons);
+    const QDate raceDay = m_options.date;
+    test::ManualClock clock(common::japanTime(raceDay, QTime(9, 30)));
+    buttons->setClock(clock);
+    {
+        db::Database history;
+        history::openHistory(history, m_session->state.folders.historyPath());
+        history.execute(QStringLiteral("UPDATE hist_odds SET taken_at = ? WHERE forecast = 1"),
+                        {common::japanStamp(common::japanTime(raceDay.addDays(-1), QTime(18, 0)))});
+    }
+    const double offsets[] = {0.9, 0.7, 0.5, 0.3, 0.1};
+    for (const double offset : offsets) {
+        const qsizetype asked = m_server.requests().size();
+        serveDay(offset);
+        click("Command6");
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().size() == asked + 3, 10000);
+        clock.advance(45 * 60);
+    }
+
+    auto* card = find<QTableWidget>("Spread1V2");
+    int row = 0;
+    for (int r = 2; r <= card->rowCount(); ++r) {
+        if (cellText(*card, display::card_column::Umaban, r).trimmed() == "3")
+            row = r;
+    }
+    ASSERT_GT(row, 0);
+    clickCell(*card, display::card_column::Detail, row);
+    auto* pages = find<QTabWidget>("runnerPages");
+    auto* small = window().findChild<display::ui::OddsChartView*>("runnerOddsChart");
+    ASSERT_TRUE(pages && small);
+    pages->setCurrentWidget(small);
+    ASSERT_TRUE(small->isVisible());
+    // The chart laid out on its page.
+    QTest::qWait(50);
+    ASSERT_EQ(small->lines().size(), 1);
+    ASSERT_EQ(qobject_cast<QLineSeries*>(small->lines().first())->count(), 6) << "the forecast and five downloads";
+    const QStringList times = small->timeAxis()->categoriesLabels();
+    ASSERT_GE(times.size(), 3);
+    // Too narrow for a tick of its own, the forecast stands at the left end.
+    EXPECT_EQ(qobject_cast<QLineSeries*>(small->lines().first())->at(0).x(), small->timeAxis()->min());
+    EXPECT_GE(downloadsShare(*small, 0), 0.5) << times.join(u',').toStdString();
+    expectRoundOddsLabels(*small, 2);
+    EXPECT_EQ(test::cutChartLabels(*small->findChild<QChartView*>()).join(u'\n').toStdString(), "");
+    test::saveScreenshot(window(), "runner_panel_odds_after_downloads");
+
+    // A click on the small chart opens it larger, named by its horse.
+    QChartView* smallView = small->findChild<QChartView*>();
+    QTest::mouseClick(smallView->viewport(), Qt::LeftButton, {}, smallView->viewport()->rect().center());
+    auto* large = window().findChild<QDialog*>("runnerOddsWindow");
+    ASSERT_TRUE(large);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(large));
+    EXPECT_TRUE(large->windowTitle().contains(QStringLiteral("（3 "))) << large->windowTitle().toStdString();
+    auto* largeChart = large->findChild<display::ui::OddsChartView*>("runnerOddsLargeChart");
+    ASSERT_TRUE(largeChart);
+    ASSERT_EQ(largeChart->lines().size(), 1);
+    EXPECT_GE(largeChart->width(), 2 * small->width());
+    EXPECT_GE(largeChart->height(), 2 * small->height());
+    EXPECT_GE(downloadsShare(*largeChart, 0), 0.6);
+    expectRoundOddsLabels(*largeChart, 4);
+    EXPECT_GE(largeChart->timeAxis()->categoriesLabels().size(), 5);
+    EXPECT_EQ(test::cutChartLabels(*largeChart->findChild<QChartView*>()).join(u'\n').toStdString(), "");
+
+    // A resting pointer on the third download, then on the forecast.
+    QChartView* largeView = largeChart->findChild<QChartView*>();
+    auto* line = qobject_cast<QLineSeries*>(largeChart->lines().first());
+    const auto restOn = [&](int point) {
+        const QPoint at = largeView->mapFromScene(largeView->chart()->mapToPosition(line->at(point), line));
+        QHelpEvent rest(QEvent::ToolTip, at, largeView->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(largeView->viewport(), &rest);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const double third = std::pow(10.0, line->at(3).y());
+    EXPECT_EQ(restOn(3), QString::fromUtf16(u"11:00　") + QString::number(third, 'f', 1) + QString::fromUtf16(u"倍"));
+    EXPECT_TRUE(restOn(0).startsWith(QString::fromUtf16(u"予想オッズ　"))) << restOn(0).toStdString();
+    QToolTip::hideText();
+    test::saveScreenshot(*large, "runner_odds_large_after_downloads");
+
+    click("raceOddsButton");
+    auto* raceWindow = window().findChild<QDialog*>("raceOddsWindow");
+    ASSERT_TRUE(raceWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(raceWindow));
+    auto* raceChart = raceWindow->findChild<display::ui::OddsChartView*>("raceOddsChart");
+    ASSERT_GE(raceChart->lines().size(), 3);
+    EXPECT_EQ(raceChart->timeAxis()->categoriesLabels().first(), QString::fromUtf16(u"予想"));
+    EXPECT_GE(downloadsShare(*raceChart, 0), 0.6);
+    expectRoundOddsLabels(*raceChart, 4);
+    EXPECT_EQ(test::cutChartLabels(*raceChart->findChild<QChartView*>()).join(u'\n').toStdString(), "");
+    test::saveScreenshot(*raceWindow, "race_odds_after_downloads");
+    raceWindow->close();
+
+    // The larger chart closes with the panel: it names the panel's horse.
+    click("SSCommand1");
+    EXPECT_FALSE(large->isVisible());
 }
 
 TEST_F(OnlineButtonsTest, WithoutADownloadTheOddsChartSaysSo)

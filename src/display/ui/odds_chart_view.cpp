@@ -114,6 +114,19 @@ OddsChartView::OddsChartView(QWidget* parent, bool withLegend)
     m_empty->setAutoFillBackground(true);
     m_empty->hide();
 
+    // Ticks placed while the chart was hidden (the runner panel's other page
+    // in front) were fitted to a plot of another size: once laid out, they
+    // are fitted again, unless the plot barely moved (their own labels move
+    // it by a few pixels).
+    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& plot) {
+        if (!m_drawn || !m_view->isVisible() ||
+            std::abs(plot.width() - m_placedFor.width()) + std::abs(plot.height() - m_placedFor.height()) < 6)
+            return;
+        m_placedFor = plot.size();
+        placeTimeTicks();
+        placeOddsTicks();
+    });
+
     new ChartPointTips(*m_view, [this](const QPoint& at) {
         const QString text = pointTextAt(at);
         return text.isEmpty() ? m_openHint : text;
@@ -244,20 +257,33 @@ void OddsChartView::placeTimeTicks()
     const QFontMetricsF metrics(m_time->labelsFont());
     const int axisWidth = timeAxisWidth();
     // With a forecast, a tick before the downloads where it is drawn.
-    const auto ticksOf = [this](int most) {
-        return m_hasForecast ? timeTicksAfterLead(m_from, m_to, most, forecastTickLabel())
-                             : timeTicks(m_from, m_to, most);
-    };
-    TimeTicks ticks = ticksOf(m_hasForecast ? 3 : 2);
-    for (int most = kMostTimeTicks; most > (m_hasForecast ? 3 : 2); --most) {
-        const TimeTicks tried = ticksOf(most);
-        double widest = 0;
-        for (const QString& label : tried.labels())
-            widest = std::max(widest, metrics.horizontalAdvance(label));
-        if (widest + kLabelRoom <= static_cast<double>(axisWidth) / tried.count) {
-            ticks = tried;
-            break;
+    const auto fitting = [&](bool lead) {
+        const auto ticksOf = [&](int most) {
+            return lead ? timeTicksAfterLead(m_from, m_to, most, forecastTickLabel()) : timeTicks(m_from, m_to, most);
+        };
+        const int fewest = lead ? 3 : 2;
+        for (int most = kMostTimeTicks; most > fewest; --most) {
+            const TimeTicks tried = ticksOf(most);
+            double widest = 0;
+            for (const QString& label : tried.labels())
+                widest = std::max(widest, metrics.horizontalAdvance(label));
+            if (widest + kLabelRoom <= static_cast<double>(axisWidth) / tried.count)
+                return tried;
         }
+        return ticksOf(fewest);
+    };
+    // The share of the axis that the downloads take.
+    const auto downloadsShare = [this](const TimeTicks& ticks) {
+        return static_cast<double>(m_from.secsTo(m_to)) / static_cast<double>(ticks.from.secsTo(ticks.to));
+    };
+    TimeTicks ticks = fitting(m_hasForecast);
+    // Where the width leaves room for a few labels only, a tick of its own
+    // for the forecast would cost the downloads most of the axis: it is
+    // drawn at the left end instead, and its tooltip names it.
+    if (m_hasForecast && downloadsShare(ticks) < 0.5) {
+        const TimeTicks plain = fitting(false);
+        if (downloadsShare(plain) > downloadsShare(ticks))
+            ticks = plain;
     }
     for (const QString& label : m_time->categoriesLabels())
         m_time->remove(label);

@@ -84,6 +84,8 @@ private:
     double m_oddsLow = 1;
     double m_oddsHigh = 10;
     bool m_drawn = false;
+    // The plot's size the ticks were last fitted to, once laid out.
+    QSizeF m_placedFor;
     std::function<void()> m_open;
     QString m_openHint;
 };

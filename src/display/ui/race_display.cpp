@@ -146,6 +146,11 @@ RaceDisplay::RaceDisplay(QWidget& client, const RaceControls& controls, DayOnScr
     forecastPage->setWidget(m_runnerForecast);
     m_runnerOdds = new OddsChartView(m_runnerPages, false);
     m_runnerOdds->setObjectName(QStringLiteral("runnerOddsChart"));
+    // The panel leaves the chart too little room to read it by: a click opens
+    // it as large as the whole race's.
+    m_runnerOdds->openOnClick(
+        [this] { m_actions.read(QString::fromUtf16(u"オッズ推移"), [this] { showRunnerOdds(); }); },
+        QString::fromUtf16(u"クリックで大きく表示"));
     m_runnerPages->addTab(forecastPage, QString::fromUtf16(u"勝率の内訳"));
     m_runnerPages->addTab(m_runnerOdds, QString::fromUtf16(u"オッズ推移"));
     auto* raceOdds = new QPushButton(QString::fromUtf16(u"全馬の推移"), m_controls.runnerPanel);
@@ -332,6 +337,31 @@ void RaceDisplay::showRaceOdds()
     app::ui::showPlaced(*m_raceOddsWindow);
 }
 
+void RaceDisplay::showRunnerOdds()
+{
+    if (m_runnerChart.isEmpty())
+        return;
+    if (!m_runnerOddsWindow) {
+        m_runnerOddsWindow = new QDialog(m_client.window());
+        m_runnerOddsWindow->setObjectName(QStringLiteral("runnerOddsWindow"));
+        m_runnerOddsWindow->resize(720, 420);
+        m_runnerOddsLarge = new OddsChartView(m_runnerOddsWindow, false);
+        m_runnerOddsLarge->setObjectName(QStringLiteral("runnerOddsLargeChart"));
+        auto* layout = new QVBoxLayout(m_runnerOddsWindow);
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->addWidget(m_runnerOddsLarge);
+    }
+    drawRunnerOddsWindow();
+    app::ui::showPlaced(*m_runnerOddsWindow);
+}
+
+void RaceDisplay::drawRunnerOddsWindow()
+{
+    m_runnerOddsWindow->setWindowTitle(
+        QString::fromUtf16(u"単勝オッズの推移（%1）").arg(m_runnerChart.lines.first().name));
+    m_runnerOddsLarge->draw(m_runnerChart);
+}
+
 void RaceDisplay::redrawRace()
 {
     if (m_day.CurRno() == 0)
@@ -352,7 +382,9 @@ void RaceDisplay::drawRaceAgain(int index)
     const int typedAt = m_horseNote->cursorPosition();
     const bool typing = m_horseNote->hasFocus();
     const int page = m_runnerPages->currentIndex();
+    m_redrawingRace = true;
     clickRace(index);
+    m_redrawingRace = false;
     if (runnerOpen) {
         openRunnerDetail(m_runnerRow);
         if (m_day.notedHorse() == horse) {
@@ -374,6 +406,9 @@ void RaceDisplay::showPayoutGrid()
     m_pastRuns->hide();
     m_controls.runnerViewCaption->hide();
     m_controls.runnerPanel->hide();
+    // The runner's larger chart names a horse of the race on screen only.
+    if (m_runnerOddsWindow && !m_redrawingRace)
+        m_runnerOddsWindow->hide();
     showForecastNotice();
 }
 
@@ -395,6 +430,8 @@ void RaceDisplay::showRunnerViewCaption(const QString& caption)
 void RaceDisplay::closeRunnerPanel()
 {
     m_controls.runnerPanel->hide();
+    if (m_runnerOddsWindow)
+        m_runnerOddsWindow->hide();
     showForecastNotice();
     // The keyboard goes back to the card, on the runner whose panel it was,
     // so that ↑ and ↓ go on from there; without a runner, to the race on
@@ -507,7 +544,14 @@ void RaceDisplay::openRunnerDetail(int row)
     paintGrid(*m_pastRuns, runner.pastRuns);
     m_horseNote->setText(runner.note);
     m_horseNote->setCursorPosition(0);
-    m_runnerOdds->draw(oddsChart(runner.odds));
+    m_runnerChart = oddsChart(runner.odds);
+    m_runnerOdds->draw(m_runnerChart);
+    if (m_runnerOddsWindow && m_runnerOddsWindow->isVisible()) {
+        if (m_runnerChart.isEmpty())
+            m_runnerOddsWindow->hide();
+        else
+            drawRunnerOddsWindow();
+    }
     m_runnerForecast->draw(runner.forecast);
     // The 勝率 first where the runner has one; its odds otherwise.
     m_runnerPages->setCurrentIndex(runner.forecast.hasForecast ? 0 : 1);

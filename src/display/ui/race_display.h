@@ -88,6 +88,10 @@ private:
     void showForecastNotice();
     void closeRunnerPanel();
     void drawRaceOdds();
+    // The runner panel's odds chart, larger, in a window of its own.
+    void showRunnerOdds();
+    // Its title and chart, for the panel's horse.
+    void drawRunnerOddsWindow();
     // Draws race `index` + 1 of the venue, keeping the current runner and an
     // open runner panel as redrawRace() does.
     void drawRaceAgain(int index);
@@ -129,6 +133,14 @@ private:
     ContributionBars* m_runnerForecast;
     QDialog* m_raceOddsWindow = nullptr;
     OddsChartView* m_raceOdds = nullptr;
+    // The runner panel's chart as drawn, and the larger window a click on it
+    // opens, which follows the panel's horse and closes with the panel.
+    OddsChart m_runnerChart;
+    QDialog* m_runnerOddsWindow = nullptr;
+    OddsChartView* m_runnerOddsLarge = nullptr;
+    // While the race on screen is drawn again: the runner's larger chart
+    // stays open, to be drawn anew with the panel.
+    bool m_redrawingRace = false;
 };
 
 } // namespace tarbek::display::ui
