@@ -159,8 +159,8 @@ void useWriteAheadLog(db::Database& history)
         try {
             history.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
             return;
-        } catch (const db::DbError& error) {
-            if (deadline.hasExpired() || !QString::fromUtf8(error.what()).contains(QLatin1String("database is locked")))
+        } catch (const db::DatabaseBusy&) {
+            if (deadline.hasExpired())
                 throw;
             QThread::msleep(10);
         }
