@@ -15,6 +15,7 @@
 #include "history/profit_chart.h"
 #include "history/report_captions.h"
 #include "history/report_table.h"
+#include "history/ui/calibration_chart_view.h"
 #include "history/ui/checkable_combo_box.h"
 #include "history/ui/report_window.h"
 #include "support/artifacts.h"
@@ -35,6 +36,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -803,6 +805,134 @@ TEST_F(ReportWindowTest, GroupsByExpectedValueAndWinProbabilityAndShowsTheirCali
     EXPECT_TRUE(m_window->calibration().note.startsWith(QStringLiteral("2024/06/08～2024/06/08")))
         << m_window->calibration().note.toStdString();
     EXPECT_TRUE(m_messenger.messages.isEmpty());
+}
+
+// The text a resting pointer on a point of `series` shows, as the window
+// system asks for it after the pointer has stayed a moment; empty when none.
+QString restingText(QChartView& view, QAbstractSeries* series, const QPointF& value)
+{
+    const QPoint at = view.mapFromScene(view.chart()->mapToPosition(value, series));
+    QHelpEvent rest(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view.viewport(), &rest);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// At the window's smallest size, both charts read whole, every axis title
+// included, and a resting pointer reads a point's figures, as the help says.
+TEST_F(ReportWindowTest, AtItsSmallestTheChartsReadWholeAndAPointTellsItsFigures)
+{
+    makeHistory();
+    openWindow();
+    m_window->resize(m_window->minimumSizeHint());
+    QCoreApplication::processEvents();
+
+    showChart();
+    clickEntry(child<history::ui::CheckableComboBox>("chartGroups"), QString::fromUtf16(u"2位"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::cutChartLabelsOfWindow(*m_window).join(u'\n').toStdString(), "");
+    QChartView* profit = child<QWidget>("profitChart").findChild<QChartView*>();
+    ASSERT_TRUE(profit);
+    ASSERT_EQ(profit->chart()->series().size(), 2);
+    for (const int line : {0, 1}) {
+        auto* series = static_cast<QLineSeries*>(profit->chart()->series().at(line));
+        SCOPED_TRACE(line);
+        EXPECT_EQ(restingText(*profit, series, series->at(2)), m_window->chart().lines.at(line).pointTexts.at(2));
+    }
+    test::saveScreenshot(*m_window, QStringLiteral("report_profit_smallest"));
+    QToolTip::hideText();
+
+    child<QTabWidget>("reportPages").setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    ASSERT_FALSE(m_window->calibration().isEmpty());
+    EXPECT_EQ(test::cutChartLabelsOfWindow(*m_window).join(u'\n').toStdString(), "");
+    const history::CalibrationChart& drawn = m_window->calibration();
+    for (const char* name : {"calibrationChart1", "calibrationChart2"}) {
+        SCOPED_TRACE(name);
+        QChartView& view = child<QChartView>(name);
+        const history::CalibrationPanel& panel = drawn.panels.at(name[16] - '1');
+        // The first solid point of the forecast's series.
+        QScatterSeries* forecast = nullptr;
+        for (QAbstractSeries* series : view.chart()->series()) {
+            auto* scatter = qobject_cast<QScatterSeries*>(series);
+            if (!forecast && scatter && scatter->count() > 0)
+                forecast = scatter;
+        }
+        ASSERT_TRUE(forecast);
+        QString expected;
+        for (const history::CalibrationPoint& point : panel.series.first().points) {
+            if (expected.isEmpty() && QPointF(point.predicted, point.observed) == forecast->at(0))
+                expected = point.text;
+        }
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(restingText(view, forecast, forecast->at(0)), expected);
+    }
+    test::saveScreenshot(*m_window, QStringLiteral("report_calibration_smallest"));
+    QToolTip::hideText();
+}
+
+// Where the forecast and the market fall on the same spot, both show: the
+// market's orange diamond does not hide the forecast's blue circle, solid or
+// hollow.
+TEST(CalibrationChartLook, BothSeriesShowWhereTheyFallOnTheSameSpot)
+{
+    history::CalibrationChart chart;
+    history::CalibrationPanel panel;
+    panel.title = QString::fromUtf16(u"勝率");
+    panel.predictedTitle = QString::fromUtf16(u"予想した勝率");
+    panel.observedTitle = QString::fromUtf16(u"実際に勝った割合");
+    panel.high = 60;
+    for (int tick = 0; tick <= 60; tick += 10)
+        panel.ticks.append({double(tick), QStringLiteral("%1%").arg(tick)});
+    const auto pointAt = [](double predicted, double observed, bool solid) {
+        history::CalibrationPoint point;
+        point.predicted = predicted;
+        point.observed = observed;
+        point.count = solid ? 120 : 12;
+        point.solid = solid;
+        point.text = QStringLiteral("%1 → %2").arg(predicted).arg(observed);
+        return point;
+    };
+    history::CalibrationSeries forecast{QString::fromUtf16(u"予想"),
+                                        {pointAt(5, 6, true), pointAt(20, 22, true), pointAt(45, 40, false)}};
+    history::CalibrationSeries market{QString::fromUtf16(u"市場（1/オッズ）"),
+                                      {pointAt(5, 6, true), pointAt(20.3, 22.2, true), pointAt(45, 40, false)}};
+    panel.series = {forecast, market};
+    chart.panels = {panel};
+
+    history::ui::CalibrationChartView view;
+    view.resize(420, 380);
+    view.draw(chart);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    QChartView* drawn = view.views().first();
+    const QImage image = drawn->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QList<QAbstractSeries*> series = drawn->chart()->series();
+    // Scatter series: forecast solid, hollow, then market solid, hollow.
+    const QColor blue(0x1F, 0x5F, 0xBF);
+    const QColor orange(0xE0, 0x7B, 0x00);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+    };
+    for (const QPointF& spot : {QPointF(5, 6), QPointF(20, 22), QPointF(45, 40)}) {
+        SCOPED_TRACE(testing::Message() << spot.x() << "," << spot.y());
+        const QPointF centre = drawn->mapFromScene(drawn->chart()->mapToPosition(spot, series.at(1)));
+        int blues = 0;
+        int oranges = 0;
+        for (int dy = -9; dy <= 9; ++dy) {
+            for (int dx = -9; dx <= 9; ++dx) {
+                const QColor pixel =
+                    image.pixelColor(QPoint(int((centre.x() + dx) * ratio), int((centre.y() + dy) * ratio)));
+                blues += near(pixel, blue);
+                oranges += near(pixel, orange);
+            }
+        }
+        EXPECT_GE(blues, 6) << "the forecast shows";
+        EXPECT_GE(oranges, 6) << "the market shows";
+    }
+    test::saveScreenshot(view, QStringLiteral("calibration_overlap"));
 }
 
 TEST_F(ReportWindowTest, TheCalibrationTabSaysWhenNoWinProbabilityIsStored)

@@ -11,6 +11,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLogValueAxis>
+#include <QTextDocument>
 #include <QValueAxis>
 
 #include <cmath>
@@ -118,7 +119,10 @@ QStringList cutChartLabels(const QChartView& view)
     // from an earlier drawing.
     QStringList own{chart->title()};
     for (const QAbstractAxis* axis : chart->axes()) {
-        own << expectedLabels(*chart, *axis) << axis->titleText();
+        // A title may be HTML (one broken over two lines): as drawn.
+        QTextDocument title;
+        title.setHtml(axis->titleText());
+        own << expectedLabels(*chart, *axis) << title.toPlainText();
     }
     for (const QLegendMarker* marker : chart->legend()->markers())
         own << marker->label();

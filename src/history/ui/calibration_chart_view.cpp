@@ -1,11 +1,13 @@
 #include "history/ui/calibration_chart_view.h"
 
+#include "display/ui/chart_point_tips.h"
 #include "display/ui/grid_fonts.h"
 
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLegend>
@@ -24,7 +26,37 @@ namespace {
 
 // The forecast's colour and the market's, in the order of a panel's series.
 const QColor kSeriesColours[] = {QColor(0x1F, 0x5F, 0xBF), QColor(0xE0, 0x7B, 0x00), QColor(0x2E, 0x8B, 0x57)};
-constexpr qreal kMarkerSize = 10;
+// In the busiest bands the forecast and the market fall on nearly the same
+// spot: each series has a shape of its own, the later ones smaller (a large
+// circle, a diamond within it, a small triangle) and filled see-through, so
+// that the one drawn later never hides the one below.
+const QScatterSeries::MarkerShape kSeriesShapes[] = {QScatterSeries::MarkerShapeCircle,
+                                                     QScatterSeries::MarkerShapeRotatedRectangle,
+                                                     QScatterSeries::MarkerShapeTriangle};
+constexpr qreal kSeriesMarkerSizes[] = {13, 9, 8};
+constexpr int kSolidFillAlpha = 150;
+
+// An axis title that is longer than its axis goes on two lines, broken near
+// its middle, instead of being cut to "…" by Qt Charts. Titles are HTML.
+void fitAxisTitle(QAbstractAxis& axis, const QString& title, double length)
+{
+    const double wanted = QFontMetricsF(axis.titleFont()).horizontalAdvance(title) + 8;
+    const bool broken = axis.titleText() != title;
+    // A little slack before going back to one line, so that a title does not
+    // flip to and fro as the plot changes with it.
+    if ((!broken && wanted <= length) || (broken && wanted + 16 <= length)) {
+        if (broken)
+            axis.setTitleText(title);
+        return;
+    }
+    if (broken)
+        return;
+    const qsizetype middle = (title.size() + 1) / 2;
+    axis.setTitleText(title.left(middle).toHtmlEscaped() + QStringLiteral("<br>") + title.mid(middle).toHtmlEscaped());
+}
+// A plot smaller than this has not been laid out yet.
+constexpr double kLeastLaidOutPlot = 60;
+
 // The axes run a little past 0 and the top tick: Qt Charts leaves out a label
 // at the very end of an axis, and a point at 0 % or 100 % is drawn whole.
 constexpr double kAxisRoom = 0.05;
@@ -71,6 +103,8 @@ void CalibrationChartView::draw(const CalibrationChart& data)
         chart->setTitleFont(display::ui::controlFont(10));
         chart->setTitle(panel.title);
         chart->legend()->setAlignment(Qt::AlignBottom);
+        // The legend shows each series' own shape, as the points do.
+        chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
         chart->legend()->setFont(display::ui::controlFont(9));
         auto* view = new QChartView(chart, this);
         view->setObjectName(QStringLiteral("calibrationChart%1").arg(p + 1));
@@ -98,16 +132,19 @@ void CalibrationChartView::draw(const CalibrationChart& data)
 
         for (qsizetype s = 0; s < panel.series.size(); ++s) {
             const CalibrationSeries& series = panel.series.at(s);
-            const QColor colour = kSeriesColours[static_cast<size_t>(s) % std::size(kSeriesColours)];
+            const size_t style = static_cast<size_t>(s) % std::size(kSeriesColours);
+            const QColor colour = kSeriesColours[style];
+            QColor fill = colour;
+            fill.setAlpha(kSolidFillAlpha);
             // Solid points where the band holds enough runners; hollow ones,
             // left out of the legend, where it does not.
             for (const bool solid : {true, false}) {
                 auto* points = new QScatterSeries;
                 points->setName(series.name);
-                points->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-                points->setMarkerSize(kMarkerSize);
+                points->setMarkerShape(kSeriesShapes[style]);
+                points->setMarkerSize(kSeriesMarkerSizes[style]);
                 points->setPen(QPen(colour, 2));
-                points->setBrush(solid ? QBrush(colour) : QBrush(Qt::white));
+                points->setBrush(solid ? QBrush(fill) : QBrush(Qt::NoBrush));
                 QStringList texts;
                 for (const CalibrationPoint& point : series.points) {
                     if (point.solid != solid)
@@ -143,7 +180,47 @@ void CalibrationChartView::draw(const CalibrationChart& data)
             }
         }
         chart->legend()->setVisible(true);
+
+        // The text of the point under a resting pointer, of any series.
+        new display::ui::ChartPointTips(*view, [this, view, p](const QPoint& at) {
+            qsizetype series = 0;
+            for (QAbstractSeries* drawn : view->chart()->series()) {
+                auto* points = qobject_cast<QScatterSeries*>(drawn);
+                if (!points)
+                    continue;
+                const qsizetype nearest = display::ui::nearestDrawnPoint(*view, *points, points->points(), at);
+                const QStringList texts = pointTexts(p, series++);
+                if (nearest >= 0 && nearest < texts.size())
+                    return texts.at(nearest);
+            }
+            return QString();
+        });
+        const QString predictedTitle = panel.predictedTitle;
+        const QString observedTitle = panel.observedTitle;
+        connect(chart, &QChart::plotAreaChanged, view,
+                [view, predicted, observed, predictedTitle, observedTitle](const QRectF& plot) {
+                    // Before the view is shown and laid out its plot is a
+                    // sliver that every title would be broken for.
+                    if (!view->isVisible() || plot.width() < kLeastLaidOutPlot || plot.height() < kLeastLaidOutPlot)
+                        return;
+                    fitAxisTitle(*predicted, predictedTitle, plot.width());
+                    fitAxisTitle(*observed, observedTitle, plot.height());
+                });
     }
+}
+
+QStringList CalibrationChartView::pointTexts(qsizetype panel, qsizetype scatter) const
+{
+    // The scatter series of a panel go solid, hollow for each of its series.
+    if (panel >= m_drawn.panels.size() || scatter / 2 >= m_drawn.panels.at(panel).series.size())
+        return {};
+    const bool solid = scatter % 2 == 0;
+    QStringList texts;
+    for (const CalibrationPoint& point : m_drawn.panels.at(panel).series.at(scatter / 2).points) {
+        if (point.solid == solid)
+            texts.append(point.text);
+    }
+    return texts;
 }
 
 } // namespace tarbek::history::ui

@@ -22,6 +22,10 @@ public:
     const QList<QChartView*>& views() const { return m_views; }
 
 private:
+    // The texts of a panel's scatter series (solid, hollow for each series),
+    // in the order of its points.
+    QStringList pointTexts(qsizetype panel, qsizetype scatter) const;
+
     QList<QChartView*> m_views;
     CalibrationChart m_drawn;
 };

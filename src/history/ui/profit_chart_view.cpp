@@ -1,5 +1,6 @@
 #include "history/ui/profit_chart_view.h"
 
+#include "display/ui/chart_point_tips.h"
 #include "display/ui/grid_fonts.h"
 
 #include <QCategoryAxis>
@@ -46,6 +47,16 @@ ProfitChartView::ProfitChartView(QWidget* parent) : QWidget(parent), m_view(new 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     m_view->setRenderHint(QPainter::Antialiasing);
+    // The text of the point under a resting pointer: the day and the sums.
+    new display::ui::ChartPointTips(*m_view, [this](const QPoint& at) {
+        for (qsizetype i = 0; i < m_lines.size() && i < m_drawn.lines.size(); ++i) {
+            const qsizetype nearest =
+                display::ui::nearestDrawnPoint(*m_view, *m_lines.at(i), m_lines.at(i)->points(), at);
+            if (nearest >= 0 && nearest < m_drawn.lines.at(i).pointTexts.size())
+                return m_drawn.lines.at(i).pointTexts.at(nearest);
+        }
+        return QString();
+    });
 }
 
 QChart* ProfitChartView::chart() const
