@@ -48,9 +48,10 @@ TEST_F(PayoutGrid, EachCaptionSpansItsTwoColumnsAndEveryPayoutIsGroupedAndInView
                 const int column = 2 * bet;
                 EXPECT_EQ(test::cellText(*m_payouts, column + 1, 1), QString::fromUtf16(captions[bet]));
                 EXPECT_EQ(m_payouts->columnSpan(0, column), 2) << where.toStdString();
-                // The caption's cell is as wide as both columns together.
+                // The caption's cell is as wide as both columns together
+                // (its grid line is drawn on its own last pixel column).
                 EXPECT_EQ(m_payouts->visualRect(m_payouts->model()->index(0, column)).width(),
-                          m_payouts->columnWidth(column) + m_payouts->columnWidth(column + 1) - 1)
+                          m_payouts->columnWidth(column) + m_payouts->columnWidth(column + 1))
                     << where.toStdString();
                 for (int row = 2; row <= 7; ++row) {
                     const QString payout = test::cellText(*m_payouts, column + 2, row);

@@ -7,13 +7,17 @@
 #include "app/settings.h"
 #include "app/ui/desktop.h"
 #include "app/ui/main_window.h"
+#include "display/ui/cell_text.h"
 #include "display/ui/frozen_columns.h"
+#include "display/ui/grid_painter.h"
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
 #include "support_gui/demo_desktop.h"
 #include "support_gui/readability.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -23,6 +27,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tarbek;
 
@@ -177,6 +183,69 @@ TEST_F(WindowFit, OpensAtTheSizeLastUsed)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     EXPECT_EQ(window().size(), chosen);
     EXPECT_TRUE(window().screen()->availableGeometry().contains(window().frameGeometry()));
+}
+
+// The current row is marked on the grid lines around it, never over its
+// text: a card row has about half a pixel to spare above and below its kana
+// and digits. Compared pixel by pixel, the card with one runner current and
+// with another, at this screen's scale.
+TEST_F(WindowFit, TheCurrentRowIsMarkedOnItsGridLinesNeverOverItsText)
+{
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    m_card->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(m_card->selectionModel()->isRowSelected(1));
+    const auto grabCard = [this] {
+        QCoreApplication::processEvents();
+        return m_card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage firstCurrent = grabCard();
+    test::saveScreenshot(window(), QStringLiteral("card_current_row") + test::screenSuffix());
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(m_card, Qt::Key_Down);
+    QTRY_VERIFY(m_card->selectionModel()->isRowSelected(4));
+    const QImage fourthCurrent = grabCard();
+    ASSERT_EQ(firstCurrent.size(), fourthCurrent.size());
+
+    const double ratio = firstCurrent.width() / static_cast<double>(m_card->width());
+    const QPoint viewport = m_card->viewport()->geometry().topLeft();
+    // In the grab's pixels: a rectangle of the card's viewport.
+    const auto inGrab = [&](const QRect& rect) {
+        const QRectF logical(rect.translated(viewport));
+        return QRectF(logical.topLeft() * ratio, logical.size() * ratio);
+    };
+    QList<QRectF> texts;
+    QList<QRectF> buttons;
+    for (int row = 0; row < m_card->rowCount(); ++row) {
+        for (int column = 0; column < m_card->columnCount(); ++column) {
+            if (m_card->isColumnHidden(column))
+                continue;
+            const QRect cell = m_card->visualRect(m_card->model()->index(row, column));
+            // The current runner's buttons light up whole, by design.
+            if (display::ui::isPressableButton(*m_card, column + 1, row + 1))
+                buttons << inGrab(cell);
+            else
+                texts << inGrab(display::ui::cellTextArea(display::ui::cellInsideGridLines(cell)));
+        }
+    }
+    QStringList overText;
+    int changed = 0;
+    for (int y = 0; y < firstCurrent.height(); ++y) {
+        for (int x = 0; x < firstCurrent.width(); ++x) {
+            if (firstCurrent.pixel(x, y) == fourthCurrent.pixel(x, y))
+                continue;
+            const QPointF centre(x + 0.5, y + 0.5);
+            const auto holds = [&centre](const QRectF& rect) { return rect.contains(centre); };
+            if (std::any_of(buttons.cbegin(), buttons.cend(), holds))
+                continue;
+            ++changed;
+            if (std::any_of(texts.cbegin(), texts.cend(), holds) && overText.size() < 10)
+                overText << QStringLiteral("(%1, %2)").arg(x).arg(y);
+        }
+    }
+    EXPECT_GT(changed, 2 * ratio * m_card->viewport()->width()) << "the marks of both rows show";
+    EXPECT_EQ(overText.join(u' ').toStdString(), "") << "pixels of the mark inside a cell's text area";
+    test::saveScreenshot(*m_card, QStringLiteral("card_fourth_runner_current") + test::screenSuffix());
 }
 
 } // namespace

@@ -107,7 +107,7 @@ QStringList cutCellsOfGrid(const QTableView& grid)
             const QFont font = display::ui::cellFont(grid.font(), index);
             const QFontMetricsF metrics(font);
             // A spanned cell's rectangle covers all its columns.
-            const QRect cell = grid.visualRect(index);
+            const QRect cell = display::ui::cellInsideGridLines(grid.visualRect(index));
             const QRect area = display::ui::cellTextArea(cell);
             const int lineHeight = display::ui::cellLineHeight(font);
             const QStringList lines = display::ui::cellTextLines(metrics, text, area, lineHeight);

@@ -35,6 +35,11 @@ QString withoutOuterBlanks(const QString& text)
 
 } // namespace
 
+QRect cellInsideGridLines(const QRect& cellRect)
+{
+    return cellRect.adjusted(0, 0, -1, -1);
+}
+
 QRect cellTextArea(const QRect& cellRect)
 {
     return cellRect.adjusted(GridUnits::kTextMargin, 0, -GridUnits::kTextMargin, 0);

@@ -14,7 +14,12 @@ namespace tarbek::display::ui {
 // row's height holds. Nothing is elided; a text that still does not fit is
 // clipped by its cell, which the readability test counts.
 
-// The area of a cell that holds text: the cell less its side margins.
+// A cell's rectangle as the grid lays it out, less the grid lines that its
+// painting draws on its last pixel column and row.
+QRect cellInsideGridLines(const QRect& cellRect);
+
+// The area of a cell that holds text: the cell (inside its grid lines) less
+// its side margins.
 QRect cellTextArea(const QRect& cellRect);
 
 // The height of one text line: the font's em, in which the Japanese faces

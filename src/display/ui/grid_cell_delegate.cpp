@@ -6,7 +6,11 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTransform>
+
+#include <cmath>
 
 namespace tarbek::display::ui {
 
@@ -41,20 +45,49 @@ void drawLines(QPainter& painter, const QFont& font, const QString& text, const 
 }
 
 const QColor kCurrentButtonFace(0xFF, 0xD0, 0x00);
+const QColor kCurrentRowLine(0x00, 0x00, 0x00);
 
-// The current row of a grid that has the keyboard (its selected row) is
-// framed above and below by a dark and a light line, which shows on every
-// cell colour without covering the colours themselves.
-void markCurrentRow(QPainter& painter, const QRect& cell)
+bool isSelectedRow(const QAbstractItemView* view, const QModelIndex& index, int row)
 {
-    const int left = cell.left();
-    const int right = cell.right();
-    painter.setPen(QColor(0x00, 0x00, 0x00));
-    painter.drawLine(left, cell.top(), right, cell.top());
-    painter.drawLine(left, cell.bottom(), right, cell.bottom());
-    painter.setPen(QColor(0xFF, 0xFF, 0xFF));
-    painter.drawLine(left, cell.top() + 1, right, cell.top() + 1);
-    painter.drawLine(left, cell.bottom() - 1, right, cell.bottom() - 1);
+    if (!view || !view->selectionModel() || row < 0 || row >= index.model()->rowCount(index.parent()))
+        return false;
+    return view->selectionModel()->isSelected(index.sibling(row, index.column()));
+}
+
+// Fills the screen pixels that lie wholly inside a rectangle of logical
+// pixels. At 150 % a logical pixel covers one and a half screen pixels: a
+// line drawn on it as usual spreads into the half pixel it shares with the
+// row's text.
+void fillWholePixels(QPainter& painter, const QRect& logical, const QColor& colour)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    const QRectF device = toDevice.mapRect(QRectF(logical));
+    const QRectF whole(QPointF(std::ceil(device.left() - 1e-6), std::ceil(device.top() - 1e-6)),
+                       QPointF(std::floor(device.right() + 1e-6), std::floor(device.bottom() + 1e-6)));
+    if (whole.isEmpty())
+        return;
+    painter.fillRect(toDevice.inverted().mapRect(whole), colour);
+}
+
+// The grid draws its own lines, on the last pixel column and row of every
+// cell, so that the current row can be marked on them: a card row has about
+// half a pixel to spare around its text, and a frame inside the row would
+// cover the tops of its kana and digits. A cell's right edge takes the
+// grid's colour; its bottom edge is dark when it borders the current row
+// (the row's own lower line, or the upper line of the row below, which this
+// row draws).
+void drawGridLines(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const QStyle* style = option.widget ? option.widget->style() : nullptr;
+    const QColor gridColour = style ? QColor::fromRgba(static_cast<QRgb>(
+                                          style->styleHint(QStyle::SH_Table_GridLineColor, &option, option.widget)))
+                                    : option.palette.color(QPalette::Mid);
+    const QRect& cell = option.rect;
+    fillWholePixels(painter, QRect(cell.right(), cell.top(), 1, cell.height()), gridColour);
+    const bool bordersCurrent = (option.state & QStyle::State_Selected) || isSelectedRow(view, index, index.row() + 1);
+    fillWholePixels(painter, QRect(cell.left(), cell.bottom(), cell.width(), 1),
+                    bordersCurrent ? kCurrentRowLine : gridColour);
 }
 
 // True when the cell lies wholly in the part of its view that shows it: not
@@ -88,48 +121,44 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QFont font = cellFont(option.font, index);
     const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
     const QColor base = option.palette.color(QPalette::Base);
+    const QRect cell = cellInsideGridLines(option.rect);
     painter->save();
     painter->setClipRect(option.rect);
     // A locked button belongs to a row without a runner (below a small
     // field, or hidden by 目隠し): the row shows no buttons at all.
     if (button == 2) {
-        painter->fillRect(option.rect, base);
-        painter->restore();
-        return;
-    }
-    if (button == 0) {
-        painter->fillRect(option.rect, roleColour(index, Qt::BackgroundRole, base));
+        painter->fillRect(cell, base);
+    } else if (button == 0) {
+        painter->fillRect(cell, roleColour(index, Qt::BackgroundRole, base));
         if (!text.isEmpty()) {
             painter->setPen(roleColour(index, Qt::ForegroundRole, option.palette.color(QPalette::Text)));
-            drawLines(*painter, font, text, option.rect, alignment);
+            drawLines(*painter, font, text, cell, alignment);
         }
-        if (option.state & QStyle::State_Selected)
-            markCurrentRow(*painter, option.rect);
-        painter->restore();
-        return;
+    } else {
+        // A raised face with its caption, drawn directly: a race card has
+        // dozens of these and the style's push button costs far more per cell.
+        const QRect face = cell.adjusted(1, 1, -1, -1);
+        // The buttons of the current row light up, so that the runner in
+        // hand is found at a glance even where the runner panel covers the
+        // rest of it.
+        const bool current = option.state & QStyle::State_Selected;
+        const QColor faceColour = current
+                                      ? kCurrentButtonFace
+                                      : roleColour(index, Qt::BackgroundRole, option.palette.color(QPalette::Button));
+        painter->fillRect(cell, base);
+        painter->fillRect(face, faceColour);
+        painter->setPen(faceColour.lighter(170));
+        painter->drawLine(face.topLeft(), face.topRight());
+        painter->drawLine(face.topLeft(), face.bottomLeft());
+        painter->setPen(faceColour.darker(180));
+        painter->drawLine(face.bottomLeft(), face.bottomRight());
+        painter->drawLine(face.topRight(), face.bottomRight());
+        if (!text.isEmpty()) {
+            painter->setPen(roleColour(index, Qt::ForegroundRole, option.palette.color(QPalette::ButtonText)));
+            drawLines(*painter, font, text, cell, Qt::AlignCenter);
+        }
     }
-    // A raised face with its caption, drawn directly: a race card has dozens
-    // of these and the style's push button costs far more per cell.
-    const QRect face = option.rect.adjusted(1, 1, -1, -1);
-    // The buttons of the current row light up, so that the runner in hand is
-    // found at a glance even where the runner panel covers the rest of it.
-    const bool current = option.state & QStyle::State_Selected;
-    const QColor faceColour =
-        current ? kCurrentButtonFace : roleColour(index, Qt::BackgroundRole, option.palette.color(QPalette::Button));
-    painter->fillRect(option.rect, base);
-    painter->fillRect(face, faceColour);
-    painter->setPen(faceColour.lighter(170));
-    painter->drawLine(face.topLeft(), face.topRight());
-    painter->drawLine(face.topLeft(), face.bottomLeft());
-    painter->setPen(faceColour.darker(180));
-    painter->drawLine(face.bottomLeft(), face.bottomRight());
-    painter->drawLine(face.topRight(), face.bottomRight());
-    if (!text.isEmpty()) {
-        painter->setPen(roleColour(index, Qt::ForegroundRole, option.palette.color(QPalette::ButtonText)));
-        drawLines(*painter, font, text, option.rect, Qt::AlignCenter);
-    }
-    if (option.state & QStyle::State_Selected)
-        markCurrentRow(*painter, option.rect);
+    drawGridLines(*painter, option, index);
     painter->restore();
 }
 

@@ -7,6 +7,7 @@
 #include "display/ui/whole_column_scroll.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPoint>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -136,6 +137,15 @@ void prepareGrid(QTableWidget& table)
     table.setFocusPolicy(Qt::NoFocus);
     table.setWordWrap(false);
     table.setTextElideMode(Qt::ElideNone);
+    // The cells draw the grid lines themselves, the current row's in a dark
+    // colour (GridCellDelegate); the row above the current one draws the
+    // line between them, so a change of row repaints the whole view.
+    table.setShowGrid(false);
+    QObject::connect(table.selectionModel(), &QItemSelectionModel::selectionChanged, &table, [&table] {
+        table.viewport()->update();
+        if (FrozenColumns* frozen = FrozenColumns::of(table))
+            frozen->viewport()->update();
+    });
     // Scrolling moves by pixels, so a wide last column can be read whole,
     // and sideways it comes to rest at whole columns.
     table.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
