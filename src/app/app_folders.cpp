@@ -1,5 +1,6 @@
 #include "app/app_folders.h"
 
+#include "app/leftover_age.h"
 #include "db/database_file.h"
 
 #include <QDateTime>
@@ -33,10 +34,6 @@ QString ensureFolder(const QString& folder)
             .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
     return {};
 }
-
-// How old a leftover must be before a start removes it: a younger one may
-// belong to another copy of the program at work just now.
-constexpr qint64 kLeftoverAgeSeconds = 60;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "app/leftover_age.h"
 #include "db/file_permissions.h"
 
 #include <QDateTime>
@@ -17,10 +18,6 @@ namespace tarbek::app {
 namespace {
 
 constexpr auto kApplication = "tpro";
-
-// How old a temporary settings file must be before a start removes it: a
-// younger one may belong to another copy of the program writing just now.
-constexpr qint64 kLeftoverAgeSeconds = 60;
 
 QString temporaryPattern(const QString& filePath)
 {

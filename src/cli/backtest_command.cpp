@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/option_values.h"
 
 #include "app/settings.h"
 #include "bets/backtest.h"
@@ -23,24 +24,6 @@ int backtestUsage(CommandContext& context, const QString& problem)
                       QString::fromUtf16(u"--type: %1　選び方は --ev-min（単勝の期待値 %）、--top（確率の上位 N "
                                          u"点）、--prob-min（確率 %）のどれか一つ")
                           .arg(bets::commandNames()));
-}
-
-std::optional<history::DistanceBand> bandNamed(const QString& name)
-{
-    if (name == u"sprint")
-        return history::DistanceBand::Sprint;
-    if (name == u"mile")
-        return history::DistanceBand::Mile;
-    if (name == u"middle")
-        return history::DistanceBand::Intermediate;
-    if (name == u"long")
-        return history::DistanceBand::Long;
-    return std::nullopt;
-}
-
-bool isDate(const QString& text)
-{
-    return text.size() == 8 && QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid();
 }
 
 // A number of the command line; none when the text is not a finite one.
@@ -123,7 +106,7 @@ int runBacktest(CommandContext& context)
             valid = value == u"芝" || value == u"ダ";
             filter.surface = value;
         } else if (option == u"--distance") {
-            const std::optional<history::DistanceBand> band = bandNamed(value);
+            const std::optional<history::DistanceBand> band = distanceBandNamed(value);
             valid = band.has_value();
             filter.distance = band.value_or(filter.distance);
         } else if (option == u"--class") {

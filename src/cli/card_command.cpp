@@ -1,5 +1,6 @@
 #include "cli/command.h"
 #include "cli/race_argument.h"
+#include "cli/text_observer.h"
 
 #include "app/settings.h"
 #include "bets/race_chances.h"
@@ -19,18 +20,6 @@
 namespace tarbek::cli {
 
 namespace {
-
-// Width of a text in terminal columns: wide (full-width) characters take two.
-int displayWidth(const QString& text)
-{
-    int width = 0;
-    for (const QChar character : text) {
-        const char16_t unit = character.unicode();
-        const bool halfWidthKana = unit >= 0xFF61 && unit <= 0xFF9F;
-        width += (unit >= 0x1100 && !halfWidthKana) ? 2 : 1;
-    }
-    return width;
-}
 
 // Prints rows of cells, aligned in columns, or tab-separated.
 void printTable(QTextStream& out, const QList<QStringList>& rows, bool tsv)

@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/option_values.h"
 #include "cli/output_file.h"
 
 #include "db/database.h"
@@ -9,15 +10,6 @@
 #include <QFileInfo>
 
 namespace tarbek::cli {
-
-namespace {
-
-bool isDate(const QString& text)
-{
-    return text.size() == 8 && QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid();
-}
-
-} // namespace
 
 int runHistoryCsv(CommandContext& context)
 {

@@ -1,5 +1,6 @@
 #include "cli/command.h"
 #include "cli/listed_archive.h"
+#include "cli/option_values.h"
 #include "cli/text_observer.h"
 #include "db/snapshot.h"
 
@@ -21,11 +22,6 @@ int tableCount(db::Database& database, const QString& table)
 {
     const db::Snapshot count = database.query(QStringLiteral("SELECT count(*) AS n FROM %1").arg(table));
     return count.isEmpty() ? 0 : count.value(QStringLiteral("n")).toInt();
-}
-
-QString elapsedText(const QElapsedTimer& timer)
-{
-    return QStringLiteral(" (%1 s)").arg(static_cast<double>(timer.elapsed()) / 1000.0, 0, 'f', 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/option_values.h"
 
 #include "cli/text_observer.h"
 #include "common/progress_observer.h"
@@ -32,11 +33,6 @@ int lookupUsage(CommandContext& context, const QString& problem = {})
 {
     return usageError(context, problem,
                       QStringLiteral("TABLE: ") + rating::maintainedLookupTables().join(QStringLiteral(", ")));
-}
-
-QString elapsedText(const QElapsedTimer& timer)
-{
-    return QStringLiteral(" (%1 s)").arg(static_cast<double>(timer.elapsed()) / 1000.0, 0, 'f', 1);
 }
 
 int exportTable(CommandContext& context, const QString& table, const QString& path)

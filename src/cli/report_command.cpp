@@ -1,5 +1,6 @@
 #include "cli/chart_renderers.h"
 #include "cli/command.h"
+#include "cli/option_values.h"
 #include "cli/output_file.h"
 
 #include "app/settings.h"
@@ -44,24 +45,6 @@ std::optional<history::Grouping> groupingNamed(const QString& name)
             return info.grouping;
     }
     return std::nullopt;
-}
-
-std::optional<history::DistanceBand> bandNamed(const QString& name)
-{
-    if (name == u"sprint")
-        return history::DistanceBand::Sprint;
-    if (name == u"mile")
-        return history::DistanceBand::Mile;
-    if (name == u"middle")
-        return history::DistanceBand::Intermediate;
-    if (name == u"long")
-        return history::DistanceBand::Long;
-    return std::nullopt;
-}
-
-bool isDate(const QString& text)
-{
-    return text.size() == 8 && QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid();
 }
 
 QStringList partNames()
@@ -207,7 +190,7 @@ int runReport(CommandContext& context)
             filter.surface = value;
             valid = value == u"芝" || value == u"ダ";
         } else if (option == u"--distance") {
-            const auto band = bandNamed(value);
+            const auto band = distanceBandNamed(value);
             valid = band.has_value();
             filter.distance = band.value_or(filter.distance);
         } else if (option == u"--class") {

@@ -2,6 +2,7 @@
 
 #include "demo/demo_day_pools.h"
 #include "demo/demo_day_random.h"
+#include "demo/two_digits.h"
 #include "import/horse_layout.h"
 
 #include <QHash>
@@ -133,11 +134,6 @@ bool ageFits(const QString& ageCode, int age)
 int meetingDayOf(const QDate& date)
 {
     return (date.day() - 1) / 7 * 2 + (date.dayOfWeek() == Qt::Sunday ? 2 : 1);
-}
-
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
 QString raceCodeOf(const QString& venueCode, const QDate& date, int number)

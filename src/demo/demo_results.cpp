@@ -2,6 +2,7 @@
 
 #include "demo/demo_day_random.h"
 #include "demo/record_writer.h"
+#include "demo/two_digits.h"
 #include "results/results_layout.h"
 
 #include <QHash>
@@ -16,11 +17,6 @@ namespace tarbek::demo {
 using import::RecordFormat;
 
 namespace {
-
-QString twoDigits(int number)
-{
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
-}
 
 QString horses(std::vector<int> numbers, bool ordered)
 {

@@ -1,6 +1,7 @@
 #include "display/card_colours.h"
 
 #include "display/number_format.h"
+#include "display/palette.h"
 
 namespace tarbek::display {
 
@@ -10,10 +11,7 @@ constexpr Colour kCyan{0x00FFFF};
 constexpr Colour kGreen{0x80FF80};
 constexpr Colour kLightYellow{0xFFFF80};
 constexpr Colour kOrange{0xFF8000};
-constexpr Colour kRed{0xFF0000};
 constexpr Colour kMagenta{0xFF00FF};
-constexpr Colour kBlack{0x000000};
-constexpr Colour kWhite{0xFFFFFF};
 constexpr Colour kPink{0xFFB0D8};
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "display/date_text.h"
 #include "display/null_to_str.h"
 #include "display/number_format.h"
+#include "display/palette.h"
 
 #include <iterator>
 
@@ -14,10 +15,8 @@ namespace tarbek::display {
 
 namespace {
 
-constexpr int kColumns = 30;
+constexpr int kPastRunColumns = 30;
 
-const Colour kBlack(0x000000u);
-const Colour kWhite(0xFFFFFFu);
 const Colour kHeaderBackground(0xFFFF80u);
 const Colour kRunBackground(0xFFFFE8u);
 const Colour kLateRace(0x0080C0u);
@@ -29,7 +28,7 @@ const Colour kFastLastFurlongs(0xFF0000u);
 // Widths of columns 1 to 30 in character units: the widest text of each
 // column (a header breaks into two lines where it is wider). The date column
 // also holds the note of a horse without runs.
-const double kWidths[kColumns] = {
+const double kPastRunWidths[kPastRunColumns] = {
     10, 4,  2.5, 6.5, 2.5, 4, 4, 2.5, 6,   4.5, 2.5, 2.5, 5, 2.5, 4,
     16, 10, 10,  2.5, 8,   4, 4, 4,   2.5, 2.5, 2.5, 2.5, 4, 2.5, 12,
 };
@@ -39,7 +38,7 @@ constexpr double kRunHeight = 11.0;
 
 // Header texts of columns 1 to 30. The class column's own word stays, with
 // the Japanese one above it on the header's first line.
-const char* const kHeaders[kColumns] = {
+const char* const kPastRunHeaders[kPastRunColumns] = {
     "日付",      "場所",     "R",        "クラス Class", "芝ダ", "距離",   "馬場",     "Ｐ",       "時計", "着差",
     "頭数",      "人気",     "ｵｯｽﾞ",     "着順",         "斤量", "特別名", "条件年齢", "条件付加", "馬番", "騎手",
     "調教 矢印", "前半３Ｆ", "後半３Ｆ", "通１",         "過２", "順３",   "位４",     "指数",     "馬番", "枠連",
@@ -54,7 +53,7 @@ const HeaderTip kHeaderTips[] = {{3, "レース番号"}, {8, "ペース"}};
 
 // The date stays in view while the grid scrolls sideways to a run's later
 // columns.
-constexpr int kFrozenColumns = 1;
+constexpr int kPastRunFrozenColumns = 1;
 
 QString code(const char* kind, const QString& value)
 {
@@ -188,20 +187,20 @@ GridData Read_W_SEI2(db::Database& database, const QString& umacd)
 
     // A horse without runs gets one row that says so instead of an empty grid.
     const bool noRuns = runs.atEnd();
-    GridData grid(kColumns, 1 + (noRuns ? 1 : static_cast<int>(runs.rowCount())));
-    grid.columnWidths = QList<double>(std::begin(kWidths), std::end(kWidths));
-    grid.frozenColumns = kFrozenColumns;
+    GridData grid(kPastRunColumns, 1 + (noRuns ? 1 : static_cast<int>(runs.rowCount())));
+    grid.columnWidths = QList<double>(std::begin(kPastRunWidths), std::end(kPastRunWidths));
+    grid.frozenColumns = kPastRunFrozenColumns;
     grid.rowHeights.fill(kRunHeight, grid.rowCount());
     grid.rowHeights[0] = kHeaderHeight;
-    for (int column = 1; column <= kColumns; ++column) {
+    for (int column = 1; column <= kPastRunColumns; ++column) {
         Cell& header = grid.cell(column, 1);
-        header.text = QString::fromUtf8(kHeaders[column - 1]);
+        header.text = QString::fromUtf8(kPastRunHeaders[column - 1]);
         header.background = kHeaderBackground;
         header.foreground = kBlack;
     }
     for (const HeaderTip& tip : kHeaderTips)
         grid.cell(tip.column, 1).toolTip = QString::fromUtf8(tip.tip);
-    grid.paintBlock(1, kColumns, 2, grid.rowCount(), kRunBackground, kBlack, true);
+    grid.paintBlock(1, kPastRunColumns, 2, grid.rowCount(), kRunBackground, kBlack, true);
     if (noRuns)
         grid.cell(1, 2).text = kNoRunsNote;
 

@@ -11,6 +11,7 @@
 #include "display/card_stakes.h"
 #include "display/null_to_str.h"
 #include "display/number_format.h"
+#include "display/palette.h"
 #include "display/race_development.h"
 
 #include <QPair>
@@ -22,8 +23,6 @@ namespace tarbek::display {
 
 namespace {
 
-constexpr Colour kBlack{0x000000};
-constexpr Colour kWhite{0xFFFFFF};
 constexpr Colour kDetailButtonFace{0x000080};
 
 struct HeaderColumn {

@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "display/null_to_str.h"
+#include "display/palette.h"
 #include "display/race_buttons.h"
 
 #include <algorithm>
@@ -12,9 +13,6 @@
 namespace tarbek::display {
 
 namespace {
-
-constexpr Colour kBlack{0x000000};
-constexpr Colour kRed{0xFF0000};
 
 HeaderLabel boldLabel(const QString& text, const Colour& foreground)
 {

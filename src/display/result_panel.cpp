@@ -11,8 +11,8 @@ namespace tarbek::display {
 
 namespace {
 
-constexpr int kColumns = 16;
-constexpr int kRows = 8;
+constexpr int kResultColumns = 16;
+constexpr int kResultRows = 8;
 constexpr int kRatioRow = 8;
 
 // Widths in character units at which the usual texts of each column are
@@ -21,8 +21,8 @@ constexpr int kRatioRow = 8;
 // 1-5-12 and 5->1->12, and the label 馬連比. A column widens for a longer text
 // of its race, so a record payout is shown whole too. Together they fit the
 // grid's width, so that every bet type is in view without scrolling.
-const double kWidths[kColumns] = {2, 5, 2, 5, 3, 5, 5, 6, 5, 5, 6, 7, 8, 7, 10, 9};
-constexpr double kRowHeight = 11.0;
+const double kResultWidths[kResultColumns] = {2, 5, 2, 5, 3, 5, 5, 6, 5, 5, 6, 7, 8, 7, 10, 9};
+constexpr double kResultRowHeight = 11.0;
 
 const Qt::Alignment kNumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -165,9 +165,9 @@ void writeRatio(GridData& grid, int column, const QString& label, double payout,
 
 GridData emptyResultPanel()
 {
-    GridData grid(kColumns, kRows);
-    grid.columnWidths = QList<double>(std::begin(kWidths), std::end(kWidths));
-    grid.rowHeights.fill(kRowHeight, kRows);
+    GridData grid(kResultColumns, kResultRows);
+    grid.columnWidths = QList<double>(std::begin(kResultWidths), std::end(kResultWidths));
+    grid.rowHeights.fill(kResultRowHeight, kResultRows);
     writeHeader(grid);
     return grid;
 }

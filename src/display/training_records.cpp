@@ -14,15 +14,15 @@ namespace tarbek::display {
 
 namespace {
 
-constexpr int kColumns = 17;
-constexpr int kRows = 7;
+constexpr int kTrainingColumns = 17;
+constexpr int kTrainingRows = 7;
 
 // Widths of columns 1 to 17 in character units; the last one holds the
 // comments of rows 5 to 7, the third a month and day with its slash.
-const double kWidths[kColumns] = {4, 8, 5, 6, 6, 4, 5, 5, 5, 5, 5, 5, 5, 4, 6, 4, 50};
-constexpr double kRowHeight = 11.0;
+const double kTrainingWidths[kTrainingColumns] = {4, 8, 5, 6, 6, 4, 5, 5, 5, 5, 5, 5, 5, 4, 6, 4, 50};
+constexpr double kTrainingRowHeight = 11.0;
 
-const char* const kHeaders[kColumns] = {
+const char* const kTrainingHeaders[kTrainingColumns] = {
     "前回", "騎乗者", "月日", "場所", "コース", "馬場", "８Ｆ", "７Ｆ",     "６Ｆ",
     "５Ｆ", "４Ｆ",   "３Ｆ", "１Ｆ", "位置",   "脚色", "矢印", "調教例外",
 };
@@ -63,11 +63,11 @@ QString workoutCount(const QVariant& count)
 
 GridData Sp_Set_1(db::Database& database, const QString& raceCode, const QString& umacd)
 {
-    GridData grid(kColumns, kRows);
-    grid.columnWidths = QList<double>(std::begin(kWidths), std::end(kWidths));
-    grid.rowHeights.fill(kRowHeight, kRows);
-    for (int column = 1; column <= kColumns; ++column)
-        grid.cell(column, 1).text = QString::fromUtf8(kHeaders[column - 1]);
+    GridData grid(kTrainingColumns, kTrainingRows);
+    grid.columnWidths = QList<double>(std::begin(kTrainingWidths), std::end(kTrainingWidths));
+    grid.rowHeights.fill(kTrainingRowHeight, kTrainingRows);
+    for (int column = 1; column <= kTrainingColumns; ++column)
+        grid.cell(column, 1).text = QString::fromUtf8(kTrainingHeaders[column - 1]);
 
     const db::Snapshot training = database.query(
         QStringLiteral("SELECT * FROM \"W_SEI2調教\" WHERE RACECD = ? AND UMACD = ?"), {raceCode, umacd});

@@ -41,7 +41,7 @@ using namespace tarbek;
 namespace {
 
 constexpr auto kFormat = import::RecordFormat::KD3;
-const QDate kDays[] = {QDate(2024, 6, 1), QDate(2024, 6, 2), QDate(2024, 6, 8)};
+const QDate kMenuDays[] = {QDate(2024, 6, 1), QDate(2024, 6, 2), QDate(2024, 6, 8)};
 
 class HistoryMenuTest : public ::testing::Test {
 protected:
@@ -60,7 +60,7 @@ protected:
     void placeDays()
     {
         quint32 seed = 41;
-        for (const QDate& date : kDays) {
+        for (const QDate& date : kMenuDays) {
             test::writeSmallDemoDay(m_session->state.folders.dataFolder(), {date, seed++}, true);
         }
     }
@@ -143,7 +143,7 @@ TEST_F(HistoryMenuTest, ActivatingAndClosingTheWindowDuringImportAllMixesNothing
                                                       " FROM W_DEN1"))
                   .toInt(),
               1);
-    const demo::DemoDay newest = test::smallDemoDay({kDays[2], 43});
+    const demo::DemoDay newest = test::smallDemoDay({kMenuDays[2], 43});
     EXPECT_EQ(test::firstValue(raceDb, QStringLiteral("SELECT count(*) FROM W_DEN2")).toInt(), newest.runnerCount());
     EXPECT_EQ(test::firstValue(raceDb, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     const QString summary = m_messenger.messages.last().text;
@@ -204,7 +204,7 @@ TEST_F(HistoryMenuTest, CancelStopsAfterTheDayInHand)
     ASSERT_TRUE(seen.clicked) << "the run processed no events";
     EXPECT_TRUE(seen.busy);
     EXPECT_EQ(seen.count, QString::fromUtf16(u"2 / 3 日目を読込中"));
-    EXPECT_EQ(seen.archive, demo::raceCardArchiveName(kDays[1], kFormat));
+    EXPECT_EQ(seen.archive, demo::raceCardArchiveName(kMenuDays[1], kFormat));
     EXPECT_EQ(historyDays(), 2) << "the day in hand was finished";
     EXPECT_EQ(window().display().CurKaisaibi(), QStringLiteral("20240602"));
     ASSERT_FALSE(m_messenger.messages.isEmpty());
@@ -252,7 +252,7 @@ TEST_F(HistoryMenuTest, EscapeOrCloseOnTheProgressStopsTheRunAndTellsItsEnd)
     EXPECT_TRUE(end.text.startsWith(QString::fromUtf16(u"出馬表 3 日中 2 日を読込み"))) << end.text.toStdString();
     EXPECT_TRUE(
         end.text.contains(QString::fromUtf16(u"中止したため、残りの日は読み込んでいません。（%1 の後で止めました）")
-                              .arg(demo::raceCardArchiveName(kDays[1], kFormat))))
+                              .arg(demo::raceCardArchiveName(kMenuDays[1], kFormat))))
         << end.text.toStdString();
     EXPECT_FALSE(window().actions().busy());
 }

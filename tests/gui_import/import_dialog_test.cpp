@@ -9,6 +9,7 @@
 #include "db/snapshot.h"
 #include "demo/demo_day.h"
 #include "import/ui/import_dialog.h"
+#include "meeting_date.h"
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
 #include "support/temp_install.h"
@@ -31,6 +32,7 @@ using namespace tarbek;
 using app::ui::MessageIcon;
 using import::RecordFormat;
 using import::ui::ImportDialog;
+using test::meetingDate;
 using test::RecordingMessenger;
 
 namespace {
@@ -51,12 +53,6 @@ void writeDay(const QString& dataFolder, const QDate& date, RecordFormat format)
 {
     const demo::DemoDay day = smallDay(date);
     demo::writeDemoArchives(demo::demoArchives(day, format), dataFolder, day.madeAt);
-}
-
-QString meetingDate(db::Database& database)
-{
-    const db::Snapshot rows = database.query(QStringLiteral("SELECT kaisaibi FROM T_kaisaibiM"));
-    return rows.isEmpty() ? QString() : rows.value(QStringLiteral("kaisaibi")).toString();
 }
 
 std::string text(const QString& value)

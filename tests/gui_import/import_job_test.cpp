@@ -11,6 +11,7 @@
 #include "demo/demo_day.h"
 #include "import/day_import.h"
 #include "import/ui/import_dialog.h"
+#include "meeting_date.h"
 #include "support/cli_runner.h"
 #include "support/demo_days.h"
 #include "support/recording_messenger.h"
@@ -34,6 +35,7 @@
 using namespace tarbek;
 using import::RecordFormat;
 using import::ui::ImportDialog;
+using test::meetingDate;
 using test::RecordingMessenger;
 
 namespace {
@@ -41,12 +43,6 @@ namespace {
 QString writeDay(const QString& dataFolder, const QDate& date)
 {
     return test::writeSmallDemoDay(dataFolder, {date});
-}
-
-QString meetingDate(db::Database& database)
-{
-    const db::Snapshot rows = database.query(QStringLiteral("SELECT kaisaibi FROM T_kaisaibiM"));
-    return rows.isEmpty() ? QString() : rows.value(QStringLiteral("kaisaibi")).toString();
 }
 
 QStringList texts(const QList<RecordingMessenger::Message>& messages)

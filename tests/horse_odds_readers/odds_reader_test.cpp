@@ -21,7 +21,7 @@ using tarbek::test::TempInstall;
 
 namespace {
 
-constexpr int kRecordLength = 1504;
+constexpr int kOddsRecordLength = 1504;
 const QString kRaceCode = QStringLiteral("042002030811"); // 東京, race 11
 const QString kDate = QStringLiteral("20020406");
 
@@ -30,7 +30,8 @@ const QString kDate = QStringLiteral("20020406");
 // it looks at.
 class OddsRecord {
 public:
-    OddsRecord(int runners, const QString& raceCode = kRaceCode, const QString& date = kDate) : m_writer(kRecordLength)
+    OddsRecord(int runners, const QString& raceCode = kRaceCode, const QString& date = kDate)
+        : m_writer(kOddsRecordLength)
     {
         m_writer.put(1, 12, raceCode).put(13, 8, date).putNumber(110, 2, runners);
         for (int horse = 1; horse <= 18; ++horse)

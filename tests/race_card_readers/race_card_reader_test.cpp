@@ -14,13 +14,17 @@ using tarbek::demo::RecordWriter;
 using tarbek::import::ReadRaceCardFile;
 using tarbek::import::ReadResult;
 using tarbek::import::RecordFormat;
+using tarbek::test::A;
 using tarbek::test::countRows;
 using tarbek::test::firstValue;
+using tarbek::test::N;
 using tarbek::test::padded;
 using tarbek::test::RecordingObserver;
 using tarbek::test::Stored;
 using tarbek::test::storedValue;
+using tarbek::test::T;
 using tarbek::test::TempInstall;
+using tarbek::test::Tr;
 
 namespace {
 
@@ -69,11 +73,6 @@ struct DocumentedField {
     int length;
     const char16_t* value;
 };
-
-constexpr Stored T = Stored::Text;
-constexpr Stored Tr = Stored::Trimmed;
-constexpr Stored N = Stored::Number;
-constexpr Stored A = Stored::Absent;
 
 // clang-format off
 constexpr DocumentedField kRaceCardFields[] = {

@@ -43,6 +43,12 @@ inline QString padded(const QString& text, int length)
 // nothing when the format lacks the field.
 enum class Stored { Absent, Text, Trimmed, Number };
 
+// Short names that keep the tables of documented fields one line a field.
+inline constexpr Stored T = Stored::Text;
+inline constexpr Stored Tr = Stored::Trimmed;
+inline constexpr Stored N = Stored::Number;
+inline constexpr Stored A = Stored::Absent;
+
 inline QVariant storedValue(Stored stored, const QString& value, int length)
 {
     switch (stored) {

@@ -14,20 +14,24 @@ using tarbek::demo::RecordWriter;
 using tarbek::import::ReadResult;
 using tarbek::import::ReadRunnerFile;
 using tarbek::import::RecordFormat;
+using tarbek::test::A;
 using tarbek::test::countRows;
 using tarbek::test::firstValue;
+using tarbek::test::N;
 using tarbek::test::padded;
 using tarbek::test::RecordingObserver;
 using tarbek::test::Stored;
 using tarbek::test::storedValue;
+using tarbek::test::T;
 using tarbek::test::TempInstall;
+using tarbek::test::Tr;
 
 namespace {
 
-const QString kRaceCode = QStringLiteral("042002030811");
+const QString kRunnerRaceCode = QStringLiteral("042002030811");
 const QString kHorseCode = QStringLiteral("1999101");
 
-QString fileName(RecordFormat format)
+QString runnerRecordFileName(RecordFormat format)
 {
     return format == RecordFormat::KD2 ? QStringLiteral("kol_den2.kd2") : QStringLiteral("kol_den2.kd3");
 }
@@ -39,43 +43,44 @@ const char* formatLabel(RecordFormat format)
 
 // A runner record holding its race code, horse number and horse code.
 RecordWriter runnerRecord(RecordFormat format, const QString& horseCode = kHorseCode,
-                          const QString& raceCode = kRaceCode)
+                          const QString& raceCode = kRunnerRaceCode)
 {
     RecordWriter writer(tarbek::import::runnerRecordLength(format));
     writer.put(1, 12, raceCode).put(24, 2, QStringLiteral("05")).put(26, 7, horseCode);
     return writer;
 }
 
-ReadResult readFile(TempInstall& install, RecordFormat format, const QByteArray& bytes, RecordingObserver& observer)
+ReadResult readRunnerFile(TempInstall& install, RecordFormat format, const QByteArray& bytes,
+                          RecordingObserver& observer)
 {
-    install.writeWorkFile(fileName(format), bytes);
+    install.writeWorkFile(runnerRecordFileName(format), bytes);
     return ReadRunnerFile(install.database(), install.folders().workFolder(), format, observer);
 }
 
-ReadResult readFile(TempInstall& install, RecordFormat format, const QByteArray& bytes)
+ReadResult readRunnerFile(TempInstall& install, RecordFormat format, const QByteArray& bytes)
 {
     RecordingObserver observer;
-    return readFile(install, format, bytes, observer);
+    return readRunnerFile(install, format, bytes, observer);
 }
 
 QVariant runnerColumn(TempInstall& install, const QString& column, const QString& horseCode = kHorseCode)
 {
     return firstValue(install.database(),
                       QStringLiteral("SELECT \"%1\" FROM W_DEN2 WHERE RACECD = ? AND UMACD = ?").arg(column),
-                      {kRaceCode, horseCode});
+                      {kRunnerRaceCode, horseCode});
 }
 
 QVariant trainingColumn(TempInstall& install, const QString& column, const QString& horseCode = kHorseCode)
 {
     return firstValue(install.database(),
                       QStringLiteral("SELECT \"%1\" FROM W_SEI2調教 WHERE RACECD = ? AND UMACD = ?").arg(column),
-                      {kRaceCode, horseCode});
+                      {kRunnerRaceCode, horseCode});
 }
 
 // The runner fields at the byte positions the service documents, written
 // independently of the reader's layout tables.
 
-struct DocumentedField {
+struct DocumentedRunnerField {
     const char* table;
     const char* column;
     int kd2Start;
@@ -86,15 +91,11 @@ struct DocumentedField {
     const char16_t* value;
 };
 
-constexpr Stored T = Stored::Text;
-constexpr Stored Tr = Stored::Trimmed;
-constexpr Stored N = Stored::Number;
-constexpr Stored A = Stored::Absent;
 constexpr const char* kRunners = "W_DEN2";
 constexpr const char* kTraining = "W_SEI2調教";
 
 // clang-format off
-constexpr DocumentedField kRunnerFields[] = {
+constexpr DocumentedRunnerField kRunnerFields[] = {
     // table     column             KD2        KD3        length  value
     {kRunners,   "WAKBAN",          23,  T,    23,  T,    1,      u"3"},
     {kRunners,   "umaban",          24,  N,    24,  N,    2,      u"12"},
@@ -143,22 +144,22 @@ TEST_P(RunnerFields, AreReadFromTheirDocumentedPlaces)
     const RecordFormat format = GetParam();
     const bool kd2 = format == RecordFormat::KD2;
     RecordWriter record = runnerRecord(format);
-    for (const DocumentedField& field : kRunnerFields) {
+    for (const DocumentedRunnerField& field : kRunnerFields) {
         const int start = kd2 ? field.kd2Start : field.kd3Start;
         if (start > 0)
             record.put(start, field.length, QString::fromUtf16(field.value));
     }
     TempInstall install;
-    readFile(install, format, record.bytes());
+    readRunnerFile(install, format, record.bytes());
 
-    for (const DocumentedField& field : kRunnerFields) {
+    for (const DocumentedRunnerField& field : kRunnerFields) {
         SCOPED_TRACE(std::string(field.table) + "." + field.column);
         const QVariant expected =
             storedValue(kd2 ? field.kd2 : field.kd3, QString::fromUtf16(field.value), field.length);
         const QVariant stored = firstValue(install.database(),
                                            QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE RACECD = ? AND UMACD = ?")
                                                .arg(QString::fromUtf8(field.column), QString::fromUtf8(field.table)),
-                                           {kRaceCode, kHorseCode});
+                                           {kRunnerRaceCode, kHorseCode});
         if (expected.isNull())
             EXPECT_TRUE(stored.isNull()) << stored.toString().toStdString();
         else
@@ -220,7 +221,7 @@ TEST(RunnerReader, StoresTheThreeWorkoutsOfEachFormat)
             for (const TrainingCase& c : kTrainingCases)
                 record.put(start + c.offset, c.length, trainingText(index++, group, c.length));
         }
-        readFile(install, format, record.bytes());
+        readRunnerFile(install, format, record.bytes());
 
         for (int group = 1; group <= 3; ++group) {
             int index = 0;
@@ -244,7 +245,7 @@ TEST(RunnerReader, TrainingMarksOfTheRunnerRowEqualThoseOfItsWorkouts)
         record.put(markOfGroup1, 1, QStringLiteral("1"))
             .put(markOfGroup1 + 117, 1, QStringLiteral("2"))
             .put(markOfGroup1 + 234, 1, QStringLiteral("3"));
-        readFile(install, format, record.bytes());
+        readRunnerFile(install, format, record.bytes());
 
         EXPECT_EQ(runnerColumn(install, QStringLiteral("TKYAJIR1")).toString(), QStringLiteral("1"));
         EXPECT_EQ(runnerColumn(install, QStringLiteral("TKYAJIR2")).toString(), QStringLiteral("2"));
@@ -273,7 +274,8 @@ TEST_P(RunnerRating, FollowsTheRatingRuleInEachFormat)
     for (const RecordFormat format : {RecordFormat::KD2, RecordFormat::KD3}) {
         SCOPED_TRACE(formatLabel(format));
         const int start = format == RecordFormat::KD2 ? 706 : 740;
-        readFile(install, format, runnerRecord(format).put(start, 3, QString::fromLatin1(GetParam().written)).bytes());
+        readRunnerFile(install, format,
+                       runnerRecord(format).put(start, 3, QString::fromLatin1(GetParam().written)).bytes());
         EXPECT_EQ(runnerColumn(install, QStringLiteral("RATING")).toString(), QString::fromLatin1(GetParam().stored));
     }
 }
@@ -289,7 +291,7 @@ TEST(RunnerReader, Kd3FiguresFormAndVenueRecordAreRegrouped)
     record.put(768, 16, QStringLiteral("0102030405060708"));
     record.put(844, 12, QStringLiteral("001002003004"));
     TempInstall install;
-    readFile(install, RecordFormat::KD3, record.bytes());
+    readRunnerFile(install, RecordFormat::KD3, record.bytes());
 
     EXPECT_EQ(runnerColumn(install, QStringLiteral("スピード指数")).toString(),
               QStringLiteral("E0005D0004C0003B0002A0001"));
@@ -305,7 +307,7 @@ TEST(RunnerReader, Kd3FiguresAreDecodedOneGroupAtATime)
     record.put(743, 25, QStringLiteral("1234 `678 "));
     record.putBytes(747, QByteArray("\x82", 1));
     TempInstall install;
-    readFile(install, RecordFormat::KD3, record.bytes());
+    readRunnerFile(install, RecordFormat::KD3, record.bytes());
     EXPECT_EQ(runnerColumn(install, QStringLiteral("スピード指数")).toString(),
               QString(15, u' ') + QStringLiteral("`678 1234\uFFFD"));
 }
@@ -313,7 +315,7 @@ TEST(RunnerReader, Kd3FiguresAreDecodedOneGroupAtATime)
 TEST(RunnerReader, Kd2LeavesTheKd3OnlyColumnsEmpty)
 {
     TempInstall install;
-    readFile(install, RecordFormat::KD2, runnerRecord(RecordFormat::KD2).bytes());
+    readRunnerFile(install, RecordFormat::KD2, runnerRecord(RecordFormat::KD2).bytes());
     for (const char* column : {"スピード指数", "過去の出走状況", "場所別成績"})
         EXPECT_TRUE(runnerColumn(install, QString::fromUtf8(column)).isNull()) << column;
 }
@@ -335,7 +337,7 @@ TEST_P(RunnerFormat, KeepsOneRowPerRunnerInBothTables)
                 .put(partnerStart, 86, QStringLiteral("二回目"))
                 .bytes();
     TempInstall install;
-    const ReadResult result = readFile(install, format, file);
+    const ReadResult result = readRunnerFile(install, format, file);
 
     EXPECT_EQ(result.records, 3);
     EXPECT_EQ(countRows(install.database(), QStringLiteral("W_DEN2")), 2);
@@ -358,9 +360,9 @@ TEST_P(RunnerFormat, MissingFileEmptiesBothTablesAndSaysSo)
 {
     const RecordFormat format = GetParam();
     TempInstall install;
-    readFile(install, format, runnerRecord(format).bytes());
+    readRunnerFile(install, format, runnerRecord(format).bytes());
     ASSERT_EQ(countRows(install.database(), QStringLiteral("W_DEN2")), 1);
-    ASSERT_TRUE(QFile::remove(install.folders().workFolder() + fileName(format)));
+    ASSERT_TRUE(QFile::remove(install.folders().workFolder() + runnerRecordFileName(format)));
 
     RecordingObserver observer;
     const ReadResult result = ReadRunnerFile(install.database(), install.folders().workFolder(), format, observer);
@@ -405,7 +407,7 @@ TEST_P(RunnerFormat, ShowsCountAndProgressOfWholeRecords)
         SCOPED_TRACE(c.name);
         TempInstall install;
         RecordingObserver observer;
-        const ReadResult result = readFile(install, format, c.file, observer);
+        const ReadResult result = readRunnerFile(install, format, c.file, observer);
         EXPECT_TRUE(result.fileFound);
         EXPECT_EQ(result.records, c.panelTexts.size());
         EXPECT_EQ(observer.eventRounds, c.panelTexts.size());
@@ -426,7 +428,7 @@ TEST(RunnerReader, InvalidCp932BytesStayInsideTheirField)
     record.putBytes(33, QByteArray("\xff", 1)).putBytes(62, QByteArray("\x82", 1));
     record.put(63, 2, QStringLiteral("a1"));
     TempInstall install;
-    readFile(install, RecordFormat::KD3, record.bytes());
+    readRunnerFile(install, RecordFormat::KD3, record.bytes());
 
     const QString name = runnerColumn(install, QStringLiteral("KBAMEI")).toString();
     EXPECT_TRUE(name.startsWith(QStringLiteral("\uFFFDBC"))) << name.toStdString();
@@ -437,7 +439,8 @@ TEST(RunnerReader, InvalidCp932BytesStayInsideTheirField)
 TEST(RunnerReader, DamagedHorseNumberStoresZero)
 {
     TempInstall install;
-    readFile(install, RecordFormat::KD2, runnerRecord(RecordFormat::KD2).put(24, 2, QStringLiteral("x5")).bytes());
+    readRunnerFile(install, RecordFormat::KD2,
+                   runnerRecord(RecordFormat::KD2).put(24, 2, QStringLiteral("x5")).bytes());
     EXPECT_EQ(runnerColumn(install, QStringLiteral("umaban")).toLongLong(), 0);
 }
 

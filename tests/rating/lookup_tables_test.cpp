@@ -3,6 +3,7 @@
 #include "rating/lookup_tables.h"
 #include "support/cli_runner.h"
 #include "support/temp_install.h"
+#include "support/utf16.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,14 +13,10 @@
 
 using namespace tarbek;
 using test::entry;
+using test::u16;
 using namespace tarbek::rating;
 
 namespace {
-
-QString u16(const char16_t* text)
-{
-    return QString::fromUtf16(text);
-}
 
 class LookupTablesTest : public ::testing::Test {
 protected:

@@ -3,18 +3,15 @@
 #include "rating/lookups.h"
 #include "rating/user_marks.h"
 #include "support/temp_install.h"
+#include "support/utf16.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarbek;
 using namespace tarbek::rating;
+using test::u16;
 
 namespace {
-
-QString u16(const char16_t* text)
-{
-    return QString::fromUtf16(text);
-}
 
 class LookupsTest : public ::testing::Test {
 protected:

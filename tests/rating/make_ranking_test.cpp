@@ -3,6 +3,7 @@
 
 #include "rating/make_ranking.h"
 #include "support/temp_install.h"
+#include "support/utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,9 @@ using rating::RankingMode;
 using test::entry;
 using test::RaceDayFixture;
 using test::RunnerSpec;
+using test::u16;
 
 namespace {
-
-QString u16(const char16_t* text)
-{
-    return QString::fromUtf16(text);
-}
 
 class MakeRankingTest : public ::testing::Test {
 protected:

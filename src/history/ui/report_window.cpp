@@ -44,7 +44,7 @@ namespace tarbek::history::ui {
 
 namespace {
 
-constexpr auto kCaption = u"成績検証";
+constexpr auto kReportCaption = u"成績検証";
 
 // The bets the chart offers; the key of each is its item data.
 constexpr auto kWinKey = u"W";
@@ -160,7 +160,7 @@ ReportWindow::ReportWindow(QString historyPath, app::UserSettings& settings, app
       m_historyPath(std::move(historyPath)), m_settings(settings), m_messenger(messenger), m_actions(actions)
 {
     setObjectName(QStringLiteral("ReportWindow"));
-    setWindowTitle(QString::fromUtf16(kCaption));
+    setWindowTitle(QString::fromUtf16(kReportCaption));
     setFont(display::ui::controlFont(10));
 
     chooseCsvPath = [](QWidget* owner, const QString& suggested) {
@@ -192,7 +192,7 @@ ReportWindow::ReportWindow(QString historyPath, app::UserSettings& settings, app
     // The stored forecasts are read only for the tab that shows them.
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         if (!m_filling && m_pages->currentWidget() == m_calibrationPage)
-            runRead(QString::fromUtf16(kCaption), [this] { redrawCalibration(); });
+            runRead(QString::fromUtf16(kReportCaption), [this] { redrawCalibration(); });
     });
 
     auto* bottom = new QHBoxLayout;
@@ -312,7 +312,7 @@ QWidget* ReportWindow::createChartPage()
 
     connect(m_chartBet, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
-            runRead(QString::fromUtf16(kCaption), [this] {
+            runRead(QString::fromUtf16(kReportCaption), [this] {
                 fillLineChoices();
                 redrawChart();
             });
@@ -323,7 +323,7 @@ QWidget* ReportWindow::createChartPage()
         m_chartRanks.clear();
         for (const QVariant& rank : m_chartGroups->checkedData())
             m_chartRanks.append(rank.toInt());
-        runRead(QString::fromUtf16(kCaption), [this] { redrawChart(); });
+        runRead(QString::fromUtf16(kReportCaption), [this] { redrawChart(); });
     });
     return page;
 }
@@ -440,7 +440,7 @@ void ReportWindow::createFilters(QWidget* parent)
 
     const auto filterChanged = [this] {
         if (!m_filling)
-            runRead(QString::fromUtf16(kCaption), [this] { reloadData(); });
+            runRead(QString::fromUtf16(kReportCaption), [this] { reloadData(); });
     };
     connect(m_from, &QDateEdit::dateChanged, this, filterChanged);
     connect(m_to, &QDateEdit::dateChanged, this, filterChanged);
@@ -451,7 +451,7 @@ void ReportWindow::createFilters(QWidget* parent)
     connect(m_grouping, &QComboBox::currentIndexChanged, this, [this] {
         m_grouping->setToolTip(m_grouping->currentData(Qt::ToolTipRole).toString());
         if (!m_filling)
-            runRead(QString::fromUtf16(kCaption), [this] { rebuildReport(); });
+            runRead(QString::fromUtf16(kReportCaption), [this] { rebuildReport(); });
     });
 }
 
