@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tarbek::display {
 
@@ -52,6 +53,19 @@ std::optional<GridLayout> SetGridLayout(db::Database& database, const QString& w
         layout.columnWidths << (twipsPerPixel == 15 ? stored : stored * twipsPerPixel / 15.5);
     }
     return layout;
+}
+
+QList<int> rowHeightsFilling(const QList<int>& heights, int room, double limit)
+{
+    const int total = std::accumulate(heights.cbegin(), heights.cend(), 0);
+    if (total <= 0 || room <= total || limit <= 1)
+        return heights;
+    const double factor = std::min(limit, static_cast<double>(room) / total);
+    QList<int> grown;
+    grown.reserve(heights.size());
+    for (int height : heights)
+        grown.append(static_cast<int>(std::floor(height * factor + 1e-9)));
+    return grown;
 }
 
 } // namespace tarbek::display

@@ -35,4 +35,9 @@ struct GridLayout {
 std::optional<GridLayout> SetGridLayout(db::Database& database, const QString& windowName, const QString& gridName,
                                         bool autoSize, int twipsPerPixel);
 
+// The row heights of a grid whose rows grow to fill a taller view: each row
+// by the same factor, at most `limit` times its own height, in whole pixels
+// whose sum never exceeds `room`. A view no taller than the rows keeps them.
+QList<int> rowHeightsFilling(const QList<int>& heights, int room, double limit);
+
 } // namespace tarbek::display

@@ -168,6 +168,24 @@ TEST_F(WindowFit, TheCardGrowsWithTheWindowAndSmallerTheFormScrolls)
     expectEveryControlReachable("smaller");
 }
 
+// Maximised, the card's rows grow to fill its frame: below its last row
+// there is no blank larger than two of its rows.
+TEST_F(WindowFit, MaximisedTheCardsRowsFillItsFrame)
+{
+    const QSize before = m_card->size();
+    window().showMaximized();
+    QTRY_VERIFY(window().isMaximized());
+    QTRY_VERIFY(m_card->size() != before || window().size() == window().screen()->availableGeometry().size());
+    QCoreApplication::processEvents();
+    const int rows = m_card->verticalHeader()->length();
+    const int room = m_card->viewport()->height();
+    const int runnerRow = m_card->rowHeight(1);
+    EXPECT_LE(room - rows, 2 * runnerRow) << "rows " << rows << " px in a view " << room << " px high";
+    EXPECT_EQ(m_card->verticalScrollBar()->maximum(), std::max(0, rows - room)) << "every row in view or in reach";
+    EXPECT_EQ(test::cutCellsOfWindow(window()).join(u'\n').toStdString(), "");
+    test::saveScreenshot(window(), QStringLiteral("main_window_maximised") + test::screenSuffix());
+}
+
 TEST_F(WindowFit, OpensAtTheSizeLastUsed)
 {
     const QSize room = window().screen()->availableGeometry().size();

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
 using tarbek::display::GridLayout;
+using tarbek::display::rowHeightsFilling;
 using tarbek::display::SetGridLayout;
 using tarbek::test::Fields;
 using tarbek::test::insertRow;
@@ -106,6 +110,30 @@ TEST_F(GridLayoutTable, ShippedLayoutOfThePayoutGrid)
     EXPECT_DOUBLE_EQ(grid->columnWidths.at(15), 690);
     EXPECT_DOUBLE_EQ(grid->rowHeight, 225);
     EXPECT_EQ(grid->sizedRows, 8);
+}
+
+TEST(RowHeightsFilling, RowsGrowAlikeUpToTheirLimitWithinTheRoom)
+{
+    const struct {
+        QList<int> heights;
+        int room;
+        double limit;
+        QList<int> grown;
+    } cases[] = {
+        {{27, 15, 15}, 50, 2.5, {27, 15, 15}},   // a view lower than the rows keeps them
+        {{27, 15, 15}, 57, 2.5, {27, 15, 15}},   // exactly as high
+        {{27, 15, 15}, 114, 2.5, {54, 30, 30}},  // twice as high: each row doubles
+        {{27, 15, 15}, 100, 2.5, {47, 26, 26}},  // whole pixels, never more than the room
+        {{27, 15, 15}, 1000, 2.0, {54, 30, 30}}, // no taller than the limit
+        {{27, 15, 15}, 1000, 1.0, {27, 15, 15}}, // a limit of 1 keeps them
+        {{}, 500, 2.0, {}},
+    };
+    for (const auto& c : cases) {
+        const QList<int> grown = rowHeightsFilling(c.heights, c.room, c.limit);
+        EXPECT_EQ(grown, c.grown) << c.room << " px, limit " << c.limit;
+        const int given = std::accumulate(c.heights.cbegin(), c.heights.cend(), 0);
+        EXPECT_LE(std::accumulate(grown.cbegin(), grown.cend(), 0), std::max(c.room, given));
+    }
 }
 
 } // namespace

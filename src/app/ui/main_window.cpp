@@ -106,6 +106,10 @@ MainWindow::MainWindow(AppState& state, UserSettings& settings, Messenger& messe
     // The card's shape before any race, from which the window's preferred
     // size follows.
     display::ui::paintGrid(*m_form.race.card, display::emptyRaceCard());
+    // Maximised on a large screen the card's frame is more than twice as
+    // high as its rows: they grow to fill it rather than leave half of it
+    // blank, up to a height at which a row still reads as one line of text.
+    display::ui::growRowsToFill(*m_form.race.card, 2.5);
     m_guide = new FirstStartView(m_client);
     m_guide->openFolder = [this] {
         const QString caption = QString::fromUtf16(u"フォルダを開く");

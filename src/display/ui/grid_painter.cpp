@@ -6,6 +6,7 @@
 #include "display/ui/grid_fonts.h"
 #include "display/ui/whole_column_scroll.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPoint>
@@ -24,6 +25,46 @@ namespace {
 constexpr char kLayoutRowHeight[] = "layoutRowHeight";
 constexpr char kLayoutSizedRows[] = "layoutSizedRows";
 constexpr char kLayoutWidths[] = "layoutWidths";
+// The heights the rows would have in a view of their own height, and how
+// many times taller they may grow to fill a taller view (growRowsToFill).
+constexpr char kBaseRowHeights[] = "baseRowHeights";
+constexpr char kRowGrowthLimit[] = "rowGrowthLimit";
+
+void fitRowsToView(QTableWidget& table)
+{
+    const QVariantList stored = table.property(kBaseRowHeights).toList();
+    QList<int> base;
+    for (const QVariant& height : stored)
+        base.append(height.toInt());
+    if (base.size() != table.rowCount())
+        return;
+    const double limit = table.property(kRowGrowthLimit).toDouble();
+    const QList<int> heights = rowHeightsFilling(base, table.viewport()->height(), limit);
+    for (int row = 0; row < heights.size(); ++row) {
+        if (table.rowHeight(row) != heights.at(row))
+            table.setRowHeight(row, heights.at(row));
+    }
+}
+
+// Fits the rows again whenever the view changes its height.
+class RowsFillView : public QObject {
+public:
+    explicit RowsFillView(QTableWidget& table) : QObject(&table), m_table(table)
+    {
+        table.viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_table.viewport() && event->type() == QEvent::Resize)
+            fitRowsToView(m_table);
+        return false;
+    }
+
+private:
+    QTableWidget& m_table;
+};
 
 void applyGeometry(QTableWidget& table, const GridData& data)
 {
@@ -51,6 +92,7 @@ void applyGeometry(QTableWidget& table, const GridData& data)
     // Rows keep their height whatever the number of rows filled: the data's
     // heights, the layout's, or one line of the grid's font.
     const int defaultHeight = cellLineHeight(table.font()) + 2;
+    QVariantList base;
     for (int row = 0; row < table.rowCount(); ++row) {
         int height = defaultHeight;
         if (row < layoutSizedRows)
@@ -58,7 +100,11 @@ void applyGeometry(QTableWidget& table, const GridData& data)
         else if (row < data.rowHeights.size())
             height = units.rowPixels(data.rowHeights.at(row));
         table.setRowHeight(row, height);
+        base.append(height);
     }
+    table.setProperty(kBaseRowHeights, base);
+    if (table.property(kRowGrowthLimit).toDouble() > 1)
+        fitRowsToView(table);
 }
 
 // Sets the cells' column spans; only when they changed, since a span change
@@ -214,6 +260,15 @@ void applyGridLayout(QTableWidget& table, const GridLayout& layout)
     // The next paint merges the layout with the grid's own widths.
     table.setProperty("paintedShape", QVariant());
     table.setUpdatesEnabled(true);
+}
+
+void growRowsToFill(QTableWidget& table, double limit)
+{
+    prepareGrid(table);
+    if (table.property(kRowGrowthLimit).isNull())
+        new RowsFillView(table);
+    table.setProperty(kRowGrowthLimit, limit);
+    fitRowsToView(table);
 }
 
 void scrollToTopLeft(QTableWidget& table)

@@ -28,6 +28,11 @@ void paintCell(QTableWidget& table, const GridData& data, int column, int row);
 // that its texts stay whole.
 void applyGridLayout(QTableWidget& table, const GridLayout& layout);
 
+// Lets a grid's rows grow alike to fill a view taller than they are, up to
+// `limit` times their own height, following the view's size; lower, the
+// rows keep their heights and the grid scrolls.
+void growRowsToFill(QTableWidget& table, double limit);
+
 // Shows a grid's top-left corner.
 void scrollToTopLeft(QTableWidget& table);
 
