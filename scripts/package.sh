@@ -10,10 +10,12 @@ cd "$root"
 scripts/setup.sh
 
 jobs="${TARBEK_JOBS:-2}"
-# The same compiler flags as the test command's builds, so that the compiler
-# cache serves this one; only the installation layout differs.
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
-  -DCMAKE_UNITY_BUILD=ON -DTARBEK_BUILD_TESTS=OFF -DTARBEK_BUILD_BENCH=OFF \
+# The same compiler flags as the test command's build without the desktop,
+# file by file as that one, so that the compiler cache serves the core from
+# it and the widgets are compiled file by file here; only the installation
+# layout differs.
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DCMAKE_UNITY_BUILD=OFF \
+  -DTARBEK_BUILD_TESTS=OFF -DTARBEK_BUILD_BENCH=OFF \
   -DTARBEK_PORTABLE_INSTALL=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build build-package -j"$jobs"
 mkdir -p dist

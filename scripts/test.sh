@@ -5,8 +5,10 @@
 # UndefinedBehaviorSanitizer; the tests of the threaded parts (common, the
 # import and the workflow) also run under ThreadSanitizer. The core, its tests
 # and the command line are also built and run with the desktop switched off,
-# which proves that nothing outside the windows needs the widget library. GUI
-# tests run offscreen; screenshots for review land in build/artifacts/. The Debian package is built and checked (see
+# which proves that nothing outside the windows needs the widget library; that
+# build, and the package's (the desktop), compile file by file, without the
+# unity batches of the others, so that a source that forgets an include fails
+# there. GUI tests run offscreen; screenshots for review land in build/artifacts/. The Debian package is built and checked (see
 # scripts/check_package.sh). Then the fuzz targets are built, their seeds
 # replayed and each fuzzed briefly.
 set -euo pipefail
@@ -29,21 +31,22 @@ scripts/check_format.sh
 stage "libraries' boundaries"
 scripts/check_boundaries.sh
 
-# Every build here is a unity build: sources compiled in batches parse the Qt
-# headers once per batch, which is most of the time of a cold build. Without
-# the core's precompiled header, which differs in each build folder, the
-# compiler cache serves the build without the desktop from this one.
+# The sanitizer builds and this one are unity builds: sources compiled in
+# batches parse the Qt headers once per batch, which is most of the time of a
+# cold build.
 stage "build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
-  -DCMAKE_UNITY_BUILD=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --timeout "$timeout" --output-on-failure
 
-# Same compiler and flags as the build above: the compiler cache serves it.
-# The core's tests run again in it, linked without any widget library.
-stage "core, its tests and the command line without the desktop"
-cmake -S . -B build-nogui -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
-  -DCMAKE_UNITY_BUILD=ON -DTARBEK_BUILD_GUI=OFF -DTARBEK_BUILD_BENCH=OFF >/dev/null
+# Compiled file by file: a unity batch lends each source the includes of the
+# sources before it, so only a build without batches shows that every source
+# (of the core, its tests, the command line and the benchmarks) includes what
+# it uses. The core's tests run again in it, linked without any widget
+# library.
+stage "core, its tests, the command line and the benchmarks without the desktop, file by file"
+cmake -S . -B build-nogui -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARBEK_WERROR=ON -DCMAKE_UNITY_BUILD=OFF \
+  -DTARBEK_BUILD_GUI=OFF -DTARBEK_BUILD_BENCH=ON >/dev/null
 cmake --build build-nogui -j"$jobs"
 if ldd build-nogui/src/main/tarbek-cli | grep -q Widgets; then
   echo "tarbek-cli built without the desktop links a widget library" >&2
@@ -51,8 +54,10 @@ if ldd build-nogui/src/main/tarbek-cli | grep -q Widgets; then
 fi
 ctest --test-dir build-nogui -j"$jobs" --timeout "$timeout" --output-on-failure
 
-# The same flags again, with the layout of an installed program: the compiler
-# cache serves it. The package is checked as a user's machine would meet it.
+# The same flags again, file by file as the build above, with the layout of an
+# installed program: the compiler cache serves the core from that build, and
+# the widgets are compiled file by file here. The package is checked as a
+# user's machine would meet it.
 stage "Debian package"
 scripts/package.sh
 scripts/check_package.sh build
