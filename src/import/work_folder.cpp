@@ -69,7 +69,7 @@ qint16 listPlainFiles(const QString& folder, QStringList* names)
 
 } // namespace
 
-qint16 ClearWorkFolder(const QString& folder)
+qint16 ClearWorkFolder(const QString& folder, RemoveName removeName)
 {
     const QString path = common::trimHalfWidth(folder);
     if (!isAbsoluteFolder(path))
@@ -81,7 +81,7 @@ qint16 ClearWorkFolder(const QString& folder)
         return kNoFilesFound;
     qint16 result = kAllDeleted;
     for (const QString& name : std::as_const(names)) {
-        const qint16 code = DeleteFolderFile(path, name);
+        const qint16 code = DeleteFolderFile(path, name, removeName);
         // A file that vanished meanwhile is as good as deleted.
         if (code != kAllDeleted && code != kFileAbsent)
             result = code;
@@ -89,16 +89,18 @@ qint16 ClearWorkFolder(const QString& folder)
     return result;
 }
 
-qint16 DeleteFolderFile(const QString& folder, const QString& fileName)
+qint16 DeleteFolderFile(const QString& folder, const QString& fileName, RemoveName removeName)
 {
     const QString path = common::trimHalfWidth(folder);
     if (!isAbsoluteFolder(path))
         return kWorkFolderNotAbsolute;
-    return DeleteFileForced(withSlash(path) + common::trimHalfWidth(fileName));
+    return DeleteFileForced(withSlash(path) + common::trimHalfWidth(fileName), removeName);
 }
 
-qint16 DeleteFileForced(const QString& path)
+qint16 DeleteFileForced(const QString& path, RemoveName removeName)
 {
+    if (removeName == nullptr)
+        removeName = ::unlink;
     const QByteArray native = QFile::encodeName(path);
     struct stat status {};
     if (::lstat(native.constData(), &status) != 0)
@@ -106,9 +108,9 @@ qint16 DeleteFileForced(const QString& path)
     // Unlike on Windows, a read-only file needs no attribute change: deleting
     // depends on the folder's permissions only. unlink removes a symbolic
     // link itself.
-    if (::unlink(native.constData()) == 0)
+    if (removeName(native.constData()) == 0)
         return kAllDeleted;
-    if (::unlink(native.constData()) == 0)
+    if (removeName(native.constData()) == 0)
         return kAllDeleted;
     return errorNumber(errno);
 }

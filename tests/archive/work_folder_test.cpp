@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 using tarbek::import::ClearWorkFolder;
@@ -121,10 +123,81 @@ TEST_F(WorkFolder, SymlinksAreRemovedAsLinks)
     EXPECT_TRUE(QFileInfo::exists(root() + QStringLiteral("/outside/inner.txt")));
 }
 
+// Removals that fail as unlink(2) would, with the given error number.
+template <int Error> int refuseRemoval(const char*)
+{
+    errno = Error;
+    return -1;
+}
+
+// A removal that fails the first time it is tried and then removes.
+int s_removalsTried = 0;
+int refuseFirstRemoval(const char* path)
+{
+    if (s_removalsTried++ == 0) {
+        errno = EBUSY;
+        return -1;
+    }
+    return ::unlink(path);
+}
+
 TEST_F(WorkFolder, FilesThatCannotBeDeletedGiveTheErrorNumber)
 {
+    struct Case {
+        const char* what;
+        tarbek::import::RemoveName removeName;
+        qint16 expected;
+    };
+    const Case cases[] = {
+        {"permission denied", refuseRemoval<EACCES>, kPermissionDenied},
+        {"operation not permitted", refuseRemoval<EPERM>, kPermissionDenied},
+        {"read-only file system", refuseRemoval<EROFS>, kPermissionDenied},
+        {"busy", refuseRemoval<EBUSY>, kFileAccessError},
+        {"input/output error", refuseRemoval<EIO>, kFileAccessError},
+    };
+    writeFile(folder() + QStringLiteral("kol_den1.kd2"));
+    for (const Case& removal : cases) {
+        SCOPED_TRACE(removal.what);
+        EXPECT_EQ(ClearWorkFolder(folder(), removal.removeName), removal.expected);
+        EXPECT_EQ(DeleteFolderFile(folder(), QStringLiteral("kol_den1.kd2"), removal.removeName), removal.expected);
+        EXPECT_EQ(DeleteFileForced(folder() + QStringLiteral("kol_den1.kd2"), removal.removeName), removal.expected);
+        EXPECT_EQ(entries(), QStringList{"kol_den1.kd2"});
+    }
+}
+
+// Of several files, those that can go go, and the result is the error of
+// one that stayed.
+TEST_F(WorkFolder, ClearingGoesOnPastAFileThatStays)
+{
+    writeFile(folder() + QStringLiteral("kol_den1.kd2"));
+    writeFile(folder() + QStringLiteral("kol_den2.kd2"));
+    writeFile(folder() + QStringLiteral("kol_uma.kd2"));
+    const tarbek::import::RemoveName keepUma = [](const char* path) {
+        if (QFile::decodeName(path).endsWith(QStringLiteral("/kol_uma.kd2"))) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::unlink(path);
+    };
+    EXPECT_EQ(ClearWorkFolder(folder(), keepUma), kPermissionDenied);
+    EXPECT_EQ(entries(), QStringList{"kol_uma.kd2"});
+}
+
+// The second attempt is what counts: a file busy for a moment is deleted.
+TEST_F(WorkFolder, ASecondAttemptDeletesAFileTheFirstCouldNot)
+{
+    writeFile(folder() + QStringLiteral("kol_den1.kd2"));
+    s_removalsTried = 0;
+    EXPECT_EQ(DeleteFileForced(folder() + QStringLiteral("kol_den1.kd2"), refuseFirstRemoval), kAllDeleted);
+    EXPECT_EQ(s_removalsTried, 2);
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+// The kernel's own refusal, for a user whom file modes bind.
+TEST_F(WorkFolder, AFolderWithoutWritePermissionKeepsItsFiles)
+{
     if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
+        GTEST_SKIP() << "permissions do not bind the superuser; the injected refusals above run for every user";
     writeFile(folder() + QStringLiteral("kol_den1.kd2"));
     ASSERT_TRUE(QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const qint16 code = ClearWorkFolder(folder());

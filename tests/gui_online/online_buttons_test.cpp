@@ -76,6 +76,14 @@ public:
     QList<bool> cancelShownAtMessage;
 };
 
+// A beat of the automatic refresh's timer in these tests.
+constexpr int kTestPollMs = 20;
+// Long enough for the timer to have asked its schedule a few times.
+void waitSomeBeats()
+{
+    QTest::qWait(5 * kTestPollMs);
+}
+
 // The main window over an imported day of one meeting with three races, and
 // the settings pointing the online client at a local test server.
 class OnlineButtonsTest : public ::testing::Test {
@@ -89,6 +97,10 @@ protected:
         m_settings.setValue("IPAT", "Address", m_server.url());
         m_session = test::startDesktopWithDemoDay(m_install.path(), m_settings, m_messenger, m_options);
         ASSERT_TRUE(m_session);
+        // The automatic refresh's timer asks its schedule every few
+        // milliseconds: every test here moves a manual clock, and a beat of
+        // a second would make each wait for "nothing happens" a real second.
+        window().findChild<online::ui::OnlineButtons*>()->setAutoRefreshPollMs(kTestPollMs);
         m_messenger.cancel = find<QPushButton>("CmdCancel");
         m_messenger.messages.clear();
         QTest::mouseClick(find<QPushButton>("OptRace_0"), Qt::LeftButton);
@@ -350,12 +362,15 @@ TEST_F(OnlineButtonsTest, DownloadedOddsAreChartedPerRunnerAndForTheWholeRace)
                             .row(0)
                             .at(0)
                             .toInt();
+    // Snapshots are stamped to the second, by the window's clock: a minute
+    // apart, after the forecast's import.
+    test::ManualClock clock(common::systemClock().now().addSecs(60));
+    window().findChild<online::ui::OnlineButtons*>()->setClock(clock);
     for (double offset : {0.9, 0.2}) {
         for (int race = 0; race < 3; ++race)
             serve(oddsPage(runners, {}, offset));
         click("Command6");
-        // Snapshots are stamped to the second.
-        QTest::qWait(1100);
+        clock.advance(60);
     }
     ASSERT_EQ(m_server.requests().size(), 6);
 
@@ -548,7 +563,7 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     ASSERT_TRUE(buttons);
     buttons->setClock(clock);
     find<QLineEdit>("TextZID")->setText("TOKEN");
-    // Up to five beats of the refresh's timer.
+    // Up to five seconds: many beats of the refresh's timer.
     const auto waitFor = [](const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); };
     const auto refreshed = [](const QDateTime& fetched, const QDateTime& next) {
         return QString::fromUtf16(u"最終取得 %1／次回 %2")
@@ -603,7 +618,7 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     const online::OddsRefreshSchedule& schedule = buttons->autoRefreshSchedule();
     EXPECT_EQ(schedule.nextDue(), start.addSecs(300));
     clock.advance(4 * 60);
-    QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs);
+    waitSomeBeats();
     EXPECT_EQ(m_server.requests().size(), 3);
     serveDay(0.2);
     clock.advance(60);
@@ -625,7 +640,7 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
         clock.advance(5 * 60);
         toldWaiting = waitFor(
             [&] { return status() == QString::fromUtf16(u"オッズ自動更新：「test job」が終わるのを待っています。"); });
-        QTest::qWait(online::ui::OnlineButtons::kAutoRefreshPollMs);
+        waitSomeBeats();
         sentDuringJob = m_server.requests().size();
         test::saveScreenshot(*window().statusBar(), "auto_odds_status_waiting_for_job");
         serveDay(0.3);
@@ -679,7 +694,7 @@ TEST_F(OnlineButtonsTest, AutomaticRefreshDownloadsAtTheIntervalUntilTheLastRace
     EXPECT_FALSE(app::UserSettings(m_config.path()).autoOddsRefresh());
     test::saveScreenshot(*window().statusBar(), "auto_odds_status_ended");
     clock.advance(10 * 60);
-    QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs);
+    waitSomeBeats();
     EXPECT_EQ(m_server.requests().size(), 18);
     EXPECT_EQ(status(), ended);
     EXPECT_TRUE(m_messenger.messages.isEmpty()) << messages().join('\n').toStdString();
@@ -725,9 +740,8 @@ protected:
     }
 
     void tickBox() { QTest::mouseClick(m_box, Qt::LeftButton, {}, QPoint(8, m_box->height() / 2)); }
-    // Up to five beats of the refresh's timer.
+    // Up to five seconds: many beats of the refresh's timer.
     static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
-    static void waitTwoBeats() { QTest::qWait(2 * online::ui::OnlineButtons::kAutoRefreshPollMs); }
     qsizetype requests() const { return m_server.requests().size(); }
     // Ticked with the day's odds served: the first round at once.
     void tickAndFetch(double offset)
@@ -787,7 +801,7 @@ TEST_F(AutoRefreshTest, AMomentWhileADialogIsOpenRunsWhenItCloses)
         QTimer::singleShot(0, &done, [&] {
             m_clock->advance(5 * 60 + 20);
             toldWaiting = waitFor([&] { return status() == waiting; });
-            waitTwoBeats();
+            waitSomeBeats();
             sentWhileOpen = requests();
             expectStatusShownWhole(QStringLiteral("waiting_for_dialog"));
             m_clock->advance(3 * 60);
@@ -899,7 +913,7 @@ TEST_F(AutoRefreshTest, ANewDayLoadedWhileTickedStartsItsOwnSchedule)
     EXPECT_FALSE(app::UserSettings(m_config.path()).autoOddsRefresh());
     EXPECT_TRUE(status().isEmpty());
     m_clock->advance(10 * 60);
-    waitTwoBeats();
+    waitSomeBeats();
     EXPECT_EQ(requests(), 6);
 }
 

@@ -138,6 +138,16 @@ QString OnlineButtons::tokenForRound()
     return m_token->text();
 }
 
+void OnlineButtons::setAutoRefreshPollMs(int milliseconds)
+{
+    m_autoTimer->setInterval(milliseconds);
+}
+
+int OnlineButtons::autoRefreshPollMs() const
+{
+    return m_autoTimer->interval();
+}
+
 void OnlineButtons::login()
 {
     m_window.actions().job(QString::fromUtf16(u"ログイン"), [this] { loginNow(); });

@@ -70,8 +70,12 @@ public:
     void setClock(const common::Clock& clock) { m_clock = &clock; }
     // What the automatic refresh has done and plans.
     const OddsRefreshSchedule& autoRefreshSchedule() const { return m_schedule; }
-    // How often the timer of the automatic refresh asks its schedule.
+    // How often the timer of the automatic refresh asks its schedule. A test
+    // on a manual clock asks more often, so that a moment it has moved the
+    // clock past is seen at once and "nothing happened" takes no second.
     static constexpr int kAutoRefreshPollMs = 1000;
+    void setAutoRefreshPollMs(int milliseconds);
+    int autoRefreshPollMs() const;
 
     // -1 once "キャンセル" was pressed during the running download, else 0.
     qint16 gblnCancelFlag() const { return m_gblnCancelFlag; }
