@@ -9,9 +9,12 @@
 //               beside the same import with the fit stored, at 240 race days
 //               of history and at ten seasons;
 //   import-all  import-all of 100 demo days with their results archives
-//               (a second argument sets the number of days).
-// Without an argument all three run; one of the names runs that one. Each
-// figure is printed beside its goal.
+//               (a second argument sets the number of days);
+//   refit       `model --refit` over 240 race days of history and over ten
+//               seasons: every week fitted again, every day's forecast
+//               stored anew.
+// Without an argument all of them run; one of the names runs that one. Each
+// figure is printed beside its goal where it has one.
 
 #include "app/app_state.h"
 #include "common/clock.h"
@@ -22,6 +25,7 @@
 #include "demo/demo_day.h"
 #include "demo/demo_results.h"
 #include "forecast/week_model.h"
+#include "history/forecast_store.h"
 #include "history/history_report.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
@@ -87,7 +91,7 @@ void benchWrite()
             workflow::importDay(state, {.archive = archive, .format = kFormat}, silent, day);
         }));
         writes.push_back(milliseconds([&] {
-            if (!history::recordDay(state.folders, state.database, common::systemClock()).isEmpty())
+            if (!history::recordDay(state.folders, state.database, common::systemClock()).written())
                 std::fprintf(stderr, "history write failed\n");
         }));
     }
@@ -327,6 +331,30 @@ void benchImportAll(int dayCount)
                 peak, before, peak < 200 ? "met" : "missed");
 }
 
+// `model --refit` over a history of 240 race days and of ten seasons: the
+// read of every race with a result, the walk and the writes of every day's
+// figures, in one transaction.
+void benchRefit()
+{
+    for (int days : {240, 960}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.db"));
+        db::Database history;
+        history::openHistory(history, path);
+        fillHistory(history, days);
+        std::vector<double> runs;
+        for (int run = 0; run < 3; ++run) {
+            runs.push_back(milliseconds([&] {
+                db::Database::Transaction transaction(history);
+                history::refitAllWeeks(history);
+                transaction.commit();
+            }));
+        }
+        std::printf("refit: %d race days of history (%d races): model --refit %.0f ms (median of 3)\n", days,
+                    rowCount(history, "hist_races"), median(runs));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -341,5 +369,7 @@ int main(int argc, char** argv)
         benchWeekFit();
     if (only.isEmpty() || only == u"import-all")
         benchImportAll(argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 100);
+    if (only.isEmpty() || only == u"refit")
+        benchRefit();
     return 0;
 }

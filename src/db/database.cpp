@@ -195,10 +195,18 @@ void Database::executeStoredAction(const QString& name)
     }
 }
 
-Snapshot Database::query(const QString& sql, const QVariantList& values)
+void Database::executeNamed(const QString& sql, const NamedValues& values)
 {
     Statement& statement = prepared(sql);
-    bindAndExec(statement, values);
+    bindNamedAndExec(statement, values);
+    statement.finish();
+}
+
+namespace {
+
+// The rows of a statement that has run, read whole; the statement is done.
+Snapshot snapshotOf(Statement& statement)
+{
     const int columnCount = statement.columnCount();
     QStringList columns;
     columns.reserve(columnCount);
@@ -214,6 +222,22 @@ Snapshot Database::query(const QString& sql, const QVariantList& values)
     }
     statement.finish();
     return Snapshot(std::move(columns), std::move(rows));
+}
+
+} // namespace
+
+Snapshot Database::query(const QString& sql, const QVariantList& values)
+{
+    Statement& statement = prepared(sql);
+    bindAndExec(statement, values);
+    return snapshotOf(statement);
+}
+
+Snapshot Database::queryNamed(const QString& sql, const NamedValues& values)
+{
+    Statement& statement = prepared(sql);
+    bindNamedAndExec(statement, values);
+    return snapshotOf(statement);
 }
 
 Table Database::openTable(const QString& tableName)

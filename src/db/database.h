@@ -65,10 +65,14 @@ public:
 
     // Runs a DELETE, UPDATE or INSERT statement with its values bound in order.
     void execute(const QString& sql, const QVariantList& values = {});
+    // The same with each value bound to the parameter of its name (":date");
+    // see bindNamedAndExec.
+    void executeNamed(const QString& sql, const NamedValues& values);
     // Runs one of the action queries stored with the schema, by its name.
     void executeStoredAction(const QString& name);
     // A read-only, fully read result of a SELECT.
     Snapshot query(const QString& sql, const QVariantList& values = {});
+    Snapshot queryNamed(const QString& sql, const NamedValues& values);
     // A direct, indexed view of one table for seek, add and edit.
     Table openTable(const QString& tableName);
 

@@ -17,6 +17,12 @@ Snapshot::Snapshot(QStringList columns, QList<QVariantList> rows)
 
 int Snapshot::columnIndex(const QString& column) const
 {
+    // A name found as it is written is its own normal form: the keys are
+    // normal forms, and a normal form stays itself. A row read by name then
+    // costs a lookup, not a normalisation per column.
+    const auto written = m_columnIndex.constFind(column);
+    if (written != m_columnIndex.constEnd())
+        return *written;
     return m_columnIndex.value(normalizedName(column), -1);
 }
 

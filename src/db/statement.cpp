@@ -246,6 +246,15 @@ QString Statement::columnName(int column) const
     return QString::fromUtf8(sqlite3_column_name(m_statement, column));
 }
 
+int Statement::columnIndex(QStringView name) const
+{
+    for (int column = 0; column < columnCount(); ++column) {
+        if (name.compare(QString::fromUtf8(sqlite3_column_name(m_statement, column)), Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    throw DbError(QStringLiteral("SQL の結果に列がありません (%1): %2").arg(m_sql, name).toStdString());
+}
+
 bool Statement::isNull(int column) const
 {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;

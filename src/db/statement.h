@@ -63,6 +63,10 @@ public:
     QString parameterName(int index) const;
     int columnCount() const;
     QString columnName(int column) const;
+    // The position of the result's column that the SELECT names `name`
+    // (without regard to ASCII case). Throws DbError when there is none, so
+    // that a misspelt name fails at once instead of reading another column.
+    int columnIndex(QStringView name) const;
     bool isNull(int column) const;
     QVariant value(int column) const;
     qint64 int64(int column) const;

@@ -3,9 +3,9 @@
 #include "common/japan_time.h"
 #include "db/database.h"
 #include "db/snapshot.h"
+#include "history/day_revision.h"
 
 #include <QDateTime>
-#include <QMutex>
 
 #include <algorithm>
 #include <span>
@@ -13,46 +13,6 @@
 namespace tarbek::history {
 
 namespace {
-
-// The columns the forecast reads of a runner, in the order of Column.
-const QString kRunnerColumns =
-    QStringLiteral("SELECT r.ymd, r.racecd, u.race_id, u.umaban, u.base_index, u.rating, u.best_speed, u.last_speed,"
-                   " u.mean_speed, u.speed_runs, u.rt_rank, u.ninki_rank, u.points1, u.points2, u.points3, u.points4,"
-                   " u.forecast_odds, u.market_odds, s.first, s.second, s.third"
-                   " FROM hist_races AS r JOIN hist_runners AS u ON u.race_id = r.race_id");
-
-enum Column {
-    Ymd,
-    RaceCode,
-    RaceId,
-    HorseNumber,
-    BaseIndex,
-    Rating,
-    BestSpeed,
-    LastSpeed,
-    MeanSpeed,
-    SpeedRuns,
-    RatingRank,
-    PopularityRank,
-    Points1,
-    ForecastOdds = Points1 + 4,
-    OddsWentBy,
-    First,
-    Second,
-    Third,
-};
-
-// The order the races are read in: by day, then as they were written (in
-// race code order), their runners by horse number. The day index gives it
-// without a sort.
-const QString kRaceOrder = QStringLiteral(" ORDER BY r.ymd, r.race_id, u.umaban");
-
-std::optional<double> figure(const db::Statement& row, int column)
-{
-    if (row.isNull(column))
-        return std::nullopt;
-    return row.real(column);
-}
 
 bool listed(const QVariant& places, int horseNumber)
 {
@@ -63,74 +23,6 @@ bool listed(const QVariant& places, int horseNumber)
     return false;
 }
 
-QList<int> placedNumbers(const db::Statement& row, int column)
-{
-    QList<int> numbers;
-    for (const QString& number : row.text(column).split(u',', Qt::SkipEmptyParts))
-        numbers.append(number.trimmed().toInt());
-    return numbers;
-}
-
-// The races of a query of kRunnerColumns, run with `values`. A race's texts
-// and results are read once, at its first runner.
-std::vector<forecast::RaceFigures> racesOf(db::Database& history, const QString& sql, const QVariantList& values)
-{
-    db::Statement& rows = history.prepared(sql);
-    db::bindAndExec(rows, values);
-    std::vector<forecast::RaceFigures> races;
-    qint64 currentRace = -1;
-    QList<int> places[3];
-    while (rows.next()) {
-        if (races.empty() || rows.int64(RaceId) != currentRace) {
-            currentRace = rows.int64(RaceId);
-            races.emplace_back();
-            races.back().date = rows.text(Ymd);
-            races.back().raceCode = rows.text(RaceCode);
-            for (int place = 0; place < 3; ++place)
-                places[place] = rows.isNull(First + place) ? QList<int>() : placedNumbers(rows, First + place);
-        }
-        forecast::RunnerFigures runner;
-        runner.horseNumber = static_cast<int>(rows.int64(HorseNumber));
-        runner.baseIndex = figure(rows, BaseIndex);
-        runner.rating = figure(rows, Rating);
-        runner.bestSpeed = figure(rows, BestSpeed);
-        runner.lastSpeed = figure(rows, LastSpeed);
-        runner.meanSpeed = figure(rows, MeanSpeed);
-        runner.speedRuns = static_cast<int>(rows.int64(SpeedRuns));
-        runner.ratingRank = figure(rows, RatingRank);
-        runner.popularityRank = figure(rows, PopularityRank);
-        for (int n = 0; n < 4; ++n)
-            runner.points[n] = rows.real(Points1 + n);
-        runner.forecastOdds = rows.real(ForecastOdds);
-        runner.liveOdds = rows.real(OddsWentBy);
-        for (int place = 0; place < 3 && runner.position == 0; ++place) {
-            if (places[place].contains(runner.horseNumber))
-                runner.position = place + 1;
-        }
-        races.back().runners.push_back(runner);
-    }
-    rows.finish();
-    return races;
-}
-
-// The training races of the days read before, by history file and day, with
-// what the day held when read.
-struct CachedDay {
-    QString signature;
-    std::vector<forecast::RaceFigures> races;
-};
-struct TrainingCache {
-    QMutex mutex;
-    int keepers = 0; // the TrainingDaysKept alive
-    QHash<QString, QHash<QString, CachedDay>> days;
-};
-
-TrainingCache& trainingCache()
-{
-    static TrainingCache cache;
-    return cache;
-}
-
 QString dayOfWeekAfter(const QString& week)
 {
     return QDate::fromString(week, QStringLiteral("yyyyMMdd")).addDays(7).toString(QStringLiteral("yyyyMMdd"));
@@ -138,19 +30,25 @@ QString dayOfWeekAfter(const QString& week)
 
 void storeWeekModel(db::Database& history, const forecast::WeekModel& week)
 {
-    history.execute(QStringLiteral("INSERT OR REPLACE INTO hist_model_fits (week, training_races, model)"
-                                   " VALUES (?, ?, ?)"),
-                    {week.week, week.trainingRaces, QString::fromUtf8(forecast::toJson(week))});
+    history.executeNamed(QStringLiteral("INSERT OR REPLACE INTO hist_model_fits (week, training_races, model)"
+                                        " VALUES (:week, :training_races, :model)"),
+                         {{QStringLiteral(":week"), week.week},
+                          {QStringLiteral(":training_races"), week.trainingRaces},
+                          {QStringLiteral(":model"), QString::fromUtf8(forecast::toJson(week))}});
 }
 
-forecast::WeekModel fittedWeekModel(db::Database& history, const QString& week)
+// The week's fit on its training races, starting from the last week stored
+// before it.
+forecast::WeekModel fittedWeekModel(db::Database& history, const QString& week,
+                                    const std::vector<forecast::RaceFigures>& training)
 {
-    const db::Snapshot earlier = history.query(
-        QStringLiteral("SELECT model FROM hist_model_fits WHERE week < ? ORDER BY week DESC LIMIT 1"), {week});
-    const forecast::WeekModel previous = earlier.isEmpty()
-                                             ? forecast::WeekModel{}
-                                             : forecast::weekModelFromJson(earlier.row(0).at(0).toString().toUtf8());
-    return forecast::fitWeekModel(week, racesWithResultsBefore(history, week), previous);
+    const db::Snapshot earlier = history.queryNamed(
+        QStringLiteral("SELECT model FROM hist_model_fits WHERE week < :week ORDER BY week DESC LIMIT 1"),
+        {{QStringLiteral(":week"), week}});
+    const forecast::WeekModel previous =
+        earlier.isEmpty() ? forecast::WeekModel{}
+                          : forecast::weekModelFromJson(earlier.value(0, QStringLiteral("model")).toString().toUtf8());
+    return forecast::fitWeekModel(week, training, previous);
 }
 
 QVariant probability(double value, bool ready)
@@ -170,31 +68,37 @@ using MarketOdds = QHash<QString, QHash<int, double>>;
 MarketOdds marketOddsOfDay(db::Database& history, const QString& date)
 {
     MarketOdds market;
+    const db::NamedValues ofDay{{QStringLiteral(":day"), date}};
+    const QString raceCode = QStringLiteral("racecd");
+    const QString horseNumber = QStringLiteral("umaban");
     const db::Snapshot legacy =
-        history.query(QStringLiteral("SELECT r.racecd, u.umaban, u.live_odds FROM hist_races AS r"
-                                     " JOIN hist_runners AS u ON u.race_id = r.race_id"
-                                     " WHERE r.ymd = ? AND r.post_time IS NULL AND u.live_odds IS NOT NULL"),
-                      {date});
-    for (qsizetype i = 0; i < legacy.rowCount(); ++i)
-        market[legacy.row(i).at(0).toString()].insert(legacy.row(i).at(1).toInt(), legacy.row(i).at(2).toDouble());
+        history.queryNamed(QStringLiteral("SELECT r.racecd AS racecd, u.umaban AS umaban, u.live_odds AS odds"
+                                          " FROM hist_races AS r JOIN hist_runners AS u ON u.race_id = r.race_id"
+                                          " WHERE r.ymd = :day AND r.post_time IS NULL AND u.live_odds IS NOT NULL"),
+                           ofDay);
+    for (qsizetype i = 0; i < legacy.rowCount(); ++i) {
+        market[legacy.value(i, raceCode).toString()].insert(legacy.value(i, horseNumber).toInt(),
+                                                            legacy.value(i, QStringLiteral("odds")).toDouble());
+    }
 
-    const db::Snapshot snapshots =
-        history.query(QStringLiteral("SELECT r.racecd, r.post_time, o.taken_at, o.umaban, o.odds FROM hist_races AS r"
-                                     " JOIN hist_odds AS o ON o.racecd = r.racecd AND o.forecast = 0"
-                                     " WHERE r.ymd = ? AND r.post_time IS NOT NULL ORDER BY r.racecd, o.taken_at"),
-                      {date});
+    const db::Snapshot snapshots = history.queryNamed(
+        QStringLiteral("SELECT r.racecd AS racecd, r.post_time AS post_time, o.taken_at AS taken_at,"
+                       " o.umaban AS umaban, o.odds AS odds FROM hist_races AS r"
+                       " JOIN hist_odds AS o ON o.racecd = r.racecd AND o.forecast = 0"
+                       " WHERE r.ymd = :day AND r.post_time IS NOT NULL ORDER BY r.racecd, o.taken_at"),
+        ofDay);
     const QDate day = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
     QString race;
     QDateTime post;
     QDateTime lastTaken;
     for (qsizetype i = 0; i < snapshots.rowCount(); ++i) {
-        const QVariantList& row = snapshots.row(i);
-        if (row.at(0).toString() != race) {
-            race = row.at(0).toString();
-            post = common::japanTime(day, QTime::fromString(row.at(1).toString(), QStringLiteral("HH:mm")));
+        if (snapshots.value(i, raceCode).toString() != race) {
+            race = snapshots.value(i, raceCode).toString();
+            post = common::japanTime(day, QTime::fromString(snapshots.value(i, QStringLiteral("post_time")).toString(),
+                                                            QStringLiteral("HH:mm")));
             lastTaken = QDateTime();
         }
-        const QDateTime taken = common::momentOfStamp(row.at(2).toString());
+        const QDateTime taken = common::momentOfStamp(snapshots.value(i, QStringLiteral("taken_at")).toString());
         if (!post.isValid() || !taken.isValid() || taken >= post || (lastTaken.isValid() && taken < lastTaken))
             continue;
         // A later snapshot replaces an earlier one whole. The stamps are
@@ -203,7 +107,8 @@ MarketOdds marketOddsOfDay(db::Database& history, const QString& date)
             market[race].clear();
             lastTaken = taken;
         }
-        market[race].insert(row.at(3).toInt(), row.at(4).toDouble());
+        market[race].insert(snapshots.value(i, horseNumber).toInt(),
+                            snapshots.value(i, QStringLiteral("odds")).toDouble());
     }
     return market;
 }
@@ -219,116 +124,6 @@ int finishingPlace(const QVariant& first, const QVariant& second, const QVariant
     return listed(third, horseNumber) ? 3 : 0;
 }
 
-std::vector<forecast::RaceFigures> racesOfDay(db::Database& history, const QString& date)
-{
-    return racesOf(history,
-                   kRunnerColumns +
-                       QStringLiteral(" LEFT JOIN hist_results AS s ON s.race_id = r.race_id"
-                                      " WHERE r.ymd = ?") +
-                       kRaceOrder,
-                   {date});
-}
-
-TrainingDaysKept::TrainingDaysKept()
-{
-    TrainingCache& cache = trainingCache();
-    QMutexLocker locker(&cache.mutex);
-    ++cache.keepers;
-}
-
-TrainingDaysKept::~TrainingDaysKept()
-{
-    TrainingCache& cache = trainingCache();
-    QMutexLocker locker(&cache.mutex);
-    if (--cache.keepers == 0)
-        cache.days.clear();
-}
-
-namespace {
-
-// The first day of a week's training window: the day of the latest
-// kTrainingWindowRaces-th race with a result before `date`; empty when there
-// are fewer. The window takes that day whole.
-QString trainingWindowStart(db::Database& history, const QString& date)
-{
-    const db::Snapshot cut =
-        history.query(QStringLiteral("SELECT r.ymd FROM hist_races AS r JOIN hist_results AS s ON s.race_id = r.race_id"
-                                     " WHERE r.ymd < ? AND s.first <> '' ORDER BY r.ymd DESC LIMIT 1 OFFSET ?"),
-                      {date, forecast::kTrainingWindowRaces - 1});
-    // Empty, not NULL: every day compares greater.
-    return cut.isEmpty() ? QStringLiteral("") : cut.row(0).at(0).toString();
-}
-
-} // namespace
-
-std::vector<forecast::RaceFigures> racesWithResultsBefore(db::Database& history, const QString& date)
-{
-    const QString windowStart = trainingWindowStart(history, date);
-    {
-        TrainingCache& cache = trainingCache();
-        QMutexLocker locker(&cache.mutex);
-        if (cache.keepers == 0) {
-            locker.unlock();
-            return racesOf(history,
-                           kRunnerColumns +
-                               QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
-                                              " WHERE r.ymd < ? AND r.ymd >= ? AND s.first <> ''") +
-                               kRaceOrder,
-                           {date, windowStart});
-        }
-    }
-    // What each day holds, summed up by SQLite: a day whose sum is as the
-    // cache saw it is taken from memory, the others are read again. A week's
-    // fit then reads only the days written since the last one.
-    const db::Snapshot days = history.query(
-        QStringLiteral(
-            "SELECT r.ymd, d.written_at, count(u.umaban), total(u.base_index), total(u.forecast_odds),"
-            " total(u.market_odds), total(u.rating), total(u.best_speed), total(u.last_speed), total(u.mean_speed),"
-            " (SELECT group_concat(x.race_id || ':' || s.first || '/' || s.second || '/' || s.third, ';')"
-            "  FROM hist_races AS x JOIN hist_results AS s ON s.race_id = x.race_id WHERE x.ymd = r.ymd)"
-            " FROM hist_races AS r JOIN hist_days AS d ON d.ymd = r.ymd"
-            " JOIN hist_runners AS u ON u.race_id = r.race_id"
-            " WHERE r.ymd < ? AND r.ymd >= ? GROUP BY r.ymd ORDER BY r.ymd"),
-        {date, windowStart});
-    TrainingCache& cache = trainingCache();
-    QMutexLocker locker(&cache.mutex);
-    QHash<QString, CachedDay>& cached = cache.days[history.path()];
-    std::vector<forecast::RaceFigures> races;
-    for (qsizetype i = 0; i < days.rowCount(); ++i) {
-        const QVariantList& day = days.row(i);
-        QStringList parts;
-        for (const QVariant& part : day)
-            parts.append(part.toString());
-        const QString signature = parts.join(u'|');
-        const QString ymd = day.at(0).toString();
-        auto kept = cached.find(ymd);
-        if (kept == cached.end() || kept->signature != signature) {
-            std::vector<forecast::RaceFigures> read =
-                racesOf(history,
-                        kRunnerColumns +
-                            QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id"
-                                           " WHERE r.ymd = ? AND s.first <> ''") +
-                            kRaceOrder,
-                        {ymd});
-            kept = cached.insert(ymd, CachedDay{signature, std::move(read)});
-        }
-        races.insert(races.end(), kept->races.begin(), kept->races.end());
-    }
-    return races;
-}
-
-std::optional<forecast::RaceFigures> raceFigures(db::Database& history, const QString& raceCode)
-{
-    std::vector<forecast::RaceFigures> races =
-        racesOf(history,
-                kRunnerColumns + QStringLiteral(" LEFT JOIN hist_results AS s ON s.race_id = r.race_id"
-                                                " WHERE r.racecd = ? ORDER BY u.umaban"),
-                {raceCode});
-    if (races.empty())
-        return std::nullopt;
-    return std::move(races.front());
-}
-
 std::optional<forecast::WeekModel> storedWeekModel(db::Database& history, const QString& week)
 {
     const db::Snapshot stored =
@@ -342,11 +137,11 @@ std::optional<forecast::WeekModel> storedWeekModel(db::Database& history, const 
     return model;
 }
 
-forecast::WeekModel weekModelFor(db::Database& history, const QString& week)
+forecast::WeekModel weekModelFor(db::Database& history, const QString& week, TrainingDays& trainingDays)
 {
     if (std::optional<forecast::WeekModel> stored = storedWeekModel(history, week))
         return *std::move(stored);
-    forecast::WeekModel fitted = fittedWeekModel(history, week);
+    forecast::WeekModel fitted = fittedWeekModel(history, week, trainingDays.racesWithResultsBefore(history, week));
     storeWeekModel(history, fitted);
     return fitted;
 }
@@ -355,7 +150,7 @@ forecast::WeekModel weekModelForReading(db::Database& history, const QString& we
 {
     if (std::optional<forecast::WeekModel> stored = storedWeekModel(history, week))
         return *std::move(stored);
-    return fittedWeekModel(history, week);
+    return fittedWeekModel(history, week, racesWithResultsBefore(history, week));
 }
 
 const forecast::WeekModel& WeekModelCache::modelFor(db::Database& history, const QString& week)
@@ -419,16 +214,20 @@ namespace {
 void storeMarketOdds(db::Database& history, const QString& date)
 {
     const MarketOdds market = marketOddsOfDay(history, date);
-    history.execute(QStringLiteral("UPDATE hist_runners SET market_odds = NULL"
-                                   " WHERE race_id IN (SELECT race_id FROM hist_races WHERE ymd = ?)"),
-                    {date});
+    history.executeNamed(QStringLiteral("UPDATE hist_runners SET market_odds = NULL"
+                                        " WHERE race_id IN (SELECT race_id FROM hist_races WHERE ymd = :day)"),
+                         {{QStringLiteral(":day"), date}});
     for (auto race = market.cbegin(); race != market.cend(); ++race) {
         for (auto runner = race->cbegin(); runner != race->cend(); ++runner) {
-            history.execute(QStringLiteral("UPDATE hist_runners SET market_odds = :odds WHERE umaban = :horse"
-                                           " AND race_id = (SELECT race_id FROM hist_races WHERE racecd = :race)"),
-                            {runner.value(), runner.key(), race.key()});
+            history.executeNamed(QStringLiteral("UPDATE hist_runners SET market_odds = :odds WHERE umaban = :horse"
+                                                " AND race_id = (SELECT race_id FROM hist_races WHERE racecd = :race)"),
+                                 {{QStringLiteral(":odds"), runner.value()},
+                                  {QStringLiteral(":horse"), runner.key()},
+                                  {QStringLiteral(":race"), race.key()}});
         }
     }
+    // The weeks learn from these odds.
+    raiseDayRevision(history, date);
 }
 
 // Stores the week's forecast of the day's races, which go by the odds stored
@@ -436,37 +235,43 @@ void storeMarketOdds(db::Database& history, const QString& date)
 void writeFigures(db::Database& history, const QString& date, const forecast::WeekModel& model,
                   const std::vector<forecast::RaceFigures>& races)
 {
-    const db::Snapshot raceIds =
-        history.query(QStringLiteral("SELECT racecd, race_id FROM hist_races WHERE ymd = ?"), {date});
+    const db::Snapshot raceIds = history.queryNamed(
+        QStringLiteral("SELECT racecd, race_id FROM hist_races WHERE ymd = :day"), {{QStringLiteral(":day"), date}});
     QHash<QString, qint64> idOfRace;
-    for (qsizetype i = 0; i < raceIds.rowCount(); ++i)
-        idOfRace.insert(raceIds.row(i).at(0).toString(), raceIds.row(i).at(1).toLongLong());
+    for (qsizetype i = 0; i < raceIds.rowCount(); ++i) {
+        idOfRace.insert(raceIds.value(i, QStringLiteral("racecd")).toString(),
+                        raceIds.value(i, QStringLiteral("race_id")).toLongLong());
+    }
     for (const forecast::RaceFigures& race : races) {
         const std::vector<forecast::RunnerForecast> forecasts = forecast::forecastRace(race, model);
         const bool ready = !forecasts.empty();
         for (size_t i = 0; i < race.runners.size(); ++i) {
             const forecast::RunnerForecast shown = ready ? forecasts[i] : forecast::RunnerForecast{};
             const bool known = ready && !shown.scratched;
-            history.execute(
+            history.executeNamed(
                 QStringLiteral("UPDATE hist_runners SET win_prob = :win, place_prob = :place, index_prob = :index"
                                " WHERE race_id = :race AND umaban = :horse"),
-                {probability(shown.win, known), probability(shown.place, known), probability(shown.index, known),
-                 idOfRace.value(race.raceCode), race.runners[i].horseNumber});
+                {{QStringLiteral(":win"), probability(shown.win, known)},
+                 {QStringLiteral(":place"), probability(shown.place, known)},
+                 {QStringLiteral(":index"), probability(shown.index, known)},
+                 {QStringLiteral(":race"), idOfRace.value(race.raceCode)},
+                 {QStringLiteral(":horse"), race.runners[i].horseNumber}});
         }
     }
-    history.execute(QStringLiteral("UPDATE hist_days SET forecast_version = ? WHERE ymd = ?"),
-                    {kForecastVersion, date});
+    history.executeNamed(QStringLiteral("UPDATE hist_days SET forecast_version = :version WHERE ymd = :day"),
+                         {{QStringLiteral(":version"), kForecastVersion}, {QStringLiteral(":day"), date}});
+    raiseDayRevision(history, date);
 }
 
 } // namespace
 
-void writeDayForecasts(db::Database& history, const QString& date)
+void writeDayForecasts(db::Database& history, const QString& date, TrainingDays& trainingDays)
 {
     const QString week = forecast::meetingWeek(date);
     if (week.isEmpty())
         return;
     storeMarketOdds(history, date);
-    const forecast::WeekModel model = weekModelFor(history, week);
+    const forecast::WeekModel model = weekModelFor(history, week, trainingDays);
     writeFigures(history, date, model, racesOfDay(history, date));
 }
 
@@ -478,19 +283,19 @@ int daysOfEarlierForecasts(db::Database& history)
     return days.isEmpty() ? 0 : days.row(0).at(0).toInt();
 }
 
-void refitWeeksAfter(db::Database& history, const QString& date)
+void refitWeeksAfter(db::Database& history, const QString& date, TrainingDays& trainingDays)
 {
-    const db::Snapshot later =
-        history.query(QStringLiteral("SELECT 1 FROM hist_model_fits WHERE week > ? LIMIT 1"), {date});
-    if (later.isEmpty())
+    const db::NamedValues after{{QStringLiteral(":date"), date}};
+    if (history.queryNamed(QStringLiteral("SELECT 1 FROM hist_model_fits WHERE week > :date LIMIT 1"), after).isEmpty())
         return;
-    history.execute(QStringLiteral("DELETE FROM hist_model_fits WHERE week > ?"), {date});
+    history.executeNamed(QStringLiteral("DELETE FROM hist_model_fits WHERE week > :date"), after);
     // The days of a week after the date: from the first Tuesday after it on.
     const QString firstWeek = dayOfWeekAfter(forecast::meetingWeek(date));
     const db::Snapshot days =
-        history.query(QStringLiteral("SELECT ymd FROM hist_days WHERE ymd >= ? ORDER BY ymd"), {firstWeek});
+        history.queryNamed(QStringLiteral("SELECT ymd FROM hist_days WHERE ymd >= :first ORDER BY ymd"),
+                           {{QStringLiteral(":first"), firstWeek}});
     for (qsizetype i = 0; i < days.rowCount(); ++i)
-        writeDayForecasts(history, days.row(i).at(0).toString());
+        writeDayForecasts(history, days.value(i, QStringLiteral("ymd")).toString(), trainingDays);
 }
 
 void refitAllWeeks(db::Database& history)
@@ -506,11 +311,7 @@ void refitAllWeeks(db::Database& history)
     // day would be (starting from the last week stored before it).
     for (const QString& date : dates)
         storeMarketOdds(history, date);
-    const std::vector<forecast::RaceFigures> withResults =
-        racesOf(history,
-                kRunnerColumns +
-                    QStringLiteral(" JOIN hist_results AS s ON s.race_id = r.race_id WHERE s.first <> ''") + kRaceOrder,
-                {});
+    const std::vector<forecast::RaceFigures> withResults = racesWithResults(history);
     forecast::WeekWalk walk;
     forecast::WeekModel previous;
     forecast::WeekModel model;

@@ -300,22 +300,106 @@ int rankOf(const RunnerFigures& runner, Grouping grouping)
     return 0;
 }
 
+// The filter's races, each under its race_id, in date order, and their days.
+QHash<qint64, size_t> readRaces(db::Database& history, const ReportFilter& filter, ReportData::Races& loaded)
+{
+    db::Statement& races = run(history,
+                               QStringLiteral("SELECT ra.race_id AS race_id, ra.ymd AS ymd, ra.race_no AS race_no,"
+                                              " ra.venue_races AS venue_races, ra.class_code AS class_code,"
+                                              " EXISTS (SELECT 1 FROM hist_results AS re WHERE re.race_id = ra.race_id)"
+                                              " AS has_results FROM hist_races AS ra") +
+                                   kFilterClause + QStringLiteral(" ORDER BY ra.ymd, ra.race_id"),
+                               filter);
+    const int raceId = races.columnIndex(u"race_id");
+    const int date = races.columnIndex(u"ymd");
+    const int raceNumber = races.columnIndex(u"race_no");
+    const int venueRaces = races.columnIndex(u"venue_races");
+    const int classCode = races.columnIndex(u"class_code");
+    const int hasResults = races.columnIndex(u"has_results");
+    QHash<qint64, size_t> raceIndex;
+    QString lastDay;
+    while (races.next()) {
+        RaceFigures race;
+        race.raceId = races.int64(raceId);
+        const QString day = races.text(date);
+        if (day != lastDay) {
+            loaded.days.append(QDate::fromString(day, QStringLiteral("yyyyMMdd")));
+            lastDay = day;
+        }
+        race.day = static_cast<int>(loaded.days.size()) - 1;
+        race.raceNumber = static_cast<int>(races.int64(raceNumber));
+        race.venueRaces = static_cast<int>(races.int64(venueRaces));
+        race.classCode = races.text(classCode);
+        race.hasResults = (races.int64(hasResults) != 0);
+        raceIndex.insert(race.raceId, loaded.races.size());
+        loaded.races.push_back(std::move(race));
+    }
+    races.finish();
+    return raceIndex;
+}
+
+// The runners of the races read, with their figures and the stored forecast.
+void readRunners(db::Database& history, const ReportFilter& filter, std::vector<RaceFigures>& races,
+                 const QHash<qint64, size_t>& raceIndex)
+{
+    db::Statement& runners =
+        run(history,
+            QStringLiteral("SELECT ru.race_id AS race_id, ru.umaban AS umaban, ru.card_rank AS card_rank,"
+                           " ru.total_rate IS NOT NULL AS rated, ru.ninki_rank AS ninki_rank, ru.rt_rank AS rt_rank,"
+                           " ru.wp_rank AS wp_rank, ru.forecast_odds AS forecast_odds, ru.win_prob AS win_prob,"
+                           " ru.market_odds AS market_odds"
+                           " FROM hist_races AS ra JOIN hist_runners AS ru ON ru.race_id = ra.race_id") +
+                kFilterClause,
+            filter);
+    const int raceId = runners.columnIndex(u"race_id");
+    const int horseNumber = runners.columnIndex(u"umaban");
+    const int cardRank = runners.columnIndex(u"card_rank");
+    const int rated = runners.columnIndex(u"rated");
+    const int popularity = runners.columnIndex(u"ninki_rank");
+    const int ratingRank = runners.columnIndex(u"rt_rank");
+    const int winPotentialRank = runners.columnIndex(u"wp_rank");
+    const int forecastOdds = runners.columnIndex(u"forecast_odds");
+    const int winProb = runners.columnIndex(u"win_prob");
+    const int marketOdds = runners.columnIndex(u"market_odds");
+    while (runners.next()) {
+        const auto found = raceIndex.constFind(runners.int64(raceId));
+        if (found == raceIndex.constEnd())
+            continue;
+        RunnerFigures runner;
+        runner.umaban = static_cast<int>(runners.int64(horseNumber));
+        runner.cardRank = static_cast<int>(runners.int64(cardRank));
+        runner.rated = (runners.int64(rated) != 0);
+        runner.popularity = static_cast<int>(runners.int64(popularity));
+        runner.ratingRank = static_cast<int>(runners.int64(ratingRank));
+        runner.winPotentialRank = static_cast<int>(runners.int64(winPotentialRank));
+        runner.forecastOdds = runners.real(forecastOdds);
+        if (!runners.isNull(winProb))
+            runner.winProb = runners.real(winProb);
+        runner.marketOdds = runners.isNull(marketOdds) ? 0.0 : runners.real(marketOdds);
+        races[*found].runners.push_back(runner);
+    }
+    runners.finish();
+}
+
 // The user's 印 of the runners, as ranks in the order of codes::userMarks().
-void applyUserMarks(db::Database& history, const ReportFilter& filter, std::vector<RaceFigures>& races,
-                    const QHash<qint64, size_t>& raceIndex)
+void readUserMarks(db::Database& history, const ReportFilter& filter, std::vector<RaceFigures>& races,
+                   const QHash<qint64, size_t>& raceIndex)
 {
     db::Statement& marks = run(history,
-                               QStringLiteral("SELECT ra.race_id, m.umaban, m.mark FROM hist_races AS ra"
-                                              " JOIN hist_marks AS m ON m.racecd = ra.racecd") +
+                               QStringLiteral("SELECT ra.race_id AS race_id, m.umaban AS umaban, m.mark AS mark"
+                                              " FROM hist_races AS ra JOIN hist_marks AS m ON m.racecd = ra.racecd") +
                                    kFilterClause,
                                filter);
+    const int raceId = marks.columnIndex(u"race_id");
+    const int horseNumber = marks.columnIndex(u"umaban");
+    const int mark = marks.columnIndex(u"mark");
     while (marks.next()) {
-        const auto found = raceIndex.constFind(marks.int64(0));
-        const int rank = static_cast<int>(codes::userMarks().indexOf(marks.text(2))) + 1;
+        const auto found = raceIndex.constFind(marks.int64(raceId));
+        const int rank = static_cast<int>(codes::userMarks().indexOf(marks.text(mark))) + 1;
         if (found == raceIndex.constEnd() || rank <= 0)
             continue;
         for (RunnerFigures& runner : races[*found].runners) {
-            if (runner.umaban == static_cast<int>(marks.int64(1)))
+            if (runner.umaban == static_cast<int>(marks.int64(horseNumber)))
                 runner.markRank = rank;
         }
     }
@@ -329,26 +413,30 @@ bool staked(const RunnerFigures& runner)
     return !runner.scratched && runner.inOddsRange;
 }
 
-// The last live download of each race, the runners' last live odds and the
-// scratches (odds 0), and the 単勝人気 ranks from them.
-void applyLiveOdds(db::Database& history, const ReportFilter& filter, std::vector<RaceFigures>& races,
-                   const QHash<qint64, size_t>& raceIndex)
+// The last live download of each race: the runners' last live odds and the
+// scratches (odds 0).
+void readLiveOdds(db::Database& history, const ReportFilter& filter, std::vector<RaceFigures>& races,
+                  const QHash<qint64, size_t>& raceIndex)
 {
     db::Statement& live = run(history,
-                              QStringLiteral("SELECT ra.race_id, o.umaban, o.odds FROM hist_races AS ra"
+                              QStringLiteral("SELECT ra.race_id AS race_id, o.umaban AS umaban, o.odds AS odds"
+                                             " FROM hist_races AS ra"
                                              " JOIN hist_odds AS o ON o.racecd = ra.racecd AND o.forecast = 0"
                                              " AND o.taken_at = (SELECT max(l.taken_at) FROM hist_odds AS l"
                                              " WHERE l.racecd = ra.racecd AND l.forecast = 0)") +
                                   kFilterClause,
                               filter);
+    const int raceId = live.columnIndex(u"race_id");
+    const int horseNumber = live.columnIndex(u"umaban");
+    const int oddsColumn = live.columnIndex(u"odds");
     while (live.next()) {
-        const auto found = raceIndex.constFind(live.int64(0));
+        const auto found = raceIndex.constFind(live.int64(raceId));
         if (found == raceIndex.constEnd())
             continue;
         RaceFigures& race = races[*found];
         race.liveKnown = true;
-        const int number = static_cast<int>(live.int64(1));
-        const double odds = live.real(2);
+        const int number = static_cast<int>(live.int64(horseNumber));
+        const double odds = live.real(oddsColumn);
         for (RunnerFigures& runner : race.runners) {
             if (runner.umaban != number)
                 continue;
@@ -357,7 +445,67 @@ void applyLiveOdds(db::Database& history, const ReportFilter& filter, std::vecto
         }
     }
     live.finish();
+}
 
+// The 単勝 payouts and those of the formations' bet kinds of the races read.
+void readPayouts(db::Database& history, const ReportFilter& filter, std::vector<RaceFigures>& races,
+                 const QHash<qint64, size_t>& raceIndex)
+{
+    db::Statement& payouts = run(
+        history,
+        QStringLiteral("SELECT p.race_id AS race_id, p.bet AS bet, p.combination AS combination,"
+                       " p.payout AS payout FROM hist_races AS ra JOIN hist_payouts AS p ON p.race_id = ra.race_id") +
+            kFilterClause + kReportedBets,
+        filter);
+    const int raceId = payouts.columnIndex(u"race_id");
+    const int betColumn = payouts.columnIndex(u"bet");
+    const int combination = payouts.columnIndex(u"combination");
+    const int yen = payouts.columnIndex(u"payout");
+    while (payouts.next()) {
+        const auto found = raceIndex.constFind(payouts.int64(raceId));
+        if (found == raceIndex.constEnd())
+            continue;
+        const BetKind bet = static_cast<BetKind>(static_cast<int>(payouts.int64(betColumn)));
+        const QList<int> numbers = combinationNumbers(bet, payouts.text(combination));
+        if (!numbers.isEmpty())
+            races[*found].payouts.append(Payout{bet, numbers, payouts.int64(yen)});
+    }
+    payouts.finish();
+}
+
+// The places of the runners, from the races' results.
+void readResults(db::Database& history, const ReportFilter& filter, std::vector<RaceFigures>& races,
+                 const QHash<qint64, size_t>& raceIndex)
+{
+    db::Statement& results =
+        run(history,
+            QStringLiteral("SELECT re.race_id AS race_id, re.first AS first, re.second AS second, re.third AS third"
+                           " FROM hist_races AS ra JOIN hist_results AS re ON re.race_id = ra.race_id") +
+                kFilterClause,
+            filter);
+    const int raceId = results.columnIndex(u"race_id");
+    const std::array<int, 3> placed{results.columnIndex(u"first"), results.columnIndex(u"second"),
+                                    results.columnIndex(u"third")};
+    while (results.next()) {
+        const auto found = raceIndex.constFind(results.int64(raceId));
+        if (found == raceIndex.constEnd())
+            continue;
+        RaceFigures& race = races[*found];
+        for (size_t place = 0; place < placed.size(); ++place) {
+            for (int number : numbersOf(results.text(placed[place]))) {
+                for (RunnerFigures& runner : race.runners) {
+                    if (runner.umaban == number)
+                        runner.place = static_cast<int>(place) + 1;
+                }
+            }
+        }
+    }
+    results.finish();
+}
+
+// The 単勝人気 ranks from the races' last live odds (ties by horse number).
+void rankByLiveOdds(std::vector<RaceFigures>& races)
+{
     for (RaceFigures& race : races) {
         std::vector<RunnerFigures*> priced;
         for (RunnerFigures& runner : race.runners) {
@@ -404,6 +552,38 @@ void applyWinProbabilities(std::vector<RaceFigures>& races)
         });
         for (size_t i = 0; i < forecast.size(); ++i)
             forecast[i]->winProbRank = static_cast<int>(i) + 1;
+    }
+}
+
+// Which runners the odds filter lets into the groupings' lines.
+void applyOddsFilter(const ReportFilter& filter, ReportData::Races& loaded)
+{
+    loaded.oddsFiltered = filter.oddsMin > 0 || filter.oddsMax > 0;
+    if (!loaded.oddsFiltered)
+        return;
+    for (RaceFigures& race : loaded.races) {
+        for (RunnerFigures& runner : race.runners)
+            runner.inOddsRange = withinOdds(filter, filterOdds(runner));
+    }
+}
+
+// What the races with results paid: whether 単勝 and 複勝 were sold, each
+// runner's 単勝 and 複勝 return, and each formation's outcome.
+void settleRaces(std::vector<RaceFigures>& races)
+{
+    for (RaceFigures& race : races) {
+        if (!race.hasResults)
+            continue;
+        for (const Payout& payout : race.payouts) {
+            if (payout.bet != BetKind::Win && payout.bet != BetKind::Place)
+                continue;
+            (payout.bet == BetKind::Win ? race.winSold : race.placeSold) = true;
+            for (RunnerFigures& runner : race.runners) {
+                if (runner.umaban == payout.numbers.at(0))
+                    (payout.bet == BetKind::Win ? runner.winYen : runner.placeYen) += payout.yen;
+            }
+        }
+        evaluateFormations(race);
     }
 }
 
@@ -466,122 +646,19 @@ ReportData loadReportData(db::Database& history, const ReportFilter& filter)
 {
     ReportData data;
     ReportData::Races& loaded = data.races();
-    QHash<qint64, size_t> raceIndex;
-
-    db::Statement& races = run(history,
-                               QStringLiteral("SELECT ra.race_id, ra.ymd, ra.race_no, ra.venue_races, ra.class_code,"
-                                              " EXISTS (SELECT 1 FROM hist_results AS re WHERE re.race_id = ra.race_id)"
-                                              " FROM hist_races AS ra") +
-                                   kFilterClause + QStringLiteral(" ORDER BY ra.ymd, ra.race_id"),
-                               filter);
-    QString lastDay;
-    while (races.next()) {
-        RaceFigures race;
-        race.raceId = races.int64(0);
-        const QString day = races.text(1);
-        if (day != lastDay) {
-            loaded.days.append(QDate::fromString(day, QStringLiteral("yyyyMMdd")));
-            lastDay = day;
-        }
-        race.day = static_cast<int>(loaded.days.size()) - 1;
-        race.raceNumber = static_cast<int>(races.int64(2));
-        race.venueRaces = static_cast<int>(races.int64(3));
-        race.classCode = races.text(4);
-        race.hasResults = (races.int64(5) != 0);
-        raceIndex.insert(race.raceId, loaded.races.size());
-        loaded.races.push_back(std::move(race));
-    }
-    races.finish();
-
-    db::Statement& runners =
-        run(history,
-            QStringLiteral("SELECT ru.race_id, ru.umaban, ru.card_rank, ru.total_rate IS NOT NULL,"
-                           " ru.ninki_rank, ru.rt_rank, ru.wp_rank, ru.forecast_odds, ru.win_prob, ru.market_odds"
-                           " FROM hist_races AS ra JOIN hist_runners AS ru ON ru.race_id = ra.race_id") +
-                kFilterClause,
-            filter);
-    while (runners.next()) {
-        const auto found = raceIndex.constFind(runners.int64(0));
-        if (found == raceIndex.constEnd())
-            continue;
-        RunnerFigures runner;
-        runner.umaban = static_cast<int>(runners.int64(1));
-        runner.cardRank = static_cast<int>(runners.int64(2));
-        runner.rated = (runners.int64(3) != 0);
-        runner.popularity = static_cast<int>(runners.int64(4));
-        runner.ratingRank = static_cast<int>(runners.int64(5));
-        runner.winPotentialRank = static_cast<int>(runners.int64(6));
-        runner.forecastOdds = runners.real(7);
-        if (!runners.isNull(8))
-            runner.winProb = runners.real(8);
-        runner.marketOdds = runners.isNull(9) ? 0.0 : runners.real(9);
-        loaded.races[*found].runners.push_back(runner);
-    }
-    runners.finish();
-    applyLiveOdds(history, filter, loaded.races, raceIndex);
-    applyUserMarks(history, filter, loaded.races, raceIndex);
+    // What the file holds of the filter's races...
+    const QHash<qint64, size_t> raceIndex = readRaces(history, filter, loaded);
+    readRunners(history, filter, loaded.races, raceIndex);
+    readLiveOdds(history, filter, loaded.races, raceIndex);
+    readUserMarks(history, filter, loaded.races, raceIndex);
+    readPayouts(history, filter, loaded.races, raceIndex);
+    readResults(history, filter, loaded.races, raceIndex);
+    // ... and what follows from it: 単勝人気 and 勝率順位 leave the scratched
+    // runners out, and the formations refund their tickets.
+    rankByLiveOdds(loaded.races);
     applyWinProbabilities(loaded.races);
-    if (filter.oddsMin > 0 || filter.oddsMax > 0) {
-        for (RaceFigures& race : loaded.races) {
-            for (RunnerFigures& runner : race.runners)
-                runner.inOddsRange = withinOdds(filter, filterOdds(runner));
-        }
-    }
-    loaded.oddsFiltered = filter.oddsMin > 0 || filter.oddsMax > 0;
-
-    db::Statement& payouts =
-        run(history,
-            QStringLiteral("SELECT p.race_id, p.bet, p.combination, p.payout"
-                           " FROM hist_races AS ra JOIN hist_payouts AS p ON p.race_id = ra.race_id") +
-                kFilterClause + kReportedBets,
-            filter);
-    while (payouts.next()) {
-        const auto found = raceIndex.constFind(payouts.int64(0));
-        if (found == raceIndex.constEnd())
-            continue;
-        const BetKind bet = static_cast<BetKind>(static_cast<int>(payouts.int64(1)));
-        const QList<int> numbers = combinationNumbers(bet, payouts.text(2));
-        if (!numbers.isEmpty())
-            loaded.races[*found].payouts.append(Payout{bet, numbers, payouts.int64(3)});
-    }
-    payouts.finish();
-
-    db::Statement& results =
-        run(history,
-            QStringLiteral("SELECT re.race_id, re.first, re.second, re.third"
-                           " FROM hist_races AS ra JOIN hist_results AS re ON re.race_id = ra.race_id") +
-                kFilterClause,
-            filter);
-    while (results.next()) {
-        const auto found = raceIndex.constFind(results.int64(0));
-        if (found == raceIndex.constEnd())
-            continue;
-        RaceFigures& race = loaded.races[*found];
-        for (int place = 1; place <= 3; ++place) {
-            for (int number : numbersOf(results.text(place))) {
-                for (RunnerFigures& runner : race.runners) {
-                    if (runner.umaban == number)
-                        runner.place = place;
-                }
-            }
-        }
-    }
-    results.finish();
-
-    for (RaceFigures& race : loaded.races) {
-        if (!race.hasResults)
-            continue;
-        for (const Payout& payout : race.payouts) {
-            if (payout.bet != BetKind::Win && payout.bet != BetKind::Place)
-                continue;
-            (payout.bet == BetKind::Win ? race.winSold : race.placeSold) = true;
-            for (RunnerFigures& runner : race.runners) {
-                if (runner.umaban == payout.numbers.at(0))
-                    (payout.bet == BetKind::Win ? runner.winYen : runner.placeYen) += payout.yen;
-            }
-        }
-        evaluateFormations(race);
-    }
+    applyOddsFilter(filter, loaded);
+    settleRaces(loaded.races);
     return data;
 }
 

@@ -12,7 +12,7 @@ namespace tarbek::history {
 
 namespace {
 
-constexpr int kCurrentVersion = 5;
+constexpr int kCurrentVersion = 6;
 
 const char* const kVersion1[] = {
     "CREATE TABLE hist_days (ymd TEXT PRIMARY KEY, written_at TEXT NOT NULL)",
@@ -124,8 +124,17 @@ void applyVersion5(db::Database& database)
     addColumns(database, QStringLiteral("hist_days"), {"forecast_version INTEGER"});
 }
 
+// Version 6: each day's revision, which every write of the day raises. A
+// run over many days keeps the training races it has read by day, and reads
+// a day again only when its revision is no longer the one it read; a file of
+// an earlier version starts every day at 0.
+void applyVersion6(db::Database& database)
+{
+    addColumns(database, QStringLiteral("hist_days"), {"revision INTEGER NOT NULL DEFAULT 0"});
+}
+
 const db::Migration kMigrations[] = {
-    {2, &applyVersion2}, {3, &applyVersion3}, {4, &applyVersion4}, {5, &applyVersion5}};
+    {2, &applyVersion2}, {3, &applyVersion3}, {4, &applyVersion4}, {5, &applyVersion5}, {6, &applyVersion6}};
 
 void createHistory(const QString& path)
 {
@@ -138,6 +147,7 @@ void createHistory(const QString& path)
             applyVersion3(database);
             applyVersion4(database);
             applyVersion5(database);
+            applyVersion6(database);
             // PRAGMA takes no bound value; the version is a number of our own.
             database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentVersion));
         },

@@ -13,7 +13,10 @@ namespace tarbek::history {
 // The race history: a database file of its own beside the race database
 // (AppFolders::historyPath), holding every race day written so far.
 //
-//   hist_days     one row per race day (ymd) and when it was last written
+//   hist_days     one row per race day (ymd), when it was last written, the
+//                 version of the forecast its figures came from (version 5)
+//                 and its revision, raised by every write of the day
+//                 (version 6)
 //   hist_races    one row per race: race code, date, venue, race number,
 //                 surface, distance, class code, runner count, odds pattern
 //                 and how many races its venue ran that day
@@ -31,7 +34,9 @@ namespace tarbek::history {
 // Races are joined by race_id, a number of the history file itself.
 
 // The versions of the history file: version 1 is the layout above without
-// hist_odds, version 2 adds it, version 3 adds hist_marks and hist_notes.
+// hist_odds, version 2 adds it, version 3 adds hist_marks and hist_notes,
+// version 4 the forecast, version 5 the horse's own figures and the odds the
+// figures went by, version 6 the days' revisions.
 db::SchemaHistory historySchemaHistory();
 
 // Opens the history at path, creating it first when the file is missing and

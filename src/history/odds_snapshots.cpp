@@ -4,6 +4,7 @@
 #include "common/japan_time.h"
 #include "db/database.h"
 #include "db/snapshot.h"
+#include "history/day_revision.h"
 #include "history/history_store.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ void appendOddsSnapshot(db::Database& history, db::Database& raceDb, const QStri
                      {raceCode});
     db::Database::Transaction transaction(history);
     insertPoints(history, rows, common::japanStamp(at), 0);
+    raiseRevisionOfRaceDay(history, raceCode);
     transaction.commit();
 }
 
@@ -42,8 +44,13 @@ void writeForecastPoints(db::Database& history, db::Database& raceDb, const QDat
                        " WHERE o.kaisu = 0 AND o.RACECD IN (SELECT RACECD FROM W_DEN1) ORDER BY o.RACECD, o.umaban"));
     const QString takenAt = common::japanStamp(at);
     db::Database::Transaction transaction(history);
+    QString lastRace;
     for (qsizetype row = 0; row < rows.rowCount(); ++row) {
         const QVariant raceCode = rows.value(row, QStringLiteral("RACECD"));
+        if (raceCode.toString() != lastRace) {
+            lastRace = raceCode.toString();
+            raiseRevisionOfRaceDay(history, lastRace);
+        }
         const QVariant horseNumber = rows.value(row, QStringLiteral("umaban"));
         history.execute(QStringLiteral("INSERT INTO hist_odds (racecd, umaban, taken_at, forecast, odds)"
                                        " SELECT ?, ?, ?, 1, ? WHERE NOT EXISTS (SELECT 1 FROM hist_odds"

@@ -165,11 +165,11 @@ DownloadRound downloadPayouts(app::AppState& installation, const DownloadSetup& 
     markResultsPending(installation.database, {round.date});
     takeResult(round, online::downloadPayouts(contextOf(installation, setup, round.date), hooks));
     round.outcome.redrawRace = true;
-    const QString failure = writeResultsToHistory(installation, *setup.clock, {round.date});
-    if (!failure.isEmpty()) {
-        round.outcome.warnings.append(failure);
+    const history::HistoryWrite written = writeResultsToHistory(installation, *setup.clock, {round.date});
+    if (!written.written()) {
+        round.outcome.warnings.append(written.message);
         if (hooks.showMessage)
-            hooks.showMessage(failure, history::historyFailureTitle(), common::MessageIcon::Warning);
+            hooks.showMessage(written.message, history::historyFailureTitle(), common::MessageIcon::Warning);
     }
     return round;
 }

@@ -73,34 +73,38 @@ void markResultsPending(db::Database& raceDb, const QStringList& dates)
     transaction.commit();
 }
 
-QString writeDayToHistory(app::AppState& installation, const common::Clock& clock, const QDateTime& forecastAt,
-                          DayRun* run)
+history::HistoryWrite writeDayToHistory(app::AppState& installation, const common::Clock& clock,
+                                        const QDateTime& forecastAt, DayRun* run)
 {
     const QStringList days = history::raceDbDays(installation.database);
-    const QString failure = history::recordDay(installation.folders, installation.database, clock, forecastAt,
-                                               run ? run->history : nullptr);
-    if (!failure.isEmpty())
-        return failure;
+    const history::HistoryWrite written = history::recordDay(installation.folders, installation.database, clock,
+                                                             {.forecastAt = forecastAt,
+                                                              .heldHistory = run ? run->history : nullptr,
+                                                              .trainingDays = run ? &run->trainingDays : nullptr});
+    if (!written.written())
+        return written;
     // The day's write holds the results of its dates too.
     if (run)
         run->writtenMarks.append(days);
     else
         removeHistoryMarks(installation.database, days);
-    return {};
+    return written;
 }
 
-QString writeResultsToHistory(app::AppState& installation, const common::Clock& clock, const QStringList& dates)
+history::HistoryWrite writeResultsToHistory(app::AppState& installation, const common::Clock& clock,
+                                            const QStringList& dates)
 {
-    const QString failure = history::recordResults(installation.folders, installation.database, clock, dates);
-    if (!failure.isEmpty())
-        return failure;
+    const history::HistoryWrite written =
+        history::recordResults(installation.folders, installation.database, clock, dates);
+    if (!written.written())
+        return written;
     if (dates.isEmpty()) {
         // Every date of K_seiseki, the race database's day written whole among them.
         removeHistoryMarks(installation.database, QStringList{kAllDates} + history::raceDbDays(installation.database));
     } else {
         removeHistoryMarks(installation.database, dates);
     }
-    return {};
+    return written;
 }
 
 Outcome catchUpHistory(app::AppState& installation, const common::Clock& clock)
@@ -139,9 +143,9 @@ Outcome catchUpHistory(app::AppState& installation, const common::Clock& clock)
                 .arg(shownDates(goneDates)));
     }
     if (!dayDates.isEmpty()) {
-        const QString failure = writeDayToHistory(installation, clock, forecastAt);
-        if (!failure.isEmpty()) {
-            outcome.warnings.append(failure);
+        const history::HistoryWrite written = writeDayToHistory(installation, clock, forecastAt);
+        if (!written.written()) {
+            outcome.warnings.append(written.message);
             return outcome;
         }
         outcome.notes.append(
@@ -152,9 +156,9 @@ Outcome catchUpHistory(app::AppState& installation, const common::Clock& clock)
     resultDates.removeIf([&dayDates](const QString& date) { return dayDates.contains(date); });
     if (!resultDates.isEmpty()) {
         const QStringList dates = resultDates.contains(kAllDates) ? QStringList() : resultDates;
-        const QString failure = writeResultsToHistory(installation, clock, dates);
-        if (!failure.isEmpty()) {
-            outcome.warnings.append(failure);
+        const history::HistoryWrite written = writeResultsToHistory(installation, clock, dates);
+        if (!written.written()) {
+            outcome.warnings.append(written.message);
             return outcome;
         }
         outcome.notes.append(

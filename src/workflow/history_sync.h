@@ -2,6 +2,8 @@
 
 #include "common/clock.h"
 #include "common/progress_observer.h"
+#include "history/forecast_races.h"
+#include "history/history_writer.h"
 #include "workflow/outcome.h"
 
 #include <QDateTime>
@@ -60,19 +62,22 @@ struct DayRun {
     // The history, held open for the whole run; null when it could not be
     // opened (or for a day on its own), and each day then opens it itself.
     db::Database* history = nullptr;
+    // The training races the run's weeks have read, kept from one day to the
+    // next and let go of with the run; a day on its own keeps none.
+    history::TrainingDays trainingDays{};
 };
 
 // Writes the race database's day into the history (with its first forecast
 // points when forecastAt is valid), stamped by the clock, and removes the
 // marks its write covers. Within a run of many days, the run's history is
-// written and the marks' dates are left to it. Returns an empty text, or the
-// warning to show.
-QString writeDayToHistory(app::AppState& installation, const common::Clock& clock, const QDateTime& forecastAt = {},
-                          DayRun* run = nullptr);
+// written through its training days, and the marks' dates are left to it.
+// A history not written keeps its marks; its message is the warning to show.
+history::HistoryWrite writeDayToHistory(app::AppState& installation, const common::Clock& clock,
+                                        const QDateTime& forecastAt = {}, DayRun* run = nullptr);
 // Writes the results of the given dates into the history, stamped by the
-// clock, and removes their marks. Returns an empty text, or the warning to
-// show.
-QString writeResultsToHistory(app::AppState& installation, const common::Clock& clock, const QStringList& dates);
+// clock, and removes their marks; as writeDayToHistory when it cannot.
+history::HistoryWrite writeResultsToHistory(app::AppState& installation, const common::Clock& clock,
+                                            const QStringList& dates);
 
 // Writes into the history whatever the marks say it lacks, stamped by the
 // clock; a line of Outcome::notes for each, or a warning when it still cannot

@@ -4,7 +4,6 @@
 #include "common/progress_observer.h"
 #include "db/compaction.h"
 #include "db/database.h"
-#include "history/forecast_store.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
 #include "import/archive_listing.h"
@@ -121,7 +120,9 @@ void tellShown(const ImportAllHooks& hooks, const QString& archive, const QList<
 
 // One run of import-all: the installation, the screen's hooks, what the
 // days share (the history held open, the marks of the days written, the
-// clock) and the summary counted so far.
+// training races each week's forecast learns from, the clock) and the
+// summary counted so far. The run and all it keeps live on the thread that
+// runs it.
 class ImportAllRun {
 public:
     ImportAllRun(app::AppState& installation, const ImportAllHooks& hooks, const common::Clock& clock)
@@ -141,9 +142,6 @@ public:
         // unpacking. A day whose unpacking ahead failed is unpacked by its
         // import as usual, which reports the failure.
         AheadUnpacking ahead(m_installation.folders);
-        // Each week's forecast learns from every day before it: the days read
-        // stay in memory for the run.
-        const history::TrainingDaysKept trainingDays;
         // A day's own errors skip the day; what escapes it (an event the
         // screen processed in between, the history held open) ends the run,
         // told with the day in hand, rather than leaving the screen without

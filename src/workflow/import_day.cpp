@@ -29,10 +29,12 @@ DayImport importDay(app::AppState& installation, const import::DayImportRequest&
     }
     run.writtenMarks.clear(); // removed with the day
     result.outcome.redrawDay = true;
-    const QString failure = writeDayToHistory(installation, run.clock, forecastAt, run.manyDays ? &run : nullptr);
-    if (!failure.isEmpty()) {
-        const import::ImportMessage message{failure, history::historyFailureTitle(), common::MessageIcon::Warning};
-        result.outcome.warnings.append(failure);
+    const history::HistoryWrite written =
+        writeDayToHistory(installation, run.clock, forecastAt, run.manyDays ? &run : nullptr);
+    if (!written.written()) {
+        const import::ImportMessage message{written.message, history::historyFailureTitle(),
+                                            common::MessageIcon::Warning};
+        result.outcome.warnings.append(written.message);
         result.shown.append(message);
         observer.showMessage(message.text, message.title, message.icon);
     }

@@ -21,10 +21,10 @@ Outcome recompute(app::AppState& installation, bool applyAdditions, common::Prog
     markDayPending(installation.database);
     rating::MakeRanking(installation.database, rating::RankingMode::Recompute, applyAdditions, observer);
     outcome.redrawDay = true;
-    const QString failure = writeDayToHistory(installation, clock);
-    if (!failure.isEmpty()) {
-        outcome.warnings.append(failure);
-        observer.showMessage(failure, history::historyFailureTitle(), common::MessageIcon::Warning);
+    const history::HistoryWrite written = writeDayToHistory(installation, clock);
+    if (!written.written()) {
+        outcome.warnings.append(written.message);
+        observer.showMessage(written.message, history::historyFailureTitle(), common::MessageIcon::Warning);
     }
     return outcome;
 }

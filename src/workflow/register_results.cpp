@@ -32,10 +32,10 @@ ResultsRegistration registerResults(app::AppState& installation, const QString& 
         return result;
     }
     result.outcome.redrawRace = true;
-    const QString failure = writeResultsToHistory(installation, clock, dates);
-    if (!failure.isEmpty()) {
-        result.outcome.warnings.append(failure);
-        observer.showMessage(failure, history::historyFailureTitle(), common::MessageIcon::Warning);
+    const history::HistoryWrite written = writeResultsToHistory(installation, clock, dates);
+    if (!written.written()) {
+        result.outcome.warnings.append(written.message);
+        observer.showMessage(written.message, history::historyFailureTitle(), common::MessageIcon::Warning);
     }
     return result;
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -80,8 +81,11 @@ protected:
             }
         }
         building.commit();
-        history::writeDay(m_history, m_install.database(), QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+        history::writeDay(m_history, m_install.database(), QDateTime(QDate(2026, 2, 1), QTime(9, 0)), kept());
     }
+
+    // The training days of the run, in the test that keeps them.
+    history::TrainingDays* kept() { return m_kept ? &*m_kept : nullptr; }
 
     static void addFinish(HandMadeDay& day, const QString& code, int first, int second, int third)
     {
@@ -109,7 +113,7 @@ protected:
 
     test::TempInstall m_install;
     db::Database m_history;
-    std::optional<history::TrainingDaysKept> m_kept;
+    std::optional<history::TrainingDays> m_kept;
 };
 
 INSTANTIATE_TEST_SUITE_P(TrainingDays, ForecastHistory, ::testing::Values(false, true),
@@ -193,13 +197,13 @@ TEST_P(ForecastHistory, EachWeekLearnsFromTheWeeksBeforeItOnly)
         }
     }
     correcting.commit();
-    history::writeResults(m_history, raceDb, QDateTime(QDate(2026, 2, 20), QTime(9, 0)), {day});
+    history::writeResults(m_history, raceDb, QDateTime(QDate(2026, 2, 20), QTime(9, 0)), {day}, kept());
     EXPECT_EQ(storedWinProbabilities(day), stored) << "a day's results never reach its own forecast";
     const QMap<QString, QVariant> nextAfter = storedWinProbabilities(nextWeekDay);
     EXPECT_NE(nextAfter, nextBefore);
 
     // Writing the race database's day again gives the same figures.
-    history::writeDay(m_history, raceDb, QDateTime(QDate(2026, 2, 21), QTime(9, 0)));
+    history::writeDay(m_history, raceDb, QDateTime(QDate(2026, 2, 21), QTime(9, 0)), kept());
     EXPECT_EQ(storedWinProbabilities(nextWeekDay), nextAfter);
 }
 
@@ -222,7 +226,7 @@ TEST_P(ForecastHistory, TheFiguresGoByTheLastOddsDownloadedBeforePostTime)
                                           " VALUES (?, ?, ?, 1, ?, 1, ?)"),
                            {race, day, kVenues[0], horse, horse == 1 ? favourite : 4.0 + horse});
         history::appendOddsSnapshot(m_history, raceDb, race, at);
-        history::writeDay(m_history, raceDb, at.addSecs(1));
+        history::writeDay(m_history, raceDb, at.addSecs(1), kept());
     };
     const auto stored = [&](const char* column) {
         return m_history
@@ -265,7 +269,7 @@ TEST_P(ForecastHistory, TheFiguresGoByTheLastOddsDownloadedBeforePostTime)
         m_history.execute(QStringLiteral("INSERT INTO hist_odds (racecd, umaban, taken_at, forecast, odds)"
                                          " VALUES (?, ?, ?, 0, ?)"),
                           {race, horse, legacyStamp, horse == 1 ? 3.2 : 4.0 + horse});
-    history::writeDay(m_history, raceDb, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    history::writeDay(m_history, raceDb, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), kept());
     EXPECT_EQ(stored("market_odds").toDouble(), 3.2);
 }
 
@@ -303,3 +307,177 @@ TEST_P(ForecastHistory, ARefitReachesExactlyWhatTheDaysStoredOneByOne)
 }
 
 } // namespace
+
+// The training days a run keeps, seen from outside: each read gives what a
+// read of the file gives, a day comes from memory while its revision stays,
+// and a day written again is read again.
+class TrainingDaysOfARun : public ForecastHistory {
+protected:
+    // Every figure the weeks learn from, a line a runner, to compare two
+    // reads to the last digit.
+    static QStringList figuresOf(const std::vector<forecast::RaceFigures>& races)
+    {
+        const auto number = [](const std::optional<double>& value) {
+            return value ? QString::number(*value, 'g', 17) : QStringLiteral("-");
+        };
+        QStringList lines;
+        for (const forecast::RaceFigures& race : races) {
+            for (const forecast::RunnerFigures& runner : race.runners) {
+                QStringList fields{race.date,
+                                   race.raceCode,
+                                   QString::number(runner.horseNumber),
+                                   number(runner.baseIndex),
+                                   number(runner.rating),
+                                   number(runner.bestSpeed),
+                                   number(runner.lastSpeed),
+                                   number(runner.meanSpeed),
+                                   QString::number(runner.speedRuns),
+                                   number(runner.ratingRank),
+                                   number(runner.popularityRank),
+                                   QString::number(runner.forecastOdds, 'g', 17),
+                                   QString::number(runner.liveOdds, 'g', 17),
+                                   QString::number(runner.position)};
+                for (double points : runner.points)
+                    fields.append(QString::number(points, 'g', 17));
+                lines.append(fields.join(u' '));
+            }
+        }
+        return lines;
+    }
+
+    qint64 revisionOf(const QString& date)
+    {
+        return m_history
+            .queryNamed(QStringLiteral("SELECT revision FROM hist_days WHERE ymd = :day"),
+                        {{QStringLiteral(":day"), date}})
+            .value(0, QStringLiteral("revision"))
+            .toLongLong();
+    }
+
+    // Registers day n's results again as if the outsiders had run first, as
+    // a corrected results archive would (the race database no longer holds
+    // the day's cards).
+    void correctResults(int n, int first, int second, int third)
+    {
+        const QString date = dayOf(n);
+        db::Database& raceDb = m_install.database();
+        db::Database::Transaction correcting(raceDb);
+        for (int venue = 0; venue < 4; ++venue) {
+            for (int race = 1; race <= kRacesPerVenue; ++race) {
+                const QString code = raceCode(venue, date, race);
+                raceDb.execute(QStringLiteral("DELETE FROM W_DEN1 WHERE RACECD = ?"), {code});
+                HandMadeDay changed(raceDb);
+                changed.addRace(code, date, kVenues[venue], QStringLiteral("1"), 1600);
+                addFinish(changed, code, first, second, third);
+                raceDb.execute(QStringLiteral("DELETE FROM W_DEN1 WHERE RACECD = ?"), {code});
+            }
+        }
+        correcting.commit();
+        history::writeResults(m_history, raceDb, QDateTime(QDate(2026, 2, 20), QTime(9, 0)), {date}, kept());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kept, TrainingDaysOfARun, ::testing::Values(true));
+
+TEST_P(TrainingDaysOfARun, ADayWrittenAgainIsReadAgainAndTheOthersComeFromMemory)
+{
+    for (int n = 0; n <= 8; ++n)
+        writeDay(n);
+    history::TrainingDays& run = *m_kept;
+    const QString next = dayOf(10);
+    QStringList read = figuresOf(run.racesWithResultsBefore(m_history, next));
+    ASSERT_EQ(read.size(), 9 * 48 * kRunners);
+    EXPECT_EQ(read, figuresOf(history::racesWithResultsBefore(m_history, next)));
+    const int daysRead = run.daysRead();
+    EXPECT_EQ(figuresOf(run.racesWithResultsBefore(m_history, next)), read);
+    EXPECT_EQ(run.daysRead(), daysRead) << "nothing written since: every day from memory";
+
+    struct Case {
+        const char* rewrite;
+        std::function<void()> write;
+    };
+    db::Database& raceDb = m_install.database();
+    const Case cases[] = {
+        {"results corrected", [&] { correctResults(4, 10, 9, 8); }},
+        {"the day written whole with other figures",
+         [&] {
+             writeDay(4);
+             raceDb.execute(QStringLiteral("UPDATE W_DEN2 SET \"基準指数\" = \"基準指数\" + 5"));
+             history::writeDay(m_history, raceDb, QDateTime(QDate(2026, 2, 22), QTime(9, 0)), kept());
+         }},
+        {"results corrected twice", [&] { correctResults(4, 1, 2, 3); }},
+    };
+    for (const Case& rewrite : cases) {
+        SCOPED_TRACE(rewrite.rewrite);
+        const qint64 before = revisionOf(dayOf(4));
+        rewrite.write();
+        EXPECT_GT(revisionOf(dayOf(4)), before);
+        const QStringList again = figuresOf(run.racesWithResultsBefore(m_history, next));
+        EXPECT_EQ(again, figuresOf(history::racesWithResultsBefore(m_history, next)));
+        EXPECT_NE(again, read) << "the day's new rows, not those kept";
+        const int afterRewrite = run.daysRead();
+        EXPECT_EQ(figuresOf(run.racesWithResultsBefore(m_history, next)), again);
+        EXPECT_EQ(run.daysRead(), afterRewrite);
+        read = again;
+    }
+}
+
+// A write that fails rolls its revisions back: what the run read inside it
+// must go, or the day's next write, raising the revision to the same number
+// with other rows, would be served from memory.
+TEST_P(TrainingDaysOfARun, AFailedWriteLeavesNothingStaleBehind)
+{
+    for (int n = 0; n <= 8; ++n)
+        writeDay(n);
+    history::TrainingDays& run = *m_kept;
+    const QString next = dayOf(10);
+    run.racesWithResultsBefore(m_history, next);
+    const qint64 revision = revisionOf(dayOf(4));
+
+    // The weeks after day 4 learn again from its corrected results, through
+    // the run's days, then their fits cannot be stored.
+    m_history.execute(QStringLiteral("CREATE TEMP TRIGGER refuse_fits BEFORE INSERT ON main.hist_model_fits"
+                                     " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(correctResults(4, 10, 9, 8), db::DbError);
+    EXPECT_EQ(revisionOf(dayOf(4)), revision) << "rolled back";
+    m_history.execute(QStringLiteral("DROP TRIGGER refuse_fits"));
+
+    correctResults(4, 1, 2, 3);
+    EXPECT_EQ(revisionOf(dayOf(4)), revision + 1) << "the revision the failed write had read at";
+    EXPECT_EQ(figuresOf(run.racesWithResultsBefore(m_history, next)),
+              figuresOf(history::racesWithResultsBefore(m_history, next)));
+}
+
+// Every write of a day's races, runners, results or odds raises its
+// revision, and a day written again goes on from it.
+TEST_P(TrainingDaysOfARun, EveryWriteOfADayRaisesItsRevision)
+{
+    for (int n = 0; n <= 1; ++n)
+        writeDay(n);
+    db::Database& raceDb = m_install.database();
+    const QDateTime at(QDate(2026, 1, 4), QTime(10, 0), QTimeZone(9 * 3600));
+    struct Case {
+        const char* write;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"the day written again", [&] { history::writeDay(m_history, raceDb, at); }},
+        {"its results", [&] { history::writeResults(m_history, raceDb, at, {dayOf(1)}); }},
+        {"its forecasts", [&] { history::writeDayForecasts(m_history, dayOf(1), *m_kept); }},
+        {"a download of odds",
+         [&] {
+             raceDb.execute(QStringLiteral("INSERT INTO K_odds (RACECD, ymd, basyo, rno, umaban, kaisu, odds)"
+                                           " VALUES (?, ?, ?, 1, 1, 1, 3.5)"),
+                            {raceCode(0, dayOf(1), 1), dayOf(1), kVenues[0]});
+             history::appendOddsSnapshot(m_history, raceDb, raceCode(0, dayOf(1), 1), at);
+         }},
+        {"the forecast odds' first points", [&] { history::writeForecastPoints(m_history, raceDb, at); }},
+    };
+    const qint64 otherDay = revisionOf(dayOf(0));
+    for (const Case& write : cases) {
+        const qint64 before = revisionOf(dayOf(1));
+        write.run();
+        EXPECT_GT(revisionOf(dayOf(1)), before) << write.write;
+    }
+    EXPECT_EQ(revisionOf(dayOf(0)), otherDay) << "a day not written keeps its revision";
+}

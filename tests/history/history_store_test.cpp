@@ -1,6 +1,7 @@
 #include "db/database.h"
 #include "db/schema_version.h"
 #include "db/snapshot.h"
+#include "history/day_revision.h"
 #include "history/forecast_evaluation.h"
 #include "history/forecast_store.h"
 #include "history/history_store.h"
@@ -26,8 +27,8 @@ TEST(HistoryStore, CreatedWhenMissingOwnerOnlyAndVersioned)
     db::Database history;
     history::openHistory(history, path);
     EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
-    EXPECT_EQ(db::schemaVersionOf(history), 5);
-    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 5);
+    EXPECT_EQ(db::schemaVersionOf(history), 6);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 6);
     for (const char* table : {"hist_days", "hist_races", "hist_runners", "hist_results", "hist_payouts", "hist_odds",
                               "hist_marks", "hist_notes"})
         EXPECT_TRUE(history.tableNames().contains(QLatin1String(table))) << table;
@@ -48,14 +49,14 @@ TEST(HistoryStore, ANewerFileIsRefusedUntouched)
     {
         db::Database history;
         history::openHistory(history, path);
-        history.execute(QStringLiteral("PRAGMA user_version = 6"));
+        history.execute(QStringLiteral("PRAGMA user_version = 7"));
     }
     db::Database history;
     EXPECT_THROW(history::openHistory(history, path), db::DbError);
     EXPECT_FALSE(history.isOpen());
     db::Database raw;
     raw.open(path);
-    EXPECT_EQ(test::firstValue(raw, QStringLiteral("PRAGMA user_version")).toInt(), 6);
+    EXPECT_EQ(test::firstValue(raw, QStringLiteral("PRAGMA user_version")).toInt(), 7);
 }
 
 // Every step of the history's schema may meet a file on which it has run
@@ -90,7 +91,7 @@ TEST(HistoryStore, AVersion2FileGainsMarksAndNotesAndKeepsItsRows)
     }
     db::Database history;
     history::openHistory(history, path);
-    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 5);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 6);
     EXPECT_EQ(test::countRows(history, QStringLiteral("hist_days")), 1);
     EXPECT_EQ(test::countRows(history, QStringLiteral("hist_odds")), 1);
     history.execute(QStringLiteral("INSERT INTO hist_marks VALUES ('052024030101', 1, '◎', 't')"));
@@ -120,7 +121,7 @@ TEST(HistoryStore, AVersion3FileGainsTheForecastAndKeepsItsRows)
     }
     db::Database history;
     history::openHistory(history, path);
-    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 5);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 6);
     EXPECT_EQ(test::countRows(history, QStringLiteral("hist_marks")), 1);
     const db::Snapshot runner = history.query(
         QStringLiteral("SELECT horse_name, total_rate, rating, best_speed, last_speed, win_prob, place_prob, index_prob"
@@ -151,6 +152,7 @@ TEST(HistoryStore, AVersion4FileKeepsTheOddsItsFiguresWentByAndAsksForARefit)
             history.execute(QStringLiteral("ALTER TABLE hist_runners DROP COLUMN ") + QLatin1String(column));
         history.execute(QStringLiteral("ALTER TABLE hist_races DROP COLUMN post_time"));
         history.execute(QStringLiteral("ALTER TABLE hist_days DROP COLUMN forecast_version"));
+        history.execute(QStringLiteral("ALTER TABLE hist_days DROP COLUMN revision"));
         history.execute(QStringLiteral("INSERT INTO hist_days VALUES ('20240602', 'x')"));
         history.execute(
             QStringLiteral("INSERT INTO hist_races (race_id, racecd, ymd) VALUES (1, '052024030101', '20240602')"));
@@ -160,7 +162,7 @@ TEST(HistoryStore, AVersion4FileKeepsTheOddsItsFiguresWentByAndAsksForARefit)
     }
     db::Database history;
     history::openHistory(history, path);
-    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 5);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 6);
     const db::Snapshot runners = history.query(
         QStringLiteral("SELECT umaban, live_odds, market_odds, mean_speed, speed_runs, win_prob FROM hist_runners"
                        " ORDER BY umaban"));
@@ -177,6 +179,51 @@ TEST(HistoryStore, AVersion4FileKeepsTheOddsItsFiguresWentByAndAsksForARefit)
     db::Database backup;
     backup.open(path + QStringLiteral(".v4.bak"));
     EXPECT_EQ(test::firstValue(backup, QStringLiteral("PRAGMA user_version")).toInt(), 4);
+}
+
+// A file of version 5, as the previous release left it, with two days: each
+// gains its revision at 0, the rows stay, and a day written again (here by
+// its odds) raises its own revision only.
+TEST(HistoryStore, AVersion5FileGainsTheDaysRevisionsAndKeepsItsRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.db"));
+    {
+        db::Database history;
+        history::openHistory(history, path);
+        history.execute(QStringLiteral("ALTER TABLE hist_days DROP COLUMN revision"));
+        history.execute(QStringLiteral("INSERT INTO hist_days VALUES ('20240601', 'x', 2), ('20240602', 'y', NULL)"));
+        history.execute(
+            QStringLiteral("INSERT INTO hist_races (race_id, racecd, ymd) VALUES (1, '052024030101', '20240602')"));
+        history.execute(QStringLiteral("PRAGMA user_version = 5"));
+    }
+    db::Database history;
+    history::openHistory(history, path);
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 6);
+    const auto days = [&history] {
+        QStringList rows;
+        const db::Snapshot all = history.query(
+            QStringLiteral("SELECT ymd, written_at, forecast_version, revision FROM hist_days ORDER BY ymd"));
+        for (qsizetype i = 0; i < all.rowCount(); ++i) {
+            QStringList fields;
+            for (const QVariant& field : all.row(i))
+                fields.append(field.isNull() ? QStringLiteral("NULL") : field.toString());
+            rows.append(fields.join(u' '));
+        }
+        return rows;
+    };
+    EXPECT_EQ(days(), (QStringList{QStringLiteral("20240601 x 2 0"), QStringLiteral("20240602 y NULL 0")}));
+    history.execute(QStringLiteral("INSERT INTO hist_days (ymd, written_at) VALUES ('20240603', 'z')"));
+    EXPECT_EQ(test::firstValue(history, QStringLiteral("SELECT revision FROM hist_days WHERE ymd = '20240603'")), 0)
+        << "a day written as an earlier program wrote it starts at 0";
+    history::raiseRevisionOfRaceDay(history, QStringLiteral("052024030101"));
+    EXPECT_EQ(days().mid(0, 2), (QStringList{QStringLiteral("20240601 x 2 0"), QStringLiteral("20240602 y NULL 1")}));
+    db::Database backup;
+    backup.open(path + QStringLiteral(".v5.bak"));
+    EXPECT_EQ(test::firstValue(backup, QStringLiteral("PRAGMA user_version")).toInt(), 5);
+    EXPECT_FALSE(test::firstValue(backup, QStringLiteral("SELECT count(*) FROM pragma_table_info('hist_days')"
+                                                         " WHERE name = 'revision'"))
+                     .toBool());
 }
 
 // A history of version 1 as an older program left it, in the journal mode
@@ -215,7 +262,7 @@ TEST_P(HistoryOpenedTogether, AnOlderFileIsUpgradedOnceAndBothOpenIt)
 
         db::Database history;
         history.open(path);
-        EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA user_version")).toInt(), 6);
         EXPECT_EQ(test::firstValue(history, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         EXPECT_EQ(test::countRows(history, QStringLiteral("hist_days")), 50000);
         EXPECT_EQ(test::countRows(history, QStringLiteral("hist_odds")), 2);

@@ -105,7 +105,7 @@ TEST(OddsHistory, AVersionOneHistoryIsUpgradedWithNothingLost)
     }
     db::Database history;
     openHistory(history, path);
-    EXPECT_EQ(db::schemaVersionOf(history), 5);
+    EXPECT_EQ(db::schemaVersionOf(history), 6);
     EXPECT_EQ(history.query(QStringLiteral("SELECT count(*) FROM hist_days")).row(0).at(0).toInt(), 1);
     EXPECT_EQ(history.query(QStringLiteral("SELECT venue FROM hist_races")).row(0).at(0).toString(),
               QString::fromUtf16(u"東京"));

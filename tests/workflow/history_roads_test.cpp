@@ -263,7 +263,7 @@ TEST_F(HistoryImport, ADayImportedAgainKeepsItsForecastPointAndLastLiveOdds)
         history::openHistory(history, m_install.folders().historyPath());
         history::appendOddsSnapshot(history, raceDb, raceCode, ten);
     }
-    ASSERT_TRUE(workflow::writeDayToHistory(m_install.state(), common::systemClock()).isEmpty());
+    ASSERT_TRUE(workflow::writeDayToHistory(m_install.state(), common::systemClock()).written());
     ASSERT_EQ(historyCount(QStringLiteral("SELECT count(*) FROM hist_runners WHERE live_odds = 7.5")),
               historyCount(QStringLiteral("SELECT count(*) FROM hist_runners AS r JOIN hist_races AS h"
                                           " ON h.race_id = r.race_id WHERE h.racecd = ?"),
