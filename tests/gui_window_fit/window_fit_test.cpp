@@ -7,15 +7,20 @@
 #include "app/settings.h"
 #include "app/ui/desktop.h"
 #include "app/ui/main_window.h"
+#include "display/race_card.h"
 #include "display/ui/cell_text.h"
 #include "display/ui/frozen_columns.h"
 #include "display/ui/grid_painter.h"
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
 #include "support_gui/demo_desktop.h"
+#include "support_gui/grid_clicks.h"
+#include "support_gui/modal_dialog.h"
 #include "support_gui/readability.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
@@ -184,6 +189,71 @@ TEST_F(WindowFit, MaximisedTheCardsRowsFillItsFrame)
     EXPECT_EQ(m_card->verticalScrollBar()->maximum(), std::max(0, rows - room)) << "every row in view or in reach";
     EXPECT_EQ(test::cutCellsOfWindow(window()).join(u'\n').toStdString(), "");
     test::saveScreenshot(window(), QStringLiteral("main_window_maximised") + test::screenSuffix());
+}
+
+// The runner panel opens with all of it in view, its buttons at its bottom
+// too, the form scrolled to it where the window is lower than the form.
+TEST_F(WindowFit, TheRunnerPanelOpensWholeInView)
+{
+    test::clickCell(*m_card, display::card_column::Detail, 2);
+    auto* panel = window().findChild<QWidget*>(QStringLiteral("SSFrame1"));
+    ASSERT_TRUE(panel);
+    QTRY_VERIFY(panel->isVisible());
+    QCoreApplication::processEvents();
+    QWidget* viewport = form().viewport();
+    const auto inView = [viewport](const QWidget* widget) {
+        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+    };
+    if (panel->height() <= viewport->height() && panel->width() <= viewport->width()) {
+        EXPECT_TRUE(inView(panel)) << "panel at " << panel->mapTo(viewport, QPoint(0, 0)).y() << ", " << panel->height()
+                                   << " px high in a view " << viewport->height() << " px high";
+    }
+    for (const char* name : {"SSCommand1", "raceOddsButton", "horseNoteSave", "horseNote"}) {
+        const auto* control = panel->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(control) << name;
+        EXPECT_TRUE(inView(control)) << name << " out of view";
+    }
+    test::saveScreenshot(window(), QStringLiteral("runner_panel") + test::screenSuffix());
+}
+
+// The dialogs of the menu open within the screen's available area; where it
+// is lower than a dialog's design, the dialog's client area scrolls, every
+// part of it in reach.
+TEST_F(WindowFit, TheMenusDialogsFitTheScreenOrScroll)
+{
+    const struct {
+        const char* action;
+        const char* dialog;
+    } dialogs[] = {{"syutuba", "DataSiji_frm"}, {"seiseki", "SeisekiSiji_frm"}, {"FileOutput", "FileOut_frm"}};
+    const QRect available = window().screen()->availableGeometry();
+    for (const auto& d : dialogs) {
+        bool answered = false;
+        test::answerModalDialog([&] { window().findChild<QAction*>(d.action)->trigger(); },
+                                [&](QWidget& dialog) {
+                                    answered = true;
+                                    ASSERT_EQ(dialog.objectName(), d.dialog);
+                                    QTRY_VERIFY(dialog.isVisible());
+                                    EXPECT_TRUE(available.contains(dialog.frameGeometry()))
+                                        << d.dialog << " frame at " << dialog.frameGeometry().y() << ", "
+                                        << dialog.frameGeometry().height() << " px high on " << available.height();
+                                    auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("clientScroll"));
+                                    ASSERT_TRUE(scroll) << d.dialog;
+                                    const QWidget* client = scroll->widget();
+                                    ASSERT_TRUE(client && client->objectName() == "clientArea") << d.dialog;
+                                    EXPECT_EQ(client->size(), QSize(640, 480)) << d.dialog;
+                                    // The scroll bars settle once the dialog has its size.
+                                    QTRY_COMPARE(scroll->verticalScrollBar()->maximum(),
+                                                 std::max(0, client->height() - scroll->viewport()->height()));
+                                    QTRY_COMPARE(scroll->horizontalScrollBar()->maximum(),
+                                                 std::max(0, client->width() - scroll->viewport()->width()));
+                                    if (dialog.height() < client->height()) {
+                                        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << d.dialog;
+                                    }
+                                    test::saveScreenshot(dialog, QString::fromLatin1(d.dialog) + test::screenSuffix());
+                                    static_cast<QDialog&>(dialog).reject();
+                                });
+        EXPECT_TRUE(answered) << d.dialog;
+    }
 }
 
 TEST_F(WindowFit, OpensAtTheSizeLastUsed)

@@ -25,12 +25,20 @@ void prepareForm(QWidget& window, const UserSettings& settings, qint16 twipsPerP
         return;
     }
     const QSize client = clientSizeOf(name);
-    if (client.isValid()) {
-        // The client area is the window's own area below a menu bar, if any.
-        const int menuHeight = window.property("menuBarHeight").toInt();
-        window.setFixedSize(client.width(), client.height() + menuHeight);
+    if (!client.isValid()) {
+        placeWindow(window);
+        return;
     }
+    // The client area is the window's own area below a menu bar, if any. The
+    // window keeps its design size, or where the screen's available area is
+    // smaller (a laptop at 150 %) the size that fits it, its client area
+    // scrolling; either way a fixed size.
+    const int menuHeight = window.property("menuBarHeight").toInt();
+    window.setMinimumSize(0, 0);
+    window.setMaximumSize(client.width(), client.height() + menuHeight);
+    window.resize(window.maximumSize());
     placeWindow(window);
+    window.setFixedSize(window.size());
 }
 
 void ShowForm(QWidget& window, const UserSettings& settings, qint16 twipsPerPixel)

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -83,7 +84,14 @@ ArchiveListDialog::ArchiveListDialog(const Frame& frame, app::ui::Messenger& mes
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(menu);
-    layout->addWidget(m_client);
+    // On a screen lower than the dialog (a laptop at 150 %) the dialog opens
+    // as large as the screen allows and its client area scrolls.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("clientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_client);
+    layout->addWidget(scroll);
     setProperty("menuBarHeight", menu->sizeHint().height());
 
     // Decorative sunken frames behind the two lists.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tarbek::output::ui {
@@ -45,7 +46,14 @@ ExportDialog::ExportDialog(db::Database& database, QString appFolder, QString Cu
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(menu);
-    layout->addWidget(client);
+    // On a screen lower than the dialog (a laptop at 150 %) the dialog opens
+    // as large as the screen allows and its client area scrolls.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("clientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(client);
+    layout->addWidget(scroll);
     setProperty("menuBarHeight", menu->sizeHint().height());
 
     // A plain panel behind the help text.
