@@ -70,6 +70,16 @@ QString raceButtonStyle(const Colour& colour)
     return QStringLiteral("color: %1;").arg(colour.name());
 }
 
+// Scrolls every scroll area around a widget (the window's form, lower than
+// its design on a laptop at 150 %) so that the widget is in view whole.
+void scrollIntoView(QWidget& widget)
+{
+    for (QWidget* outer = widget.parentWidget(); outer; outer = outer->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(outer))
+            area->ensureWidgetVisible(&widget, 0, 0);
+    }
+}
+
 void applyLabel(QLabel& target, const HeaderLabel& label)
 {
     target.setText(label.text);
@@ -560,6 +570,7 @@ void RaceDisplay::openRunnerDetail(int row)
         scrollToTopLeft(*grid);
     m_controls.runnerPanel->show();
     m_controls.runnerPanel->raise();
+    scrollIntoView(*m_controls.runnerPanel);
     showForecastNotice();
     m_pastRuns->show();
     showRunnerViewCaption(runner.pastRunsCaption);
