@@ -231,6 +231,12 @@ int Statement::parameterIndex(const QString& name) const
     return sqlite3_bind_parameter_index(m_statement, name.toUtf8().constData()) - 1;
 }
 
+bool Statement::parameterIsNamed(int index, const QString& name) const
+{
+    const char* written = sqlite3_bind_parameter_name(m_statement, index + 1);
+    return written != nullptr && !name.isEmpty() && name == QLatin1StringView(written);
+}
+
 QString Statement::parameterName(int index) const
 {
     return QString::fromUtf8(sqlite3_bind_parameter_name(m_statement, index + 1));
@@ -323,8 +329,14 @@ void bindNamedAndExec(Statement& statement, const NamedValues& values)
         throw DbError(QStringLiteral("%1 (%2): %3").arg(QString::fromUtf8(what), statement.sql(), name).toStdString());
     };
     std::vector<bool> bound(static_cast<size_t>(statement.parameterCount()), false);
+    int next = 0;
     for (const NamedValue& value : values) {
-        const int index = value.name.isEmpty() ? -1 : statement.parameterIndex(value.name);
+        // Values given in the order of the SQL's parameters, as most are, are
+        // found at their place without a search.
+        const int index = statement.parameterIsNamed(next, value.name)
+                              ? next
+                              : (value.name.isEmpty() ? -1 : statement.parameterIndex(value.name));
+        next = index + 1;
         if (index < 0)
             refuse("SQL にこの名前の値はありません", value.name);
         if (bound[static_cast<size_t>(index)])

@@ -61,6 +61,9 @@ public:
     // The name of the parameter at `index` as the SQL writes it; empty for a
     // "?".
     QString parameterName(int index) const;
+    // Whether the parameter at `index` is written as `name`; false past the
+    // last.
+    bool parameterIsNamed(int index, const QString& name) const;
     int columnCount() const;
     QString columnName(int column) const;
     // The position of the result's column that the SELECT names `name`
