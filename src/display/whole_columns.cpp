@@ -32,4 +32,17 @@ int wholeColumnOffset(const QList<int>& scrolledWidths, int maximum, int value, 
     return value - below <= above - value ? below : above;
 }
 
+int wholeColumnMaximum(const QList<int>& scrolledWidths, int maximum)
+{
+    if (maximum <= 0)
+        return 0;
+    int start = 0;
+    for (const int width : scrolledWidths) {
+        if (start >= maximum)
+            return start;
+        start += std::max(0, width);
+    }
+    return maximum;
+}
+
 } // namespace tarbek::display

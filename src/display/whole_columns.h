@@ -16,4 +16,12 @@ namespace tarbek::display {
 // moves a whole column; an offset that did not move comes to the nearest.
 int wholeColumnOffset(const QList<int>& scrolledWidths, int maximum, int value, int previous);
 
+// How far a grid scrolls sideways at most so that, scrolled fully right, a
+// scrolled column starts right at the frozen columns' edge: `maximum` (where
+// the last column ends at the right edge) taken on to the next column start.
+// Scrolled that far the grid shows an empty strip after its last column
+// instead of a column cut at the frozen columns, a strip of colour whose
+// text cannot be shown.
+int wholeColumnMaximum(const QList<int>& scrolledWidths, int maximum);
+
 } // namespace tarbek::display

@@ -145,6 +145,25 @@ TEST_F(WindowFit, TheCardScrolledFullyRightEndsAtItsLastWholeColumn)
     ASSERT_GE(lastColumn, 0);
     EXPECT_LE(m_card->columnViewportPosition(lastColumn) + m_card->columnWidth(lastColumn),
               m_card->viewport()->width());
+    // Beside the frozen columns a scrolled column starts right at their edge:
+    // none shows only a strip of its colour there.
+    const display::ui::FrozenColumns* frozen = display::ui::FrozenColumns::of(*m_card);
+    ASSERT_TRUE(frozen);
+    const int edge = frozen->isVisible() ? frozen->width() : 0;
+    QStringList cut;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (m_card->isColumnHidden(column) || frozen->isFrozen(column))
+            continue;
+        const int left = m_card->columnViewportPosition(column);
+        const int right = left + m_card->columnWidth(column);
+        if (right > edge && left < edge)
+            cut << QStringLiteral("%1 (%2 of %3 px shown)")
+                       .arg(test::cellText(*m_card, column + 1, 1))
+                       .arg(right - edge)
+                       .arg(m_card->columnWidth(column));
+    }
+    EXPECT_EQ(cut.join(u' ').toStdString(), "") << "columns cut at the frozen columns' edge";
     EXPECT_EQ(test::cutCellsOfWindow(window()).join(u'\n').toStdString(), "");
     test::saveScreenshot(window(), QStringLiteral("card_scrolled_right") + test::screenSuffix());
 }

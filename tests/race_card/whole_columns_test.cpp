@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using tarbek::display::wholeColumnMaximum;
 using tarbek::display::wholeColumnOffset;
 
 namespace {
@@ -34,6 +35,23 @@ TEST(WholeColumns, AMoveComesToRestAtTheNextColumnStartInItsDirection)
     };
     for (const auto& c : cases)
         EXPECT_EQ(wholeColumnOffset(widths, 120, c.value, c.previous), c.expected) << c.why;
+}
+
+// Scrolled fully right, a scrolled column starts at the frozen columns' edge:
+// the largest offset goes on to the next column start.
+TEST(WholeColumns, TheFurthestOffsetIsAColumnStart)
+{
+    const QList<int> widths = {40, 60, 50, 30};
+    const struct {
+        int maximum;
+        int expected;
+    } cases[] = {
+        {120, 150}, // at 120 the third column is cut by 20 px: on to the fourth's start
+        {100, 100}, // already a column start
+        {101, 150}, {1, 40}, {0, 0}, {-3, 0}, {180, 180}, // the whole width: nothing beyond
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wholeColumnMaximum(widths, c.maximum), c.expected) << c.maximum;
 }
 
 TEST(WholeColumns, AGridThatDoesNotScrollStaysAtZero)

@@ -20,22 +20,41 @@ WholeColumnScroll::WholeColumnScroll(QTableView& grid) : QObject(&grid), m_grid(
     QScrollBar* sideways = grid.horizontalScrollBar();
     m_previous = sideways->value();
     connect(sideways, &QScrollBar::valueChanged, this, &WholeColumnScroll::snap);
+    // The view sets the range at every change of its size or columns; it is
+    // taken on to a column start each time (a range set here comes back with
+    // nothing more to do), and again at a move, once the frozen columns that
+    // it depends on are known.
+    connect(sideways, &QScrollBar::rangeChanged, this, &WholeColumnScroll::reachWholeColumns);
 }
 
-void WholeColumnScroll::snap(int value)
+void WholeColumnScroll::reachWholeColumns()
+{
+    QScrollBar* sideways = m_grid.horizontalScrollBar();
+    const int furthest = wholeColumnMaximum(scrolledWidths(), sideways->maximum());
+    if (furthest != sideways->maximum())
+        sideways->setRange(sideways->minimum(), furthest);
+}
+
+QList<int> WholeColumnScroll::scrolledWidths() const
 {
     const auto* table = qobject_cast<const QTableWidget*>(&m_grid);
     const FrozenColumns* frozen = table ? FrozenColumns::of(*table) : nullptr;
     const int frozenCount = frozen ? frozen->columns() : 0;
     const QHeaderView* header = m_grid.horizontalHeader();
-    QList<int> scrolledWidths;
+    QList<int> widths;
     for (int visual = frozenCount; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
         if (!header->isSectionHidden(column))
-            scrolledWidths.append(header->sectionSize(column));
+            widths.append(header->sectionSize(column));
     }
+    return widths;
+}
+
+void WholeColumnScroll::snap(int value)
+{
+    reachWholeColumns();
     QScrollBar* sideways = m_grid.horizontalScrollBar();
-    const int resting = wholeColumnOffset(scrolledWidths, sideways->maximum(), value, m_previous);
+    const int resting = wholeColumnOffset(scrolledWidths(), sideways->maximum(), value, m_previous);
     m_previous = resting;
     if (resting != value)
         sideways->setValue(resting);

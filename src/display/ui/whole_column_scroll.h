@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 class QTableView;
@@ -10,7 +11,8 @@ namespace tarbek::display::ui {
 // every move of its scroll bar (wheel, drag, keys) the grid goes on to the
 // next column start in that direction, so that the first scrolled column
 // begins right at the frozen columns' edge (or the grid's left edge) and no
-// number is shown cut in half there.
+// number is shown cut in half there. Scrolled fully right, it goes far
+// enough for that too, past the end of its last column if need be.
 class WholeColumnScroll : public QObject {
     Q_OBJECT
 
@@ -20,6 +22,9 @@ public:
 
 private:
     explicit WholeColumnScroll(QTableView& grid);
+    // The widths of the columns that scroll, in the order shown.
+    QList<int> scrolledWidths() const;
+    void reachWholeColumns();
     void snap(int value);
 
     QTableView& m_grid;
