@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace tarbek;
@@ -164,6 +166,37 @@ TEST_F(CardKeyboard, TheCurrentRunnersRowIsAlwaysWholeInView)
     QTest::mouseClick(m_card->viewport(), Qt::LeftButton, {}, QPoint(button.center().x(), button.bottom() / 2));
     ASSERT_TRUE(find<QTableWidget>("vaSpread2")->isVisibleTo(&window())) << "the click reached the button";
     EXPECT_TRUE(wholeInView(3)) << "調教 of a runner half in view";
+}
+
+// A click on either page of the panel (a tab, or the odds chart) leaves
+// Escape closing the panel.
+TEST_F(CardKeyboard, EscapeClosesThePanelAfterAClickOnItsPages)
+{
+    auto* pages = find<QTabWidget>("runnerPages");
+    const struct {
+        int tab;
+        bool clickPage;
+    } clicks[] = {{1, false}, {0, false}, {1, true}};
+    for (const auto& click : clicks) {
+        test::clickCell(*m_card, card_column::Detail, 3);
+        ASSERT_TRUE(m_panel->isVisibleTo(&window()));
+        QTabBar* tabs = pages->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(click.tab).center());
+        ASSERT_EQ(pages->currentIndex(), click.tab);
+        if (click.clickPage)
+            QTest::mouseClick(pages->currentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::processEvents();
+
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window(), Qt::Key_Escape);
+
+        EXPECT_FALSE(m_panel->isVisibleTo(&window()))
+            << "tab " << click.tab << (click.clickPage ? ", page clicked" : "");
+        // A page's own window (the larger chart) is closed for the next case.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != &window() && top->isVisible())
+                top->close();
+        }
+    }
 }
 
 } // namespace

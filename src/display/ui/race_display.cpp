@@ -115,8 +115,9 @@ RaceDisplay::RaceDisplay(QWidget& client, const RaceControls& controls, DayOnScr
         m_actions.read(QString::fromUtf16(u"出馬表"), [this, row, column] { clickCard(column + 1, row + 1); });
     });
     // Enter opens the panel of the card's current runner, as its 詳細 button
-    // does; Escape closes the panel as "閉じる" does, from the card or from
-    // within the panel.
+    // does; Escape closes the panel as "閉じる" does, wherever the focus is in
+    // the window while the panel shows: a click on one of its tabs leaves the
+    // focus on the form around it, not in the panel.
     connect(m_keyboard, &CardKeyboard::detailRequested, this, [this](int row) {
         m_actions.read(QString::fromUtf16(u"出馬表"), [this, row] { clickCard(card_column::Detail, row); });
     });
@@ -133,7 +134,7 @@ RaceDisplay::RaceDisplay(QWidget& client, const RaceControls& controls, DayOnScr
             closeRunnerPanel();
     });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_controls.runnerPanel);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &RaceDisplay::closeRunnerPanel);
     connect(m_controls.closeRunnerPanel, &QPushButton::clicked, this, &RaceDisplay::closeRunnerPanel);
     connect(m_controls.showPayouts, &QPushButton::clicked, this,
