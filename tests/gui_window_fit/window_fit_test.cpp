@@ -23,13 +23,16 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +236,38 @@ TEST_F(WindowFit, TheRunnerPanelOpensWholeInView)
         EXPECT_TRUE(inView(control)) << name << " out of view";
     }
     test::saveScreenshot(window(), QStringLiteral("runner_panel") + test::screenSuffix());
+
+    // Without odds downloaded the odds page says so, its 「単勝」 whole on
+    // one line, as the button's caption reads.
+    auto* pages = panel->findChild<QTabWidget*>(QStringLiteral("runnerPages"));
+    ASSERT_TRUE(pages);
+    auto* odds = pages->findChild<QWidget*>(QStringLiteral("runnerOddsChart"));
+    ASSERT_TRUE(odds);
+    pages->setCurrentWidget(odds);
+    QCoreApplication::processEvents();
+    const QLabel* empty = nullptr;
+    for (const QLabel* label : odds->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            empty = label;
+    }
+    ASSERT_TRUE(empty) << "the odds page says why it is empty";
+    QStringList lines;
+    for (const QString& paragraph : empty->text().split(u'\n')) {
+        QTextLayout layout(paragraph, empty->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(empty->contentsRect().width());
+            lines << paragraph.mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
+        }
+        layout.endLayout();
+    }
+    const QString caption = QString::fromUtf16(u"「単勝」");
+    EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.contains(caption); }))
+        << lines.join(u'|').toStdString();
+    test::saveScreenshot(*panel, QStringLiteral("runner_panel_odds_page") + test::screenSuffix());
 }
 
 // The dialogs of the menu open within the screen's available area; where it
