@@ -154,8 +154,8 @@ OddsChart oddsChart(const QList<RunnerOdds>& runners)
         chart.hasForecast = false;
         // One sentence a line, and 「単勝」 never broken (a word joiner), so
         // that the button's caption reads whole on the panel's narrow page.
-        chart.emptyText = QString::fromUtf16(
-            u"単勝オッズはまだ取得されていません。\n「単\u2060勝」で取得すると推移を表示します。");
+        chart.emptyText =
+            QString::fromUtf16(u"単勝オッズはまだ取得されていません。\n「単\u2060勝」で取得すると推移を表示します。");
         return chart;
     }
     chart.oddsLow = roundOddsAtOrBelow(low);
