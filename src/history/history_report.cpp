@@ -16,7 +16,10 @@
 
 namespace tarbek::history {
 
-namespace {
+// The figures the report keeps between its reads and its derivations. They
+// are named, not file-local: ReportData::Races, which the header declares,
+// holds them.
+namespace report_figures {
 
 constexpr int kFormations = 4;
 
@@ -65,7 +68,9 @@ struct RaceFigures {
     std::array<FormationOutcome, kFormations> formations;
 };
 
-} // namespace
+} // namespace report_figures
+
+using namespace report_figures;
 
 struct ReportData::Races {
     QList<QDate> days;

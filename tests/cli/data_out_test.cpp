@@ -278,6 +278,13 @@ TEST_F(DataOut, PlotWritesTheChartsAsPngOrSvg)
         std::unique_ptr<QProcess> process(startCli(c.arguments + QStringList{path}));
         process->start();
         ASSERT_TRUE(process->waitForFinished(60000));
+#ifndef TARBEK_CLI_DRAWS_CHARTS
+        // Built without the desktop, it refuses and writes nothing.
+        EXPECT_EQ(process->exitCode(), 1);
+        EXPECT_TRUE(QString::fromUtf8(process->readAllStandardError()).contains(QString::fromUtf16(u"画面なしの版")));
+        EXPECT_FALSE(QFile::exists(path));
+        continue;
+#endif
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -306,8 +306,6 @@ TEST_P(ForecastHistory, ARefitReachesExactlyWhatTheDaysStoredOneByOne)
     EXPECT_EQ(refitted.mid(0, weeks.size()), weeks);
 }
 
-} // namespace
-
 // The training days a run keeps, seen from outside: each read gives what a
 // read of the file gives, a day comes from memory while its revision stays,
 // and a day written again is read again.
@@ -481,3 +479,5 @@ TEST_P(TrainingDaysOfARun, EveryWriteOfADayRaisesItsRevision)
     }
     EXPECT_EQ(revisionOf(dayOf(0)), otherDay) << "a day not written keeps its revision";
 }
+
+} // namespace
