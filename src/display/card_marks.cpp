@@ -24,6 +24,9 @@ void drawMarkCell(GridData& card, int row, const QString& mark)
     Cell& cell = card.cell(card_column::UserMark, row);
     cell.text = mark + (note.isEmpty() ? QString() : kNoteSign);
     cell.toolTip = markCellTip(mark, note);
+    // The rings of ◎ and ○ are thinner than a pixel in the regular weight and
+    // read grey on the black column; bold, they are white like the others.
+    cell.bold = true;
 }
 
 // The name cell gives the note while it shows the horse, not its sire.

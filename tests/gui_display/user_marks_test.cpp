@@ -9,6 +9,7 @@
 #include "display/race_buttons.h"
 #include "display/race_card.h"
 #include "display/ui/race_display.h"
+#include "support/artifacts.h"
 #include "support_gui/grid_clicks.h"
 #include "workflow/import_day.h"
 #include "workflow/user_marks.h"
@@ -16,10 +17,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+
+#include <algorithm>
+#include <span>
 
 using namespace tarbek;
 namespace card_column = display::card_column;
@@ -191,6 +196,45 @@ TEST_F(UserMarksOnTheCard, AHistoryThatCannotBeWrittenOrARunningJobGiveAMessageA
     EXPECT_EQ(shownMark(2), QString());
     EXPECT_EQ(m_messenger.messages.size(), 2);
     EXPECT_TRUE(m_card->isVisible()) << "the window stays usable";
+}
+
+// Every mark is drawn white on the black 印 column, the thin rings of ◎ as
+// well as the filled ▲: its brightest pixels are white, not a grey blur.
+TEST_F(UserMarksOnTheCard, EveryMarkIsDrawnWhiteOnTheBlackColumn)
+{
+    // In the order of the menu.
+    const struct {
+        const char16_t* mark;
+    } marks[] = {{u"◎"}, {u"○"}, {u"▲"}, {u"△"}, {u"☆"}, {u"×"}};
+    // One mark a runner, as many as the race has runners (◎ first).
+    const int runners = std::min<int>(std::size(marks), lastRunnerRow() - 1);
+    ASSERT_GE(runners, 3);
+    int row = 2;
+    for (const auto& mark : std::span(marks).first(runners)) {
+        ASSERT_NO_FATAL_FAILURE(pickFromMarkMenu(row, int(&mark - marks)));
+        ASSERT_EQ(shownMark(row), QString::fromUtf16(mark.mark)) << "row " << row;
+        ++row;
+    }
+    m_card->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage card = m_card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = card.width() / double(m_card->width());
+    const QPoint viewport = m_card->viewport()->geometry().topLeft();
+    row = 2;
+    for (const auto& mark : std::span(marks).first(runners)) {
+        const QRect cell =
+            m_card->visualRect(m_card->model()->index(row - 1, card_column::UserMark - 1)).translated(viewport);
+        int brightest = 0;
+        for (int y = int(cell.top() * ratio); y < int((cell.bottom() + 1) * ratio) - 1; ++y) {
+            for (int x = int(cell.left() * ratio); x < int((cell.right() + 1) * ratio) - 1; ++x) {
+                const QColor pixel = card.pixelColor(x, y);
+                brightest = std::max(brightest, std::min({pixel.red(), pixel.green(), pixel.blue()}));
+            }
+        }
+        EXPECT_GE(brightest, 0xF0) << QString::fromUtf16(mark.mark).toStdString() << " at its brightest " << brightest;
+        ++row;
+    }
+    test::saveScreenshot(*m_card, QStringLiteral("card_every_user_mark"));
 }
 
 } // namespace
