@@ -72,6 +72,29 @@ QString rankColourTip(int rank)
     return scale(text(u"ユーザーランクの色（クリックで設定）"), bands, own);
 }
 
+QString bracketColourTip(const QString& wakban)
+{
+    const QList<QPair<const char16_t*, const char16_t*>> bands{
+        {u"白", u"1枠"}, {u"黒", u"2枠"}, {u"赤", u"3枠"},   {u"青", u"4枠"},      {u"黄", u"5枠"},
+        {u"緑", u"6枠"}, {u"橙", u"7枠"}, {u"赤紫", u"8枠"}, {u"灰", u"枠番なし"},
+    };
+    bool isNumber = false;
+    const int bracket = wakban.trimmed().toInt(&isNumber);
+    const int own = isNumber && bracket >= 1 && bracket <= 8 ? bracket - 1 : 8;
+    return scale(text(u"馬番の色（枠番）"), bands, own);
+}
+
+QString runningStyleColourTip(const QString& style)
+{
+    const QList<QPair<const char16_t*, const char16_t*>> bands{
+        {u"水色", u"逃：逃げ"}, {u"緑", u"先：先行"}, {u"黄", u"差：差し"}, {u"赤", u"追：追込"}, {u"灰", u"脚質なし"},
+    };
+    const QString trimmed = style.trimmed();
+    const QStringList styles{text(u"逃"), text(u"先"), text(u"差"), text(u"追")};
+    const qsizetype own = styles.indexOf(trimmed);
+    return scale(text(u"脚質の色"), bands, own >= 0 ? int(own) : 4);
+}
+
 QString sexColourTip(const QString& seibet)
 {
     const QList<QPair<const char16_t*, const char16_t*>> bands{{u"青", u"牡馬"}, {u"赤", u"牝馬"}, {u"黄", u"せん馬"}};

@@ -21,6 +21,12 @@ QString speedFigureColourTip(double figure);
 // with how to set it.
 QString rankColourTip(int rank);
 
+// The 馬番 cell, coloured by the bracket WAKBAN (JRA's bracket colours).
+QString bracketColourTip(const QString& wakban);
+
+// The 脚質 cell, coloured by the running style.
+QString runningStyleColourTip(const QString& style);
+
 // The 歳 cell, coloured by the horse's sex SEIBET; empty for an unknown sex.
 QString sexColourTip(const QString& seibet);
 

@@ -185,6 +185,7 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
     Cell& umaban = card.cell(col::Umaban, row);
     umaban.text = formatValue(runner[QStringLiteral("umaban")], QStringLiteral("#0"));
     setColours(umaban, bracketColours(runner.text(QStringLiteral("WAKBAN"))));
+    umaban.toolTip = bracketColourTip(runner.text(QStringLiteral("WAKBAN")));
 
     Cell& name = card.cell(col::Name, row);
     name.text = common::trimHalfWidth(runner.text(QStringLiteral("KBAMEI")));
@@ -216,6 +217,7 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
     Cell& style = card.cell(10, row);
     style.text = NullToStr(runner[QStringLiteral("kyakusitsu")]);
     style.background = runningStyleColour(runner.text(QStringLiteral("kyakusitsu")));
+    style.toolTip = runningStyleColourTip(runner.text(QStringLiteral("kyakusitsu")));
 
     card.cell(11, row).text = formatValue(runner[QStringLiteral("基準指数")], QStringLiteral("0.0"));
     for (int addition = 1; addition <= 4; ++addition)

@@ -23,11 +23,11 @@ QString colourWord(const std::optional<Colour>& colour)
 {
     if (!colour)
         return {};
-    const QHash<quint32, QString> words{{0x00FFFF, QStringLiteral("水色")}, {0x80FF80, QStringLiteral("緑")},
-                                        {0xFFFF80, QStringLiteral("黄")},   {0xFF8000, QStringLiteral("橙")},
-                                        {0xFF0000, QStringLiteral("赤")},   {0xEEEEEE, QStringLiteral("灰")},
-                                        {0xFF00FF, QStringLiteral("赤紫")}, {0x0000FF, QStringLiteral("青")},
-                                        {0x000000, QStringLiteral("黒")},   {0xFFFF00, QStringLiteral("黄")}};
+    const QHash<quint32, QString> words{
+        {0x00FFFF, QStringLiteral("水色")}, {0x80FF80, QStringLiteral("緑")}, {0xFFFF80, QStringLiteral("黄")},
+        {0xFF8000, QStringLiteral("橙")},   {0xFF0000, QStringLiteral("赤")}, {0xEEEEEE, QStringLiteral("灰")},
+        {0xFF00FF, QStringLiteral("赤紫")}, {0x0000FF, QStringLiteral("青")}, {0x000000, QStringLiteral("黒")},
+        {0xFFFF00, QStringLiteral("黄")},   {0xFFFFFF, QStringLiteral("白")}, {0x00FF00, QStringLiteral("緑")}};
     return words.value(colour->rgb(), QStringLiteral("?"));
 }
 
@@ -62,6 +62,10 @@ TEST(CardLegend, EachTooltipMarksTheColourTheCellIsPainted)
          [](double pattern) { return raceButtonColour(pattern); },
          oddsPatternMeaning,
          {0, 1, 2, 3, 4, 5, 9}},
+        {"bracket",
+         [](double bracket) { return bracketColours(QString::number(bracket)).background; },
+         [](double bracket) { return bracketColourTip(QString::number(bracket)); },
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2.5}},
     };
     for (const auto& scale : scales) {
         for (const double value : scale.values)
@@ -73,6 +77,11 @@ TEST(CardLegend, EachTooltipMarksTheColourTheCellIsPainted)
         EXPECT_EQ(markedWord(sexColourTip(QString::fromLatin1(seibet))), colourWord(colours->background)) << seibet;
     }
     EXPECT_TRUE(sexColourTip(QStringLiteral(" ")).isEmpty());
+    for (const char16_t* style : {u"逃", u"先", u"差", u"追", u" 差 ", u"", u"?"}) {
+        const QString code = QString::fromUtf16(style);
+        EXPECT_EQ(markedWord(runningStyleColourTip(code)), colourWord(runningStyleColour(code))) << code.toStdString();
+    }
+    EXPECT_EQ(markedWord(bracketColourTip(QStringLiteral(" "))), QStringLiteral("灰"));
 }
 
 TEST(CardLegend, TrainingMarksAreNamedAndAnEmptyMarkHasNoTip)
@@ -97,6 +106,7 @@ TEST_F(CardTooltips, TheDrawnCardExplainsItsColouredCells)
     addRace(11);
     addRunner(11, 1, 20,
               {{QStringLiteral("SEIBET"), QStringLiteral("1")},
+               {QStringLiteral("WAKBAN"), QStringLiteral("4")},
                {QStringLiteral("NENREI"), QStringLiteral("3")},
                {QStringLiteral("TKYAJIR1"), QStringLiteral("4")},
                {QStringLiteral("BKISYU"), QStringLiteral("武豊")},
@@ -105,9 +115,14 @@ TEST_F(CardTooltips, TheDrawnCardExplainsItsColouredCells)
     addOdds(11, 1, 0, 4.2);
     addOdds(11, 1, 1, 12.5);
     addRank(2, QStringLiteral("00666"), 3);
+    race_card_test::insertRow(
+        database(), QStringLiteral("W_UMA"),
+        {{QStringLiteral("UMACD"), horseCode(1)}, {QStringLiteral("kyakusitsu"), QStringLiteral("追")}});
 
     const GridData card = sp_set(database(), raceCode(11), false).card;
     EXPECT_EQ(markedWord(card.cell(7, 2).toolTip), QStringLiteral("赤")) << "a filly";
+    EXPECT_EQ(markedWord(card.cell(card_column::Umaban, 2).toolTip), QStringLiteral("青")) << "bracket 4";
+    EXPECT_EQ(markedWord(card.cell(10, 2).toolTip), QStringLiteral("赤")) << "追込";
     EXPECT_TRUE(card.cell(card_column::Training, 2).toolTip.contains(QStringLiteral("▶ ↑")));
     EXPECT_EQ(markedWord(card.cell(card_column::ForecastOdds, 2).toolTip), QStringLiteral("緑"));
     EXPECT_EQ(markedWord(card.cell(card_column::LiveOdds, 2).toolTip), QStringLiteral("橙"));
