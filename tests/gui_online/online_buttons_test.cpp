@@ -70,10 +70,15 @@ public:
     {
         RecordingMessenger::inform(parent, text, title, icon);
         cancelShownAtMessage.append(cancel && cancel->isVisible());
+        if (card)
+            liveOddsAtMessage.append(columnTexts(*card, display::card_column::LiveOdds));
     }
 
     QPushButton* cancel = nullptr;
     QList<bool> cancelShownAtMessage;
+    // The card's リアル単勝 as the user sees it behind each message.
+    QTableWidget* card = nullptr;
+    QList<QStringList> liveOddsAtMessage;
 };
 
 // A beat of the automatic refresh's timer in these tests.
@@ -102,6 +107,7 @@ protected:
         // a second would make each wait for "nothing happens" a real second.
         window().findChild<online::ui::OnlineButtons*>()->setAutoRefreshPollMs(kTestPollMs);
         m_messenger.cancel = find<QPushButton>("CmdCancel");
+        m_messenger.card = find<QTableWidget>("Spread1V2");
         m_messenger.messages.clear();
         QTest::mouseClick(find<QPushButton>("OptRace_0"), Qt::LeftButton);
     }
@@ -196,6 +202,10 @@ TEST_F(OnlineButtonsTest, WinOddsAreFetchedPerRaceAndShownOnTheCard)
     EXPECT_EQ(m_server.requests().at(2).body, "g=Ota01&s=" + code + "30&w=TOKEN&j=" + code + "Ota01");
     EXPECT_EQ(messages(), QStringList{QString::fromUtf16(u"完了|単勝オッズの取得が完了しました。")});
     EXPECT_EQ(m_messenger.cancelShownAtMessage, QList<bool>{true});
+    // The 完了 box comes once the card shows what was downloaded.
+    ASSERT_EQ(m_messenger.liveOddsAtMessage.size(), 1);
+    EXPECT_TRUE(m_messenger.liveOddsAtMessage.at(0).contains("3.5"))
+        << m_messenger.liveOddsAtMessage.at(0).join(' ').toStdString();
     EXPECT_FALSE(find<QPushButton>("CmdCancel")->isVisible());
     EXPECT_TRUE(find<QPushButton>("Command6")->isEnabled());
     EXPECT_TRUE(window().menuBar()->isEnabled());

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -201,28 +202,53 @@ void OnlineButtons::runDownload(workflow::DownloadRound (*download)(app::AppStat
     m_cancel->show();
     const HideCancel hideCancel{m_cancel};
 
+    // The messages of the round (its 完了 box, a race that failed) wait until
+    // the card shows what was stored: a 完了 over リアル単勝 still at 0.0
+    // reads as a download that brought nothing. A question shows them first,
+    // so that they keep their order.
+    struct Message {
+        QString text;
+        QString title;
+        common::MessageIcon icon;
+    };
+    QList<Message> pending;
+    const auto showPending = [this, &pending] {
+        const QList<Message> messages = std::exchange(pending, {});
+        if (m_unloading)
+            return;
+        for (const Message& message : messages)
+            m_window.messenger().inform(&m_window, message.text, message.title, message.icon);
+    };
     DownloadHooks hooks;
     hooks.setStatus = [this](const QString& text) { m_status->setText(text); };
-    hooks.showMessage = [this](const QString& text, const QString& title, common::MessageIcon icon) {
-        if (!m_unloading)
-            m_window.messenger().inform(&m_window, text, title, icon);
+    hooks.showMessage = [&pending](const QString& text, const QString& title, common::MessageIcon icon) {
+        pending.append({text, title, icon});
     };
-    hooks.askContinue = [this](const QString& question, const QString& title) {
+    hooks.askContinue = [this, &showPending](const QString& question, const QString& title) {
+        showPending();
         return !m_unloading && m_window.messenger().ask(&m_window, question, title, common::MessageIcon::Question);
     };
     hooks.processEvents = [] { app::ui::UserActions::processPendingEvents(); };
     hooks.cancelled = [this] { return m_gblnCancelFlag == -1; };
 
     const workflow::DownloadSetup setup{*m_client, m_settings.ipatAddress(), tokenForRound(), m_clock};
-    const workflow::DownloadRound round = download(m_window.state(), setup, hooks);
+    workflow::DownloadRound round;
+    try {
+        round = download(m_window.state(), setup, hooks);
+    } catch (...) {
+        showPending();
+        throw;
+    }
     if (round.outcome.status == workflow::Outcome::Status::NothingToDo) {
         m_status->setText(round.outcome.reason);
+        showPending();
         return;
     }
     if (m_unloading)
         return;
     // The card and the payout grid of the race on screen show what was stored.
     m_window.applyOutcome(round.outcome);
+    showPending();
 }
 
 void OnlineButtons::cancel()
