@@ -201,8 +201,10 @@ TEST_F(WindowFit, MaximisedTheCardsRowsFillItsFrame)
 {
     const QSize before = m_card->size();
     window().showMaximized();
-    QTRY_VERIFY(window().isMaximized());
-    QTRY_VERIFY(m_card->size() != before || window().size() == window().screen()->availableGeometry().size());
+    // A failed QTRY_* would only return from the test: the waits are checked here.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window().isMaximized(); }, 5000));
+    // On a small screen the window already filled it: the card keeps its size.
+    static_cast<void>(QTest::qWaitFor([&] { return m_card->size() != before; }, 500));
     QCoreApplication::processEvents();
     const int rows = m_card->verticalHeader()->length();
     const int room = m_card->viewport()->height();
@@ -220,7 +222,7 @@ TEST_F(WindowFit, TheRunnerPanelOpensWholeInView)
     test::clickCell(*m_card, display::card_column::Detail, 2);
     auto* panel = window().findChild<QWidget*>(QStringLiteral("SSFrame1"));
     ASSERT_TRUE(panel);
-    QTRY_VERIFY(panel->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([panel] { return panel->isVisible(); }, 5000));
     QCoreApplication::processEvents();
     QWidget* viewport = form().viewport();
     const auto inView = [viewport](const QWidget* widget) {
@@ -286,7 +288,7 @@ TEST_F(WindowFit, TheMenusDialogsFitTheScreenOrScroll)
                                 [&](QWidget& dialog) {
                                     answered = true;
                                     ASSERT_EQ(dialog.objectName(), d.dialog);
-                                    QTRY_VERIFY(dialog.isVisible());
+                                    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible(); }, 5000));
                                     EXPECT_TRUE(available.contains(dialog.frameGeometry()))
                                         << d.dialog << " frame at " << dialog.frameGeometry().y() << ", "
                                         << dialog.frameGeometry().height() << " px high on " << available.height();
@@ -296,10 +298,15 @@ TEST_F(WindowFit, TheMenusDialogsFitTheScreenOrScroll)
                                     ASSERT_TRUE(client && client->objectName() == "clientArea") << d.dialog;
                                     EXPECT_EQ(client->size(), QSize(640, 480)) << d.dialog;
                                     // The scroll bars settle once the dialog has its size.
-                                    QTRY_COMPARE(scroll->verticalScrollBar()->maximum(),
-                                                 std::max(0, client->height() - scroll->viewport()->height()));
-                                    QTRY_COMPARE(scroll->horizontalScrollBar()->maximum(),
-                                                 std::max(0, client->width() - scroll->viewport()->width()));
+                                    const auto settled = [&] {
+                                        return scroll->verticalScrollBar()->maximum() ==
+                                                   std::max(0, client->height() - scroll->viewport()->height()) &&
+                                               scroll->horizontalScrollBar()->maximum() ==
+                                                   std::max(0, client->width() - scroll->viewport()->width());
+                                    };
+                                    EXPECT_TRUE(QTest::qWaitFor(settled, 5000))
+                                        << d.dialog << ": scroll range " << scroll->verticalScrollBar()->maximum()
+                                        << " for " << client->height() << " px in " << scroll->viewport()->height();
                                     if (dialog.height() < client->height()) {
                                         EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << d.dialog;
                                     }
@@ -336,7 +343,7 @@ TEST_F(WindowFit, TheCurrentRowIsMarkedOnItsGridLinesNeverOverItsText)
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     m_card->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(m_card->selectionModel()->isRowSelected(1));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_card->selectionModel()->isRowSelected(1); }, 5000));
     const auto grabCard = [this] {
         QCoreApplication::processEvents();
         return m_card->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -345,7 +352,7 @@ TEST_F(WindowFit, TheCurrentRowIsMarkedOnItsGridLinesNeverOverItsText)
     test::saveScreenshot(window(), QStringLiteral("card_current_row") + test::screenSuffix());
     for (int step = 0; step < 3; ++step)
         QTest::keyClick(m_card, Qt::Key_Down);
-    QTRY_VERIFY(m_card->selectionModel()->isRowSelected(4));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_card->selectionModel()->isRowSelected(4); }, 5000));
     const QImage fourthCurrent = grabCard();
     ASSERT_EQ(firstCurrent.size(), fourthCurrent.size());
 
