@@ -13,8 +13,10 @@
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
 #include "support_gui/demo_desktop.h"
+#include "support_gui/modal_dialog.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -230,6 +232,37 @@ TEST_F(RealDesktopFrame, APositionFromALargerScreenIsBroughtInside)
     m_settings.setValue(QStringLiteral("MAIN_FRM"), QStringLiteral("Top"), QString::number(1900 * 15));
     start();
     expectFrameWithinTheWorkArea("opened from a larger screen's place");
+}
+
+// The dialogs of the menu open with their whole frame, title bar and bottom
+// edge, in the work area, however tall the window manager's frame is.
+TEST_F(RealDesktopFrame, TheMenusDialogsOpenWithinTheWorkArea)
+{
+    start();
+    const struct {
+        const char* action;
+        const char* dialog;
+    } dialogs[] = {{"syutuba", "DataSiji_frm"}, {"seiseki", "SeisekiSiji_frm"}, {"FileOutput", "FileOut_frm"}};
+    for (const auto& d : dialogs) {
+        bool answered = false;
+        test::answerModalDialog(
+            [&] { window().findChild<QAction*>(QString::fromLatin1(d.action))->trigger(); },
+            [&](QWidget& dialog) {
+                answered = true;
+                EXPECT_EQ(dialog.objectName(), d.dialog);
+                std::optional<QRect> frame;
+                EXPECT_TRUE(QTest::qWaitFor([&] { return (frame = frameOnServer(dialog)).has_value(); }, 5000))
+                    << d.dialog << " never framed";
+                // Once framed it may still be moved into place.
+                QTest::qWait(300);
+                frame = frameOnServer(dialog);
+                EXPECT_TRUE(frame && workArea().contains(*frame))
+                    << d.dialog << " frame " << describe(frame) << " on a work area of " << describe(workArea());
+                saveScreen(QString::fromLatin1(d.dialog));
+                static_cast<QDialog&>(dialog).reject();
+            });
+        EXPECT_TRUE(answered) << d.dialog;
+    }
 }
 
 } // namespace
