@@ -11,14 +11,14 @@
 namespace tarbek::display::ui {
 
 ChartPointTips::ChartPointTips(QChartView& view, std::function<QString(const QPoint&)> textAt)
-    : QObject(&view), m_view(view), m_textAt(std::move(textAt))
+    : QObject(&view), m_view(view), m_viewport(view.viewport()), m_textAt(std::move(textAt))
 {
     view.viewport()->installEventFilter(this);
 }
 
 bool ChartPointTips::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_view.viewport() || event->type() != QEvent::ToolTip)
+    if (event->type() != QEvent::ToolTip || watched != m_viewport)
         return QObject::eventFilter(watched, event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const QString text = m_textAt(help->pos());

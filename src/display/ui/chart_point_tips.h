@@ -28,6 +28,9 @@ protected:
 
 private:
     QChartView& m_view;
+    // Compared with what the filter sees, so that no event of a view being
+    // destroyed calls into it.
+    QObject* m_viewport;
     std::function<QString(const QPoint&)> m_textAt;
 };
 

@@ -49,7 +49,7 @@ void fitRowsToView(QTableWidget& table)
 // Fits the rows again whenever the view changes its height.
 class RowsFillView : public QObject {
 public:
-    explicit RowsFillView(QTableWidget& table) : QObject(&table), m_table(table)
+    explicit RowsFillView(QTableWidget& table) : QObject(&table), m_table(table), m_viewport(table.viewport())
     {
         table.viewport()->installEventFilter(this);
     }
@@ -57,13 +57,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_table.viewport() && event->type() == QEvent::Resize)
+        // The viewport kept from the start: the events of a table being
+        // destroyed reach here after it is a table no more.
+        if (event->type() == QEvent::Resize && watched == m_viewport)
             fitRowsToView(m_table);
         return false;
     }
 
 private:
     QTableWidget& m_table;
+    QObject* m_viewport;
 };
 
 void applyGeometry(QTableWidget& table, const GridData& data)
