@@ -15,7 +15,8 @@ void WholeColumnScroll::attach(QTableView& grid)
         new WholeColumnScroll(grid);
 }
 
-WholeColumnScroll::WholeColumnScroll(QTableView& grid) : QObject(&grid), m_grid(grid)
+WholeColumnScroll::WholeColumnScroll(QTableView& grid)
+    : QObject(&grid), m_grid(grid), m_table(qobject_cast<QTableWidget*>(&grid))
 {
     QScrollBar* sideways = grid.horizontalScrollBar();
     m_previous = sideways->value();
@@ -37,8 +38,7 @@ void WholeColumnScroll::reachWholeColumns()
 
 QList<int> WholeColumnScroll::scrolledWidths() const
 {
-    const auto* table = qobject_cast<const QTableWidget*>(&m_grid);
-    const FrozenColumns* frozen = table ? FrozenColumns::of(*table) : nullptr;
+    const FrozenColumns* frozen = m_table ? FrozenColumns::of(*m_table) : nullptr;
     const int frozenCount = frozen ? frozen->columns() : 0;
     const QHeaderView* header = m_grid.horizontalHeader();
     QList<int> widths;

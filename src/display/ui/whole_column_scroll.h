@@ -4,6 +4,7 @@
 #include <QObject>
 
 class QTableView;
+class QTableWidget;
 
 namespace tarbek::display::ui {
 
@@ -28,6 +29,9 @@ private:
     void snap(int value);
 
     QTableView& m_grid;
+    // The grid as a table widget, found while it is whole: the scroll bar's
+    // signals may still come while it is being destroyed.
+    QTableWidget* m_table;
     int m_previous = 0;
 };
 
