@@ -114,6 +114,22 @@ protected:
     QTableWidget* m_card = nullptr;
 };
 
+// The button sits beside the payouts: with the runner panel open the past
+// runs take their place, and the button is not left over their header.
+TEST_F(BetChances, TheButtonGoesWithThePayoutsWhileTheRunnerPanelIsOpen)
+{
+    clickRace(10);
+    auto* button = find<QPushButton>("betChancesButton");
+    ASSERT_TRUE(button);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), 5000);
+    test::clickCell(*m_card, display::card_column::Detail, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!button->isVisible(), 5000);
+    EXPECT_FALSE(button->isVisible()) << "over the past runs";
+    QTest::mouseClick(find<QPushButton>("SSCommand2"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), 5000);
+    EXPECT_TRUE(button->isVisible()) << "back beside the payouts";
+}
+
 TEST_F(BetChances, TheTrifectaOfAnEighteenRunnerRaceNarrowsToItsAxisAndPricesTypedOdds)
 {
     clickRace(10);

@@ -33,6 +33,7 @@ BetChancesOnScreen::BetChancesOnScreen(app::ui::MainWindow& window, app::UserSet
     // Right of the payouts, which the form's layout places and grows.
     m_payouts->installEventFilter(this);
     placeButton();
+    m_button->setVisible(!m_payouts->isHidden());
     m_main.day().setRaceAdditions(this);
 }
 
@@ -40,6 +41,10 @@ bool BetChancesOnScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_payouts && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         placeButton();
+    // The button belongs to the payouts: where the past runs take their place
+    // (the runner panel open), it would lie over their header.
+    if (watched == m_payouts && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        m_button->setVisible(event->type() == QEvent::Show);
     return QObject::eventFilter(watched, event);
 }
 
