@@ -10,6 +10,7 @@
 #include "display/race_card.h"
 #include "display/ui/race_display.h"
 #include "support/artifacts.h"
+#include "support/soon.h"
 #include "support_gui/grid_clicks.h"
 #include "workflow/import_day.h"
 #include "workflow/user_marks.h"
@@ -72,12 +73,13 @@ protected:
     {
         test::clickCell(*m_card, card_column::UserMark, row);
         QMenu* menu = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), 2000);
+        EXPECT_SOON((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), 2000);
+        ASSERT_TRUE(menu);
         ASSERT_EQ(menu->objectName(), QStringLiteral("userMarkMenu"));
         QAction* action = menu->actions().value(entry);
         ASSERT_TRUE(action);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 2000);
+        EXPECT_SOON(!QApplication::activePopupWidget(), 2000);
     }
 
     void focusCardOnRow(int row)

@@ -17,6 +17,7 @@
 #include "history/ui/report_window.h"
 #include "support/artifacts.h"
 #include "support/recording_messenger.h"
+#include "support/soon.h"
 #include "support_gui/grid_clicks.h"
 #include "support_gui/readability.h"
 #include "workflow/import_all.h"
@@ -121,12 +122,12 @@ TEST_F(BetChances, TheButtonGoesWithThePayoutsWhileTheRunnerPanelIsOpen)
     clickRace(10);
     auto* button = find<QPushButton>("betChancesButton");
     ASSERT_TRUE(button);
-    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), 5000);
+    EXPECT_SOON(button->isVisible(), 5000);
     test::clickCell(*m_card, display::card_column::Detail, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(!button->isVisible(), 5000);
+    EXPECT_SOON(!button->isVisible(), 5000);
     EXPECT_FALSE(button->isVisible()) << "over the past runs";
     QTest::mouseClick(find<QPushButton>("SSCommand2"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), 5000);
+    EXPECT_SOON(button->isVisible(), 5000);
     EXPECT_TRUE(button->isVisible()) << "back beside the payouts";
 }
 
@@ -154,7 +155,7 @@ TEST_F(BetChances, TheTrifectaOfAnEighteenRunnerRaceNarrowsToItsAxisAndPricesTyp
     auto* axis = window->findChild<QToolButton*>(QStringLiteral("axis_%1").arg(favourite));
     ASSERT_TRUE(axis);
     QTest::mouseClick(axis, Qt::LeftButton);
-    QTRY_COMPARE(model.rowCount(), 3 * 17 * 16);
+    EXPECT_EQ_SOON(model.rowCount(), 3 * 17 * 16, 5000);
     for (int row = 0; row < model.rowCount(); ++row) {
         const auto& numbers = model.view().row(row).numbers;
         ASSERT_TRUE(std::find(numbers.begin(), numbers.end(), favourite) != numbers.end()) << row;
@@ -167,19 +168,19 @@ TEST_F(BetChances, TheTrifectaOfAnEighteenRunnerRaceNarrowsToItsAxisAndPricesTyp
     }
     for (int number : partners)
         QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("partner_%1").arg(number)), Qt::LeftButton);
-    QTRY_COMPARE(model.rowCount(), 6);
+    EXPECT_EQ_SOON(model.rowCount(), 6, 5000);
 
     // The odds of the chosen row give its 期待値.
     auto* table = window->findChild<QTableView*>(QStringLiteral("betTable"));
     auto* odds = window->findChild<QLineEdit*>(QStringLiteral("oddsInput"));
     ASSERT_TRUE(table && odds);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(model.index(0, 1)).center());
-    QTRY_VERIFY(odds->isEnabled());
+    EXPECT_SOON(odds->isEnabled(), 5000);
     const double chance = model.view().row(0).probability;
     const double price = std::ceil(2.0 / chance);
     QTest::keyClicks(odds, QString::number(price, 'f', 0));
     const QString expected = QString::number(std::lround(100 * chance * price)) + u'%';
-    QTRY_COMPARE(model.index(0, int(bets::CombinationColumn::ExpectedValue)).data().toString(), expected);
+    EXPECT_EQ_SOON(model.index(0, int(bets::CombinationColumn::ExpectedValue)).data().toString(), expected, 5000);
     auto* line = window->findChild<QLabel*>(QStringLiteral("expectedValueLine"));
     EXPECT_TRUE(line->text().contains(QString::fromUtf16(u"期待値 ") + expected)) << line->text().toStdString();
     EXPECT_TRUE(model.index(0, int(bets::CombinationColumn::ExpectedValue)).data(Qt::BackgroundRole).isValid())
@@ -191,18 +192,18 @@ TEST_F(BetChances, TheTrifectaOfAnEighteenRunnerRaceNarrowsToItsAxisAndPricesTyp
     // Odds that are none say so and clear the 期待値.
     odds->clear();
     QTest::keyClicks(odds, QStringLiteral("0.5"));
-    QTRY_VERIFY(line->text().contains(u"1.0 以上"));
+    EXPECT_SOON(line->text().contains(u"1.0 以上"), 5000);
     EXPECT_TRUE(model.index(0, int(bets::CombinationColumn::ExpectedValue)).data().toString().isEmpty());
 
     for (int number : partners)
         QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("partner_%1").arg(number)), Qt::LeftButton);
     QTest::mouseClick(axis, Qt::LeftButton);
-    QTRY_COMPARE(model.rowCount(), 4896);
+    EXPECT_EQ_SOON(model.rowCount(), 4896, 5000);
     test::saveScreenshot(*window, QStringLiteral("bet_chances_trifecta_all"));
 
     // Another race: the view follows it, the typed odds gone.
     clickRace(3);
-    QTRY_VERIFY(window->windowTitle().endsWith(u" 4R"));
+    EXPECT_SOON(window->windowTitle().endsWith(u" 4R"), 5000);
     for (int row = 0; row < model.rowCount(); ++row)
         ASSERT_TRUE(model.index(row, int(bets::CombinationColumn::Odds)).data().toString().isEmpty());
 }
@@ -288,7 +289,7 @@ TEST_F(BetChances, TheStrategyTabRunsABacktestWithItsIntervalAndBankChart)
     QTest::mouseClick(report.findChild<QPushButton*>(QStringLiteral("strategyRun")), Qt::LeftButton);
     auto* figures = report.findChild<QTableWidget*>(QStringLiteral("strategyFigures"));
     ASSERT_TRUE(figures);
-    QTRY_VERIFY(figures->rowCount() > 0);
+    EXPECT_SOON(figures->rowCount() > 0, 5000);
     QString interval;
     for (int row = 0; row < figures->rowCount(); ++row) {
         if (figures->item(row, 0)->text() == QString::fromUtf16(u"95% 区間"))
@@ -297,7 +298,7 @@ TEST_F(BetChances, TheStrategyTabRunsABacktestWithItsIntervalAndBankChart)
     EXPECT_TRUE(interval.contains(u'〜') && interval.count(u'%') == 2) << interval.toStdString();
     auto* stack = report.findChild<QWidget*>(QStringLiteral("strategyChart"));
     ASSERT_TRUE(stack);
-    QTRY_VERIFY(stack->isVisible());
+    EXPECT_SOON(stack->isVisible(), 5000);
     EXPECT_EQ(test::cutCellsOfWindow(report).join(u'\n').toStdString(), "");
     test::saveScreenshot(report, QStringLiteral("strategy_tab") + test::screenSuffix());
 
@@ -308,7 +309,7 @@ TEST_F(BetChances, TheStrategyTabRunsABacktestWithItsIntervalAndBankChart)
     selection->setCurrentIndex(selection->findData(0));
     QTest::mouseClick(report.findChild<QPushButton*>(QStringLiteral("strategyRun")), Qt::LeftButton);
     auto* problem = report.findChild<QLabel*>(QStringLiteral("strategyProblem"));
-    QTRY_VERIFY(problem->isVisible());
+    EXPECT_SOON(problem->isVisible(), 5000);
     EXPECT_TRUE(problem->text().contains(u"単勝")) << problem->text().toStdString();
     EXPECT_EQ(figures->rowCount(), 0);
 }

@@ -13,6 +13,7 @@
 #include "demo/demo_results.h"
 #include "display/ui/race_display.h"
 #include "support/recording_messenger.h"
+#include "support/soon.h"
 #include "workflow/import_all.h"
 
 #include <QDir>
@@ -86,7 +87,7 @@ protected:
                                                                window.menuBar()->sizeHint().height() +
                                                                window.statusBar()->sizeHint().height());
         window.resize(size);
-        QTRY_COMPARE(window.size(), size);
+        EXPECT_EQ_SOON(window.size(), size, 5000);
     }
 
     // Writes the window's picture as `name` into the build's help pictures

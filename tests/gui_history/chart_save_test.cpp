@@ -9,6 +9,7 @@
 #include "support/demo_days.h"
 #include "support/made_up_forecasts.h"
 #include "support/recording_messenger.h"
+#include "support/soon.h"
 #include "support/temp_install.h"
 #include "workflow/import_all.h"
 
@@ -92,10 +93,10 @@ TEST_F(ChartSave, EachChartSavesAsPngOrSvgByTheNameChosen)
         showPage(c.page);
         auto* button = child<QPushButton>(c.button);
         ASSERT_TRUE(button);
-        QTRY_VERIFY(button->isVisible());
+        EXPECT_SOON(button->isVisible(), 5000);
         m_chosen = m_out.filePath(QString::fromLatin1(c.file));
         QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY(QFile::exists(m_chosen));
+        EXPECT_SOON(QFile::exists(m_chosen), 5000);
         EXPECT_EQ(fileStart(m_chosen, static_cast<int>(c.start.size())), c.start);
         EXPECT_TRUE(child<QLabel>("status")->text().contains(QString::fromLatin1(c.file)));
     }
@@ -123,7 +124,7 @@ TEST_F(ChartSave, TheChartsContextMenuSavesItTooAndCancellingWritesNothing)
 
     m_chosen = m_out.filePath(QStringLiteral("menu.png"));
     save->trigger();
-    QTRY_VERIFY(QFile::exists(m_chosen));
+    EXPECT_SOON(QFile::exists(m_chosen), 5000);
 }
 
 } // namespace

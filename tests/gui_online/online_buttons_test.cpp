@@ -19,6 +19,7 @@
 #include "support/http_test_server.h"
 #include "support/manual_clock.h"
 #include "support/recording_messenger.h"
+#include "support/soon.h"
 #include "support_gui/chart_labels.h"
 #include "support_gui/demo_desktop.h"
 #include "support_gui/grid_clicks.h"
@@ -465,7 +466,7 @@ TEST_F(OnlineButtonsTest, TheOddsChartsSpanTheDownloadsAndTheRunnersOpensLargerO
         const qsizetype asked = m_server.requests().size();
         serveDay(offset);
         click("Command6");
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().size() == asked + 3, 10000);
+        EXPECT_SOON(m_server.requests().size() == asked + 3, 10000);
         clock.advance(45 * 60);
     }
 
