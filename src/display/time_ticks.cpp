@@ -34,6 +34,10 @@ constexpr std::array<qint64, 20> kRoundSteps = {1,
                                                 2 * kSecondsPerDay,
                                                 7 * kSecondsPerDay};
 
+// Where the steps of a minute or more begin, for labels without seconds.
+constexpr size_t kFirstMinuteStep = 6;
+static_assert(kRoundSteps[kFirstMinuteStep] == kSecondsPerMinute);
+
 // The steps a day or more apart go on in whole weeks.
 qint64 roundStep(size_t index)
 {
@@ -76,7 +80,7 @@ QStringList TimeTicks::labels() const
     return texts;
 }
 
-TimeTicks timeTicks(const QDateTime& first, const QDateTime& last, int maxTicks)
+TimeTicks timeTicks(const QDateTime& first, const QDateTime& last, int maxTicks, TimeLabels labels)
 {
     // A chart's moments may come in any zone; its axis reads Japan's time.
     const QDateTime firstInJapan = common::inJapan(first);
@@ -85,7 +89,7 @@ TimeTicks timeTicks(const QDateTime& first, const QDateTime& last, int maxTicks)
     const qint64 start = clockSeconds(origin, firstInJapan);
     const qint64 end = std::max(start, clockSeconds(origin, common::inJapan(last)));
     TimeTicks ticks;
-    for (size_t index = 0;; ++index) {
+    for (size_t index = labels == TimeLabels::MinutesOnly ? kFirstMinuteStep : 0;; ++index) {
         const qint64 step = roundStep(index);
         qint64 low = floorTo(start, step);
         qint64 high = ceilTo(end, step);
@@ -112,9 +116,10 @@ TimeTicks timeTicks(const QDateTime& first, const QDateTime& last, int maxTicks)
     return ticks;
 }
 
-TimeTicks timeTicksAfterLead(const QDateTime& first, const QDateTime& last, int maxTicks, const QString& leadLabel)
+TimeTicks timeTicksAfterLead(const QDateTime& first, const QDateTime& last, int maxTicks, const QString& leadLabel,
+                             TimeLabels labels)
 {
-    TimeTicks ticks = timeTicks(first, last, std::max(2, maxTicks - 1));
+    TimeTicks ticks = timeTicks(first, last, std::max(2, maxTicks - 1), labels);
     ticks.from = ticks.from.addSecs(-ticks.step);
     ++ticks.count;
     ticks.leadLabel = leadLabel;

@@ -103,4 +103,73 @@ TEST(OddsChartView, BracketMatesDifferAndTheAxesReadWhole)
     EXPECT_TRUE(runner.hoverText().isEmpty());
 }
 
+// A runner's odds after the forecast of the evening before: downloads
+// `apart` seconds from each other from `first`, the odds from low to high.
+QList<RunnerOdds> runnerAfterForecast(const QDateTime& first, qint64 apart, double low, double high)
+{
+    QList<OddsPoint> points{{first.addDays(-1), high, true}};
+    for (int i = 0; i < 3; ++i)
+        points.append(OddsPoint{first.addSecs(apart * i), high - (high - low) * i / 2.0, false});
+    return {{3, 2, QStringLiteral("シーザー"), points}};
+}
+
+// The runner panel's chart is narrow: whatever its width and however close
+// the downloads came, each time label is drawn whole within the chart, the
+// first beside the odds labels however narrow they are. Seconds give way to
+// minutes and many labels to one before the downloads are squeezed into a
+// corner of the axis.
+TEST(OddsChartView, TimeLabelsReadWholeAtEveryWidthAndSpan)
+{
+    const struct {
+        const char* what;
+        QDateTime first;
+        qint64 apart;
+    } spans[] = {
+        {"a second apart", at(10, 41).addSecs(37), 1}, {"twenty seconds apart", at(10, 41).addSecs(25), 20},
+        {"five minutes apart", at(9, 58), 300},        {"forty minutes apart", at(9, 5), 2400},
+        {"over midnight", at(23, 40), 1500},
+    };
+    // Single figures ("3", "4", "5") leave the first time label the least
+    // room on the left.
+    const struct {
+        double low;
+        double high;
+    } odds[] = {{3.4, 4.6}, {12.5, 48}};
+    OddsChartView runner(nullptr, false);
+    runner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&runner));
+    for (const int width : {90, 130, 160, 212, 300, 420}) {
+        runner.resize(width, 180);
+        for (const auto& span : spans) {
+            for (const auto& range : odds) {
+                for (const bool forecast : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << span.what << ", " << width << " px wide, odds from " << range.low
+                                                    << (forecast ? ", with the forecast" : ""));
+                    QList<RunnerOdds> race = runnerAfterForecast(span.first, span.apart, range.low, range.high);
+                    if (!forecast)
+                        race.first().series.removeFirst();
+                    runner.draw(oddsChart(race));
+                    QTest::qWait(30);
+                    const QStringList times = runner.timeAxis()->categoriesLabels();
+                    EXPECT_EQ(test::cutChartLabels(*runner.findChild<QChartView*>()).join(u'\n').toStdString(), "")
+                        << times.join(u',').toStdString();
+                    const auto* line = qobject_cast<QLineSeries*>(runner.lines().first());
+                    const QCategoryAxis* axis = runner.timeAxis();
+                    const double downloadsShare = (line->at(line->count() - 1).x() - line->at(forecast ? 1 : 0).x()) /
+                                                  (axis->max() - axis->min());
+                    if (width >= 130) {
+                        EXPECT_GE(times.size(), 1);
+                    }
+                    if (width >= 212) {
+                        EXPECT_GE(downloadsShare, 0.25) << times.join(u',').toStdString();
+                    }
+                    if (width >= 420) {
+                        EXPECT_GE(times.size(), 2) << times.join(u',').toStdString();
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace

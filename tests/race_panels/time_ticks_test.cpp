@@ -90,24 +90,92 @@ TEST(TimeTicks, ALeadTickBeforeTheDownloadsReadsItsLabel)
     }
 }
 
-// Whatever the span and the room, the range covers every point, no tick
-// label stands twice and the room is kept.
+// A chart too narrow for seconds asks for minutes: the step is a minute or
+// more and no label reads seconds, however close the downloads came.
+TEST(TimeTicks, MinuteLabelsTakeAStepOfAMinuteOrMore)
+{
+    const struct {
+        const char* what;
+        QDateTime first;
+        QDateTime last;
+        int maxTicks;
+        const char* leadLabel; // nullptr: no lead tick
+        QStringList labels;
+    } cases[] = {
+        {"downloads a second apart", onDay(2, 2, 58, 4), onDay(2, 2, 58, 5), 3, nullptr, {"2:58", "2:59"}},
+        {"the same, with room for more ticks", onDay(2, 2, 58, 4), onDay(2, 2, 58, 5), 9, nullptr, {"2:58", "2:59"}},
+        {"twenty seconds apart over a minute's turn",
+         onDay(2, 10, 0, 5),
+         onDay(2, 10, 1, 5),
+         4,
+         nullptr,
+         {"10:00", "10:01", "10:02"}},
+        {"the same in two ticks", onDay(2, 10, 0, 5), onDay(2, 10, 1, 5), 2, nullptr, {"10:00", "10:02"}},
+        {"a single moment on the minute", onDay(2, 10, 0), onDay(2, 10, 0), 3, nullptr, {"9:59", "10:00", "10:01"}},
+        {"a morning of downloads, as with seconds",
+         onDay(2, 9, 47),
+         onDay(2, 11, 20),
+         7,
+         nullptr,
+         {"9:30", "10:00", "10:30", "11:00", "11:30"}},
+        {"seconds over midnight",
+         onDay(1, 23, 59, 58),
+         onDay(2, 0, 0, 1),
+         3,
+         nullptr,
+         {"6/1 23:59", "6/2 0:00", "6/2 0:01"}},
+        {"a forecast and downloads a second apart",
+         onDay(2, 3, 3, 21),
+         onDay(2, 3, 3, 23),
+         3,
+         "予想",
+         {"予想", "3:03", "3:04"}},
+        {"a forecast and one download",
+         onDay(2, 10, 0, 30),
+         onDay(2, 10, 0, 30),
+         4,
+         "予想",
+         {"予想", "10:00", "10:01"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TimeTicks ticks = c.leadLabel
+                                    ? timeTicksAfterLead(c.first, c.last, c.maxTicks, QString::fromUtf8(c.leadLabel),
+                                                         TimeLabels::MinutesOnly)
+                                    : timeTicks(c.first, c.last, c.maxTicks, TimeLabels::MinutesOnly);
+        EXPECT_EQ(ticks.labels(), c.labels);
+        EXPECT_GE(ticks.step, 60);
+        EXPECT_FALSE(ticks.format.contains(QStringLiteral("ss"))) << ticks.format.toStdString();
+        EXPECT_LE(ticks.from.addSecs(c.leadLabel ? ticks.step : 0), c.first);
+        EXPECT_GE(ticks.to, c.last);
+    }
+}
+
+// Whatever the span, the room and the labels' precision, the range covers
+// every point, no tick label stands twice and the room is kept.
 TEST(TimeTicks, NoSpanRepeatsALabelOrLeavesAPointOut)
 {
     const QDateTime first = onDay(2, 9, 59, 58);
-    for (const qint64 span : {0LL, 1LL, 2LL, 7LL, 59LL, 61LL, 119LL, 601LL, 3599LL, 3601LL, 7 * 3600LL, 14 * 3600LL,
-                              23 * 3600LL, 25 * 3600LL, 3 * 86400LL, 40 * 86400LL}) {
-        for (const int room : {2, 3, 4, 7, 9}) {
-            SCOPED_TRACE(testing::Message() << span << " s in " << room << " ticks");
-            const TimeTicks ticks = timeTicks(first, first.addSecs(span), room);
-            EXPECT_LE(ticks.count, room);
-            EXPECT_GE(ticks.count, 2);
-            EXPECT_LE(ticks.from, first);
-            EXPECT_GE(ticks.to, first.addSecs(span));
-            EXPECT_EQ(ticks.from.addSecs(ticks.step * (ticks.count - 1)), ticks.to);
-            const QStringList labels = ticks.labels();
-            for (const QString& label : labels)
-                EXPECT_EQ(labels.count(label), 1) << label.toStdString() << " in " << labels.join(u' ').toStdString();
+    for (const TimeLabels precision : {TimeLabels::WithSeconds, TimeLabels::MinutesOnly}) {
+        for (const qint64 span : {0LL, 1LL, 2LL, 7LL, 59LL, 61LL, 119LL, 601LL, 3599LL, 3601LL, 7 * 3600LL, 14 * 3600LL,
+                                  23 * 3600LL, 25 * 3600LL, 3 * 86400LL, 40 * 86400LL}) {
+            for (const int room : {2, 3, 4, 7, 9}) {
+                SCOPED_TRACE(testing::Message() << span << " s in " << room << " ticks, "
+                                                << (precision == TimeLabels::MinutesOnly ? "minutes" : "seconds"));
+                const TimeTicks ticks = timeTicks(first, first.addSecs(span), room, precision);
+                EXPECT_LE(ticks.count, room);
+                EXPECT_GE(ticks.count, 2);
+                EXPECT_LE(ticks.from, first);
+                EXPECT_GE(ticks.to, first.addSecs(span));
+                EXPECT_EQ(ticks.from.addSecs(ticks.step * (ticks.count - 1)), ticks.to);
+                if (precision == TimeLabels::MinutesOnly) {
+                    EXPECT_GE(ticks.step, 60);
+                }
+                const QStringList labels = ticks.labels();
+                for (const QString& label : labels)
+                    EXPECT_EQ(labels.count(label), 1)
+                        << label.toStdString() << " in " << labels.join(u' ').toStdString();
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tarbek::display::ui {
 
@@ -123,8 +125,8 @@ OddsChartView::OddsChartView(QWidget* parent, bool withLegend)
             std::abs(plot.width() - m_placedFor.width()) + std::abs(plot.height() - m_placedFor.height()) < 6)
             return;
         m_placedFor = plot.size();
-        placeTimeTicks();
         placeOddsTicks();
+        placeTimeTicks();
     });
 
     new ChartPointTips(*m_view, [this](const QPoint& at) {
@@ -211,8 +213,8 @@ void OddsChartView::resizeEvent(QResizeEvent* event)
     m_view->setGeometry(rect());
     m_empty->setGeometry(rect());
     if (m_drawn) {
-        placeTimeTicks();
         placeOddsTicks();
+        placeTimeTicks();
     }
 }
 
@@ -236,75 +238,142 @@ void OddsChartView::placeOddsTicks()
     measureLabelsAgain(*m_odds);
 }
 
-int OddsChartView::timeAxisWidth() const
+double OddsChartView::oddsLabelsWidth() const
 {
-    const QRectF plot = m_view->chart()->plotArea();
-    if (m_view->isVisible() && plot.width() > 0)
-        return static_cast<int>(plot.width());
-    // Before its first layout: the view less the odds labels, and the legend
-    // of the whole race's chart.
+    // Qt Charts makes the odds axis as wide as its widest label, its padding
+    // and a pixel more: that pixel is left out to err on the narrow side.
     const QFontMetricsF metrics(m_odds->labelsFont());
-    int room = width() - static_cast<int>(metrics.horizontalAdvance(QStringLiteral("1000"))) - 24;
+    double widest = 0;
+    for (const QString& label : m_odds->categoriesLabels())
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    return widest + kTextMargins + kLabelPadding;
+}
+
+int OddsChartView::rightMarginFor(const QString& lastLabel) const
+{
+    // A category axis centres its last label on the end of the plot and,
+    // unlike a QDateTimeAxis, leaves no room for its right half; beside a
+    // legend there is room enough.
     if (m_withLegend)
-        room -= room / 4;
-    return room;
+        return m_view->chart()->margins().right();
+    return static_cast<int>(std::ceil(QFontMetricsF(m_time->labelsFont()).horizontalAdvance(lastLabel) / 2)) + 2;
+}
+
+double OddsChartView::timeLabelsWidth(const QString& lastLabel) const
+{
+    const QChart* chart = m_view->chart();
+    if (m_withLegend) {
+        // The legend's width is known only once laid out: the plot and the
+        // odds labels then, before it the view less the odds labels and a
+        // quarter for the legend.
+        const QRectF plot = chart->plotArea();
+        if (m_view->isVisible() && plot.width() > 0)
+            return plot.width() + oddsLabelsWidth();
+        const QFontMetricsF metrics(m_odds->labelsFont());
+        const double room = width() - metrics.horizontalAdvance(QStringLiteral("1000")) - 24;
+        return room - room / 4;
+    }
+    // The axis spans the chart within its layout's and its own margins; the
+    // view's width is known even while it is hidden, the chart's only once shown.
+    qreal layoutLeft = 0;
+    qreal layoutRight = 0;
+    chart->layout()->getContentsMargins(&layoutLeft, nullptr, &layoutRight, nullptr);
+    return width() - 2 * m_view->frameWidth() - layoutLeft - layoutRight - chart->margins().left() -
+           rightMarginFor(lastLabel);
 }
 
 void OddsChartView::placeTimeTicks()
 {
-    // As many ticks as their labels leave room for: Qt Charts gives each
-    // label an equal share of the axis, less a few pixels around it.
     const QFontMetricsF metrics(m_time->labelsFont());
-    const int axisWidth = timeAxisWidth();
+    // Qt Charts gives each label of a category axis an equal share of the
+    // axis, and one share more for the axis's end, and shortens a wider label
+    // to "...".
+    const auto fits = [&](const TimeTicks& ticks) {
+        const QStringList labels = ticks.labels();
+        double widest = 0;
+        for (const QString& label : labels)
+            widest = std::max(widest, metrics.horizontalAdvance(label));
+        return widest + kLabelRoom <= timeLabelsWidth(labels.last()) / (ticks.count + 1);
+    };
+    // The most ticks that fit, their labels to the second where seconds
+    // fit, else to the minute: a few readable labels over many cut ones.
     // With a forecast, a tick before the downloads where it is drawn.
-    const auto fitting = [&](bool lead) {
-        const auto ticksOf = [&](int most) {
-            return lead ? timeTicksAfterLead(m_from, m_to, most, forecastTickLabel()) : timeTicks(m_from, m_to, most);
-        };
+    const auto fitting = [&](bool lead) -> std::optional<TimeTicks> {
         const int fewest = lead ? 3 : 2;
-        for (int most = kMostTimeTicks; most > fewest; --most) {
-            const TimeTicks tried = ticksOf(most);
-            double widest = 0;
-            for (const QString& label : tried.labels())
-                widest = std::max(widest, metrics.horizontalAdvance(label));
-            if (widest + kLabelRoom <= static_cast<double>(axisWidth) / tried.count)
-                return tried;
+        for (const TimeLabels precision : {TimeLabels::WithSeconds, TimeLabels::MinutesOnly}) {
+            for (int most = kMostTimeTicks; most >= fewest; --most) {
+                const TimeTicks tried = lead ? timeTicksAfterLead(m_from, m_to, most, forecastTickLabel(), precision)
+                                             : timeTicks(m_from, m_to, most, precision);
+                if (fits(tried))
+                    return tried;
+            }
         }
-        return ticksOf(fewest);
+        return std::nullopt;
     };
     // The share of the axis that the downloads take.
     const auto downloadsShare = [this](const TimeTicks& ticks) {
         return static_cast<double>(m_from.secsTo(m_to)) / static_cast<double>(ticks.from.secsTo(ticks.to));
     };
-    TimeTicks ticks = fitting(m_hasForecast);
+    std::optional<TimeTicks> fitted = fitting(m_hasForecast);
     // Where the width leaves room for a few labels only, a tick of its own
     // for the forecast would cost the downloads most of the axis: it is
     // drawn at the left end instead, and its tooltip names it.
-    if (m_hasForecast && downloadsShare(ticks) < 0.5) {
-        const TimeTicks plain = fitting(false);
-        if (downloadsShare(plain) > downloadsShare(ticks))
-            ticks = plain;
+    if (m_hasForecast && (!fitted || downloadsShare(*fitted) < 0.5)) {
+        const std::optional<TimeTicks> plain = fitting(false);
+        if (plain && (!fitted || downloadsShare(*plain) > downloadsShare(*fitted)))
+            fitted = plain;
     }
+    // Where no two labels fit, or those that do squeeze the downloads into a
+    // corner of the axis (two ticks three hours apart around downloads ten
+    // minutes apart), the axis spans the downloads closely and reads the time
+    // of its right end only: a single label has half the axis. None is drawn
+    // where not even that leaves room.
+    TimeTicks ticks = fitted ? *fitted : timeTicks(m_from, m_to, kMostTimeTicks, TimeLabels::MinutesOnly);
+    QStringList labels = fitted ? fitted->labels() : QStringList();
+    if (!fitted || downloadsShare(*fitted) < 0.25) {
+        for (const TimeLabels precision : {TimeLabels::WithSeconds, TimeLabels::MinutesOnly}) {
+            const TimeTicks close = timeTicks(m_from, m_to, kMostTimeTicks, precision);
+            const QString end = close.labels().last();
+            if ((!fitted || downloadsShare(close) > downloadsShare(*fitted)) &&
+                metrics.horizontalAdvance(end) + kLabelRoom <= timeLabelsWidth(end) / 2) {
+                ticks = close;
+                labels = QStringList{end};
+                break;
+            }
+        }
+    }
+    const bool everyTickLabelled = labels.size() == ticks.count;
+
     for (const QString& label : m_time->categoriesLabels())
         m_time->remove(label);
     const auto valueOf = [](const QDateTime& at) { return static_cast<qreal>(at.toMSecsSinceEpoch()); };
     m_time->setStartValue(valueOf(ticks.from));
-    const QStringList labels = ticks.labels();
-    for (int i = 0; i < ticks.count; ++i)
-        m_time->append(labels.at(i), valueOf(ticks.from.addSecs(ticks.step * i)));
-    m_time->setRange(valueOf(ticks.from), valueOf(ticks.to));
+    if (everyTickLabelled) {
+        for (int i = 0; i < ticks.count; ++i)
+            m_time->append(labels.at(i), valueOf(ticks.from.addSecs(ticks.step * i)));
+    } else if (!labels.isEmpty()) {
+        m_time->append(labels.last(), valueOf(ticks.to));
+    }
+    // Qt Charts hides the first label where, centred on the plot's left end,
+    // it would reach past the odds labels (narrow ones such as "3", "4",
+    // "5"); a chart margin does not help, the axis's room begins with them.
+    // The axis then starts the few pixels it needs before its first tick.
+    qreal low = valueOf(ticks.from);
+    if (everyTickLabelled) {
+        const double leftRoom = oddsLabelsWidth();
+        const double overhang = (metrics.horizontalAdvance(labels.first()) + kTextMargins) / 2 + 1 - leftRoom;
+        const double plot = timeLabelsWidth(labels.last()) - leftRoom;
+        if (overhang > 0 && plot > overhang)
+            low -= (valueOf(ticks.to) - low) * overhang / (plot - overhang);
+    }
+    m_time->setRange(low, valueOf(ticks.to));
     if (m_hasForecast && ticks.from != m_forecastAt) {
         m_forecastAt = ticks.from;
         placePoints();
     }
-    // A category axis centres its last label on the end of the plot and,
-    // unlike a QDateTimeAxis, leaves no room for its right half; beside a
-    // legend there is room enough.
-    if (!m_withLegend) {
-        QMargins margins = m_view->chart()->margins();
-        margins.setRight(static_cast<int>(std::ceil(metrics.horizontalAdvance(labels.last()) / 2)) + 2);
-        m_view->chart()->setMargins(margins);
-    }
+    QMargins margins = m_view->chart()->margins();
+    margins.setRight(labels.isEmpty() ? 2 : rightMarginFor(labels.last()));
+    m_view->chart()->setMargins(margins);
 }
 
 void OddsChartView::draw(const OddsChart& data)
@@ -320,10 +389,10 @@ void OddsChartView::draw(const OddsChart& data)
     m_to = data.to;
     m_hasForecast = data.hasForecast;
     m_drawn = true;
-    placeTimeTicks();
     m_oddsLow = data.oddsLow;
     m_oddsHigh = data.oddsHigh;
     placeOddsTicks();
+    placeTimeTicks();
     measureLabelsAgain(*m_time);
 
     // Series are kept and refilled: creating them anew costs far more than

@@ -52,13 +52,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The most ticks the time axis gets, and the pixels a label needs beside
-    // its text.
+    // The most ticks the time axis gets.
     static constexpr int kMostTimeTicks = 9;
-    static constexpr double kLabelRoom = 10;
+    // Qt Charts draws an axis label's text with a pixel of margin on each
+    // side and pads the label by 4 pixels each way: what a label needs beside
+    // its text, a pixel to spare included.
+    static constexpr double kTextMargins = 2;
+    static constexpr double kLabelPadding = 4;
+    static constexpr double kLabelRoom = kTextMargins + 2 * kLabelPadding + 1;
 
-    int timeAxisWidth() const;
-    // Ticks of the time axis at round times, as many as the width leaves room for.
+    // The width Qt Charts shares among the time axis's labels, with the right
+    // margin that a last label of that text gets.
+    double timeLabelsWidth(const QString& lastLabel) const;
+    // At least the width of the odds labels left of the plot: all the room
+    // the first time label has beyond the plot's left end.
+    double oddsLabelsWidth() const;
+    // The chart's right margin for a last time label of that text, centred
+    // on the plot's right end; beside a legend, none is needed.
+    int rightMarginFor(const QString& lastLabel) const;
+    // Ticks of the time axis at round times, as many as the width leaves room
+    // for, each label whole: minutes when seconds do not fit, a single label
+    // when no two do. The odds ticks are placed first: their labels are the
+    // first time label's room on the left.
     void placeTimeTicks();
     // The odds axis's ticks, thinned to those whose labels the height leaves
     // room for: a crowded category axis shows its labels as "...".
