@@ -24,7 +24,7 @@ RaceBets raceBets(db::Database& history, const QString& raceCode, const QHash<in
     for (qsizetype i = 0; i < card.rowCount(); ++i)
         brackets.insert(card.row(i).at(1).toInt(), card.row(i).at(2).toInt());
 
-    const display::RaceForecast forecast = history::readRaceForecast(history, raceCode, liveOdds, models);
+    const forecast::RaceForecast forecast = history::readRaceForecast(history, raceCode, liveOdds, models);
     if (forecast.runners.isEmpty()) {
         bets.unavailable = forecast.notice.isEmpty()
                                ? QString::fromUtf16(u"このレースの勝率がないため確率を計算できません")

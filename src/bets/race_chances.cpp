@@ -30,7 +30,7 @@ QString stakeRulesText(const StakeRules& rules)
              QString::number(100 * rules.raceCap, 'g', 3));
 }
 
-display::CardStakes cardStakes(const display::RaceForecast& forecast, const display::WinOdds& odds,
+display::CardStakes cardStakes(const forecast::RaceForecast& forecast, const display::WinOdds& odds,
                                const StakeRules& rules)
 {
     display::CardStakes card;
@@ -59,7 +59,7 @@ RaceChances::RaceChances(std::function<db::Database*()> history, std::function<S
 }
 
 void RaceChances::addTo(display::RaceOnScreen& race, const QString& raceCode, const QHash<int, float>& liveOdds,
-                        const display::RaceForecast& forecast, const display::WinOdds& odds)
+                        const forecast::RaceForecast& forecast, const display::WinOdds& odds)
 {
     m_raceCode = raceCode;
     m_bets = {};

@@ -26,7 +26,7 @@ QString stakeRulesText(const StakeRules& rules);
 // The card's 単勝 stakes: Kelly's simultaneous solution (winStakes) over the
 // runners of the forecast that run and have odds, at the odds the card's
 // 期待値 goes by; the rules' problem instead when they size none.
-display::CardStakes cardStakes(const display::RaceForecast& forecast, const display::WinOdds& odds,
+display::CardStakes cardStakes(const forecast::RaceForecast& forecast, const display::WinOdds& odds,
                                const StakeRules& rules);
 
 // What the bets add to each race the day on screen reads: the stakes on the
@@ -40,7 +40,7 @@ public:
     RaceChances(std::function<db::Database*()> history, std::function<StakeRules()> rules);
 
     void addTo(display::RaceOnScreen& race, const QString& raceCode, const QHash<int, float>& liveOdds,
-               const display::RaceForecast& forecast, const display::WinOdds& odds) override;
+               const forecast::RaceForecast& forecast, const display::WinOdds& odds) override;
 
     // The race read last (empty before any) and its bets.
     const QString& raceCode() const { return m_raceCode; }

@@ -104,7 +104,7 @@ int runCard(CommandContext& context)
 
     display::RaceCardView view = display::sp_set(database, raceCode, false);
     // The forecast with the card's live odds, as the screen shows it.
-    const display::RaceForecast forecast = workflow::historyReader(state)->raceForecast(raceCode, view.liveOdds);
+    const forecast::RaceForecast forecast = workflow::historyReader(state)->raceForecast(raceCode, view.liveOdds);
     const display::WinOdds winOdds = display::expectedValueOdds(view.liveOdds, view.forecastOdds);
     display::showForecast(view.card, forecast, winOdds);
     // The 単勝 stakes of the settings' Kelly rule beside 期待値, as the

@@ -1,6 +1,6 @@
 #include "display/card_colours.h"
 
-#include "display/number_format.h"
+#include "common/number_format.h"
 #include "display/palette.h"
 
 namespace tarbek::display {
@@ -58,7 +58,7 @@ CellColours bracketColours(const QString& wakban)
         {kOrange, kBlack},          // 7
         {kMagenta, kBlack},         // 8
     };
-    const double number = readNumber(wakban);
+    const double number = common::readNumber(wakban);
     if (number >= 1 && number <= 8 && number == int(number))
         return brackets[int(number) - 1];
     return {kCardGrey, kBlack};

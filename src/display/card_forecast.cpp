@@ -124,7 +124,7 @@ void drawForecastHeaders(GridData& card)
     drawHeaderTips(card, QString());
 }
 
-void showForecast(GridData& card, const RaceForecast& forecast, const WinOdds& odds)
+void showForecast(GridData& card, const forecast::RaceForecast& forecast, const WinOdds& odds)
 {
     drawHeaderTips(card, forecast.notice);
     for (int row = 2; row <= card.rowCount(); ++row) {
@@ -159,7 +159,7 @@ void showForecast(GridData& card, const RaceForecast& forecast, const WinOdds& o
     }
 }
 
-RunnerForecastView runnerForecastView(const RaceForecast& forecast, int horseNumber, const WinOdds& odds)
+RunnerForecastView runnerForecastView(const forecast::RaceForecast& forecast, int horseNumber, const WinOdds& odds)
 {
     RunnerForecastView view;
     view.notice = forecast.notice;

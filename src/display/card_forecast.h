@@ -1,7 +1,7 @@
 #pragma once
 
 #include "display/grid_data.h"
-#include "display/race_forecast.h"
+#include "forecast/race_forecast.h"
 
 #include <QHash>
 #include <QList>
@@ -39,7 +39,7 @@ void drawForecastHeaders(GridData& card);
 // scratched runner, nothing for a runner the forecast does not have. Without
 // a forecast the cells stay empty and the headers' tooltips give the
 // notice. `odds` are those of expectedValueOdds.
-void showForecast(GridData& card, const RaceForecast& forecast, const WinOdds& odds);
+void showForecast(GridData& card, const forecast::RaceForecast& forecast, const WinOdds& odds);
 
 // One bar of the runner panel: how far one feature moves the runner's score
 // (log-odds of winning) from the race's average; right of the centre line
@@ -62,7 +62,7 @@ struct RunnerForecastView {
     bool isEmpty() const { return summary.isEmpty() && bars.isEmpty() && notice.isEmpty(); }
 };
 
-RunnerForecastView runnerForecastView(const RaceForecast& forecast, int horseNumber, const WinOdds& odds);
+RunnerForecastView runnerForecastView(const forecast::RaceForecast& forecast, int horseNumber, const WinOdds& odds);
 
 // A contribution as the bar's value shows it: a sign and two decimals.
 QString contributionText(double value);

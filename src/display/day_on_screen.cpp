@@ -55,7 +55,7 @@ RaceOnScreen DayOnScreen::chooseRace(int index, bool blindfold)
     QList<RunnerOdds> odds = readRaceOdds(code);
     applyOddsMoves(race.card, odds);
     readUserMarks(race.card, code);
-    RaceForecast forecast = readForecast(code, view.liveOdds);
+    forecast::RaceForecast forecast = readForecast(code, view.liveOdds);
     WinOdds winOdds = expectedValueOdds(view.liveOdds, view.forecastOdds);
     showForecast(race.card, forecast, winOdds);
     race.forecastNotice = forecast.notice;
@@ -123,7 +123,7 @@ void DayOnScreen::readUserMarks(GridData& card, const QString& raceCode)
     showUserMarks(card, marks, notes);
 }
 
-RaceForecast DayOnScreen::readForecast(const QString& raceCode, const QHash<int, float>& liveOdds)
+forecast::RaceForecast DayOnScreen::readForecast(const QString& raceCode, const QHash<int, float>& liveOdds)
 {
     // The forecast too is an extra: without it the columns stay empty.
     try {

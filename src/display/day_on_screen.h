@@ -6,9 +6,9 @@
 #include "display/grid_data.h"
 #include "display/odds_movement.h"
 #include "display/race_buttons.h"
-#include "display/race_forecast.h"
 #include "display/race_header.h"
 #include "display/runner_detail.h"
+#include "forecast/race_forecast.h"
 
 #include <QHash>
 #include <QList>
@@ -38,7 +38,7 @@ public:
     virtual QHash<QString, QString> horseNotes(const QStringList& horseCodes) = 0;
     // The race's forecast with the given live odds (by horse number; none
     // yet: those the history holds); none without a history.
-    virtual RaceForecast raceForecast(const QString& raceCode, const QHash<int, float>& liveOdds)
+    virtual forecast::RaceForecast raceForecast(const QString& raceCode, const QHash<int, float>& liveOdds)
     {
         Q_UNUSED(raceCode);
         Q_UNUSED(liveOdds);
@@ -71,7 +71,7 @@ class RaceAdditions {
 public:
     virtual ~RaceAdditions() = default;
     virtual void addTo(RaceOnScreen& race, const QString& raceCode, const QHash<int, float>& liveOdds,
-                       const RaceForecast& forecast, const WinOdds& odds) = 0;
+                       const forecast::RaceForecast& forecast, const WinOdds& odds) = 0;
     // The race on screen was forgotten (another day, a race gone): nothing
     // of it may stay in view.
     virtual void forgotten() {}
@@ -167,7 +167,7 @@ public:
 private:
     QList<RunnerOdds> readRaceOdds(const QString& raceCode);
     void readUserMarks(GridData& card, const QString& raceCode);
-    RaceForecast readForecast(const QString& raceCode, const QHash<int, float>& liveOdds);
+    forecast::RaceForecast readForecast(const QString& raceCode, const QHash<int, float>& liveOdds);
     QString readNote(const QString& horseCode);
 
     db::Database& m_database;
@@ -178,7 +178,7 @@ private:
     GridData m_card;
     QList<RunnerOdds> m_raceOdds;
     // The forecast of the race drawn and the odds its 期待値 went by.
-    RaceForecast m_forecast;
+    forecast::RaceForecast m_forecast;
     WinOdds m_winOdds;
     QString m_notedHorse;
     QString m_storedNote;

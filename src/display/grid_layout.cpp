@@ -1,8 +1,8 @@
 #include "display/grid_layout.h"
 
+#include "common/number_format.h"
 #include "db/database.h"
 #include "db/snapshot.h"
-#include "display/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@ QString widthColumn(int column)
 // The layout values are read as single-precision numbers.
 float single(const db::Snapshot& row, const QString& column)
 {
-    return static_cast<float>(readNumber(row.value(column)));
+    return static_cast<float>(common::readNumber(row.value(column)));
 }
 
 } // namespace

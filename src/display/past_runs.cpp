@@ -2,11 +2,11 @@
 
 #include "codes/code_tables.h"
 #include "codes/race_classes.h"
+#include "common/number_format.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "display/date_text.h"
 #include "display/null_to_str.h"
-#include "display/number_format.h"
 #include "display/palette.h"
 
 #include <iterator>
@@ -92,14 +92,14 @@ void writeRun(GridData& grid, int row, const db::Snapshot& runs)
     auto value = [&runs](const char* column) { return runs.value(QString::fromLatin1(column)); };
     auto text = [&value](const char* column) { return value(column).toString(); };
     auto cell = [&grid, row](int column) -> Cell& { return grid.cell(column, row); };
-    const int place = static_cast<int>(readNumber(value("CYAKJUN")));
+    const int place = static_cast<int>(common::readNumber(value("CYAKJUN")));
 
-    cell(1).text = slashedDate(text("ne") + formatValue(value("ga"), QStringLiteral("00")) +
-                               formatValue(value("hi"), QStringLiteral("00")));
-    cell(2).text = code("BASYO", formatValue(value("basyocd"), QStringLiteral("00")));
+    cell(1).text = slashedDate(text("ne") + common::formatValue(value("ga"), QStringLiteral("00")) +
+                               common::formatValue(value("hi"), QStringLiteral("00")));
+    cell(2).text = code("BASYO", common::formatValue(value("basyocd"), QStringLiteral("00")));
 
     cell(3).text = text("RACE");
-    if (readNumber(value("RACE")) >= 8) {
+    if (common::readNumber(value("RACE")) >= 8) {
         cell(3).background = kLateRace;
         cell(3).foreground = kWhite;
     }
@@ -109,48 +109,48 @@ void writeRun(GridData& grid, int row, const db::Snapshot& runs)
     if (const QString classCode = text("JYOKEN1").trimmed(); !classCode.isEmpty())
         cell(4).toolTip = codes::raceClassName(classCode);
 
-    const QString surface = formatValue(value("SHIBADA"), QStringLiteral("0"));
+    const QString surface = common::formatValue(value("SHIBADA"), QStringLiteral("0"));
     cell(5).text = code("SIBADA", surface);
     if (!isBlank(value("ne")) && (surface == u"1" || surface == u"0")) {
         cell(5).background = surface == u"1" ? kTurf : kDirt;
         cell(5).foreground = kWhite;
     }
 
-    cell(6).text = formatValue(value("kyori"), QStringLiteral("0000"));
-    cell(7).text = code("BABA", formatValue(value("baba"), QStringLiteral("0")));
+    cell(6).text = common::formatValue(value("kyori"), QStringLiteral("0000"));
+    cell(7).text = code("BABA", common::formatValue(value("baba"), QStringLiteral("0")));
     cell(8).text = code("PACE", NullToStr(value("pace")));
     cell(9).text = finishingTime(text("KTIME"));
 
-    const TimeDifference difference = timeDifference(place, readNumber(value("timesa")));
+    const TimeDifference difference = timeDifference(place, common::readNumber(value("timesa")));
     cell(10).text = difference.text;
     cell(10).background = difference.background;
     cell(10).foreground = kWhite;
 
-    cell(11).text = formatValue(value("TOSU"), QStringLiteral("0"));
-    cell(12).text = formatValue(value("ninki"), QStringLiteral("0"));
-    colourByPlace(cell(12), static_cast<int>(readNumber(value("ninki"))));
-    cell(13).text = formatNumber(readNumber(value("odds")) / 10, QStringLiteral("##0.0"));
-    cell(14).text = formatValue(value("CYAKJUN"), QStringLiteral("0"));
+    cell(11).text = common::formatValue(value("TOSU"), QStringLiteral("0"));
+    cell(12).text = common::formatValue(value("ninki"), QStringLiteral("0"));
+    colourByPlace(cell(12), static_cast<int>(common::readNumber(value("ninki"))));
+    cell(13).text = common::formatNumber(common::readNumber(value("odds")) / 10, QStringLiteral("##0.0"));
+    cell(14).text = common::formatValue(value("CYAKJUN"), QStringLiteral("0"));
     colourByPlace(cell(14), place);
     if (!isBlank(value("kinryo")))
-        cell(15).text = formatNumber(readNumber(value("kinryo")) / 10, QStringLiteral("#0.0"));
+        cell(15).text = common::formatNumber(common::readNumber(value("kinryo")) / 10, QStringLiteral("#0.0"));
     cell(16).text = text("TOKU7");
     cell(17).text = code("JYOKEN1", NullToStr(value("JYONS")));
-    cell(18).text = code("JFUKA1", QString::number(static_cast<qlonglong>(readNumber(value("JYOHUK1")))));
+    cell(18).text = code("JFUKA1", QString::number(static_cast<qlonglong>(common::readNumber(value("JYOHUK1")))));
     cell(19).text = text("umaban");
     cell(20).text = text("BKISYU");
     cell(21).text = code("CHOKYOU", NullToStr(value("TKYAJIR")));
-    cell(22).text = formatNumber(readNumber(value("UZENH3")) / 10, QStringLiteral("#0.0"));
+    cell(22).text = common::formatNumber(common::readNumber(value("UZENH3")) / 10, QStringLiteral("#0.0"));
 
-    const double lastFurlongs = readNumber(value("UKOUH3"));
-    cell(23).text = formatNumber(lastFurlongs / 10, QStringLiteral("#0.0"));
+    const double lastFurlongs = common::readNumber(value("UKOUH3"));
+    cell(23).text = common::formatNumber(lastFurlongs / 10, QStringLiteral("#0.0"));
     cell(23).foreground = lastFurlongs > 300 && lastFurlongs < 350 ? kFastLastFurlongs : kBlack;
 
     cell(24).text = code("TJ1", text("TUKA1"));
     cell(25).text = code("TJ1", text("tuka2"));
     cell(26).text = code("TJ1", text("TUKA3"));
     cell(27).text = code("TJ1", text("tuka4"));
-    cell(28).text = QString::number(static_cast<qlonglong>(readNumber(value("SPsisu"))));
+    cell(28).text = QString::number(static_cast<qlonglong>(common::readNumber(value("SPsisu"))));
 
     const Colour hitColour = place == 1 || place == 2 ? kHit : kBlack;
     cell(29).text = text("umaban");
@@ -164,10 +164,10 @@ void writeRun(GridData& grid, int row, const db::Snapshot& runs)
 TimeDifference timeDifference(int finishingPlace, double timesaTenths)
 {
     if (finishingPlace == 1) {
-        return {formatNumber(timesaTenths / -10, QStringLiteral("##0.0")),
+        return {common::formatNumber(timesaTenths / -10, QStringLiteral("##0.0")),
                 timesaTenths > 5 ? Colour(0x0000FFu) : Colour(0x0080C0u)};
     }
-    return {formatNumber(timesaTenths / 10, QStringLiteral("##0.0")),
+    return {common::formatNumber(timesaTenths / 10, QStringLiteral("##0.0")),
             timesaTenths < 10 ? Colour(0x0080C0u) : Colour(0x404040u)};
 }
 
@@ -175,7 +175,7 @@ QString finishingTime(const QString& ktime)
 {
     if (ktime.trimmed().isEmpty())
         return {};
-    if (readNumber(ktime) > 1000)
+    if (common::readNumber(ktime) > 1000)
         return ktime.mid(0, 1) + u'.' + ktime.mid(1, 2) + u'.' + ktime.mid(3, 1);
     return ktime.mid(1, 2) + u'.' + ktime.mid(3, 1);
 }

@@ -2,12 +2,12 @@
 
 #include "codes/code_tables.h"
 #include "codes/race_classes.h"
+#include "common/number_format.h"
 #include "common/trim.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "display/card_legend.h"
 #include "display/null_to_str.h"
-#include "display/number_format.h"
 #include "display/race_header.h"
 
 #include <QStringList>
@@ -16,7 +16,7 @@ namespace tarbek::display {
 
 QString raceCodeFor(const QString& CurRacecd, int CurRno)
 {
-    return CurRacecd + formatNumber(CurRno, QStringLiteral("00"));
+    return CurRacecd + common::formatNumber(CurRno, QStringLiteral("00"));
 }
 
 std::optional<QString> GetKaisaibi(db::Database& database)
@@ -68,7 +68,7 @@ QString raceButtonTip(const db::Snapshot& races, qsizetype row, int raceNumber)
     // its code); a race without a class code has no line for it.
     if (!codes::GetCodeName(QStringLiteral("JYOKEN2"), text(u"JYOKEN1")).trimmed().isEmpty())
         lines << codes::raceClassName(text(u"JYOKEN1"));
-    lines << QString() << oddsPatternMeaning(readNumber(races.value(row, QStringLiteral("パターン"))));
+    lines << QString() << oddsPatternMeaning(common::readNumber(races.value(row, QStringLiteral("パターン"))));
     return lines.join(u'\n');
 }
 
@@ -76,7 +76,7 @@ QString raceButtonTip(const db::Snapshot& races, qsizetype row, int raceNumber)
 
 Colour raceButtonColour(const QVariant& pattern)
 {
-    const double value = readNumber(pattern);
+    const double value = common::readNumber(pattern);
     if (value == 1)
         return Colour(0x0000FF);
     if (value == 2 || value == 3)
@@ -94,7 +94,7 @@ std::array<RaceButton, kRaceButtons> SetRno(db::Database& database, const QStrin
                        "WHERE basyo=? ORDER BY RACECD"),
         {venue});
     for (qsizetype i = 0; i < races.rowCount(); ++i) {
-        const int raceNumber = int(readNumber(races.value(i, QStringLiteral("RACECD")).toString().right(2)));
+        const int raceNumber = int(common::readNumber(races.value(i, QStringLiteral("RACECD")).toString().right(2)));
         if (raceNumber < 1 || raceNumber > kRaceButtons)
             continue;
         const QVariant pattern = races.value(i, QStringLiteral("パターン"));

@@ -1,6 +1,7 @@
 #include "display/race_card.h"
 
 #include "codes/code_tables.h"
+#include "common/number_format.h"
 #include "common/trim.h"
 #include "db/database.h"
 #include "db/snapshot.h"
@@ -10,7 +11,6 @@
 #include "display/card_marks.h"
 #include "display/card_stakes.h"
 #include "display/null_to_str.h"
-#include "display/number_format.h"
 #include "display/palette.h"
 #include "display/race_development.h"
 
@@ -146,7 +146,7 @@ QString plainNumber(const QVariant& value)
 {
     if (value.isNull() || value.toString().trimmed().isEmpty())
         return {};
-    return QString::number(float(readNumber(value)), 'g', 7);
+    return QString::number(float(common::readNumber(value)), 'g', 7);
 }
 
 // The training mark: the latest of the three workouts that has one.
@@ -183,7 +183,7 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
     card.cell(col::Training, row).buttonEnabled = true;
 
     Cell& umaban = card.cell(col::Umaban, row);
-    umaban.text = formatValue(runner[QStringLiteral("umaban")], QStringLiteral("#0"));
+    umaban.text = common::formatValue(runner[QStringLiteral("umaban")], QStringLiteral("#0"));
     setColours(umaban, bracketColours(runner.text(QStringLiteral("WAKBAN"))));
     umaban.toolTip = bracketColourTip(runner.text(QStringLiteral("WAKBAN")));
 
@@ -193,7 +193,7 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
 
     const QVariant kinryo = runner[QStringLiteral("kinryo")];
     if (!kinryo.isNull() && !kinryo.toString().trimmed().isEmpty())
-        card.cell(4, row).text = formatNumber(readNumber(kinryo) / 10, QStringLiteral("#0.0"));
+        card.cell(4, row).text = common::formatNumber(common::readNumber(kinryo) / 10, QStringLiteral("#0.0"));
 
     Cell& jockey = card.cell(col::Jockey, row);
     jockey.text = common::trimHalfWidth(runner.text(QStringLiteral("BKISYU")));
@@ -209,7 +209,7 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
         setColours(age, *colours);
     age.toolTip = sexColourTip(runner.text(QStringLiteral("SEIBET")));
 
-    card.cell(8, row).text = formatValue(runner[QStringLiteral("ROTE")], QStringLiteral("#"));
+    card.cell(8, row).text = common::formatValue(runner[QStringLiteral("ROTE")], QStringLiteral("#"));
     Cell& training = card.cell(col::Training, row);
     training.text = trainingMark(runner);
     training.toolTip = trainingMarkTip(training.text);
@@ -219,26 +219,26 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
     style.background = runningStyleColour(runner.text(QStringLiteral("kyakusitsu")));
     style.toolTip = runningStyleColourTip(runner.text(QStringLiteral("kyakusitsu")));
 
-    card.cell(11, row).text = formatValue(runner[QStringLiteral("基準指数")], QStringLiteral("0.0"));
+    card.cell(11, row).text = common::formatValue(runner[QStringLiteral("基準指数")], QStringLiteral("0.0"));
     for (int addition = 1; addition <= 4; ++addition)
         card.cell(11 + addition, row).text =
-            formatValue(runner[QStringLiteral("加算%1").arg(addition)], QStringLiteral("#"));
+            common::formatValue(runner[QStringLiteral("加算%1").arg(addition)], QStringLiteral("#"));
     card.cell(16, row).text = plainNumber(runner[QStringLiteral("総合率")]);
 
     const QVariant forecastOdds = runner[QStringLiteral("odds")];
     Cell& forecast = card.cell(col::ForecastOdds, row);
     // The odds' colours and legends go by the odds as shown, to one decimal:
     // 「3.0」 is never coloured as under 3.
-    forecast.text = formatValue(forecastOdds, QStringLiteral("0.0"));
-    const double forecastShown = shownNumber(readNumber(forecastOdds), QStringLiteral("0.0"));
+    forecast.text = common::formatValue(forecastOdds, QStringLiteral("0.0"));
+    const double forecastShown = common::shownNumber(common::readNumber(forecastOdds), QStringLiteral("0.0"));
     if (const auto colour = SpreadCellsColorOdds(forecastShown))
         forecast.background = *colour;
     forecast.toolTip = oddsColourTip(forecastShown);
 
-    const float odds = liveOdds.value(int(readNumber(runner[QStringLiteral("umaban")])), 0.0f);
+    const float odds = liveOdds.value(int(common::readNumber(runner[QStringLiteral("umaban")])), 0.0f);
     Cell& live = card.cell(col::LiveOdds, row);
-    live.text = formatNumber(odds, QStringLiteral("0.0"));
-    const double liveShown = shownNumber(odds, QStringLiteral("0.0"));
+    live.text = common::formatNumber(odds, QStringLiteral("0.0"));
+    const double liveShown = common::shownNumber(odds, QStringLiteral("0.0"));
     if (const auto colour = SpreadCellsColorOdds(liveShown))
         live.background = *colour;
     live.toolTip = oddsColourTip(liveShown);
@@ -246,11 +246,11 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
     // Five figures of five characters each, in tenths.
     const QString figures = NullToStr(runner[QStringLiteral("スピード指数")]);
     for (int n = 0; n < 5; ++n) {
-        const double figure = readNumber(figures.mid(n * 5, 5)) / 10;
+        const double figure = common::readNumber(figures.mid(n * 5, 5)) / 10;
         if (figure == 0)
             continue;
         Cell& cell = card.cell(col::FirstSpeedFigure + n, row);
-        cell.text = formatNumber(figure, QStringLiteral("0.0"));
+        cell.text = common::formatNumber(figure, QStringLiteral("0.0"));
         if (const auto colour = SpreadCellsColorUserUmaB(figure))
             cell.background = *colour;
         cell.toolTip = speedFigureColourTip(figure);
@@ -265,7 +265,7 @@ void drawRunner(GridData& card, int row, const RunnerRow& runner, const QHash<in
     const QVariant venueRecord = runner[QStringLiteral("場所別成績")];
     for (int n = 0; n < 4; ++n) {
         const QVariant count = venueRecord.isNull() ? QVariant() : QVariant(venueRecord.toString().mid(n * 3, 3));
-        card.cell(28 + n, row).text = formatValue(count, QStringLiteral("#"));
+        card.cell(28 + n, row).text = common::formatValue(count, QStringLiteral("#"));
     }
 
     card.cell(col::HorseCode, row).text = common::trimHalfWidth(runner.text(QStringLiteral("UMACD")));
@@ -363,11 +363,11 @@ RaceCardView sp_set(db::Database& database, const QString& raceCode, bool blindf
     int raceNumber = 0;
     const db::Snapshot race = database.query(QStringLiteral("SELECT * FROM W_DEN1 WHERE RACECD=?"), {raceCode});
     if (!race.isEmpty()) {
-        date = formatValue(race.value(QStringLiteral("ne")), QStringLiteral("0000")) +
-               formatValue(race.value(QStringLiteral("ga")), QStringLiteral("00")) +
-               formatValue(race.value(QStringLiteral("hi")), QStringLiteral("00"));
+        date = common::formatValue(race.value(QStringLiteral("ne")), QStringLiteral("0000")) +
+               common::formatValue(race.value(QStringLiteral("ga")), QStringLiteral("00")) +
+               common::formatValue(race.value(QStringLiteral("hi")), QStringLiteral("00"));
         venue = race.value(QStringLiteral("basyo")).toString();
-        raceNumber = int(readNumber(race.value(QStringLiteral("RACE"))));
+        raceNumber = int(common::readNumber(race.value(QStringLiteral("RACE"))));
         QVariantList development;
         for (const QString& column : raceDevelopmentColumns())
             development.append(race.value(column));
@@ -380,8 +380,8 @@ RaceCardView sp_set(db::Database& database, const QString& raceCode, bool blindf
         QStringLiteral("SELECT * FROM Q_出馬表 WHERE RACECD=? ORDER BY 総合率 DESC, umaban"), {raceCode});
     for (qsizetype k = 0; k < runners.rowCount(); ++k) {
         const RunnerRow runner(runners, k);
-        view.forecastOdds.insert(int(readNumber(runner[QStringLiteral("umaban")])),
-                                 readNumber(runner[QStringLiteral("odds")]));
+        view.forecastOdds.insert(int(common::readNumber(runner[QStringLiteral("umaban")])),
+                                 common::readNumber(runner[QStringLiteral("odds")]));
     }
     const qsizetype shown = std::min<qsizetype>(runners.rowCount(), blindfold ? kBlindfoldRunners : kCardMaxRunners);
     for (qsizetype k = 0; k < shown; ++k)
@@ -405,7 +405,7 @@ QHash<int, float> liveWinOddsOfRace(db::Database& database, const QString& date,
         {date, venue, raceNumber});
     QHash<int, float> odds;
     for (qsizetype i = 0; i < rows.rowCount(); ++i) {
-        const int horseNumber = int(readNumber(rows.value(i, QStringLiteral("umaban"))));
+        const int horseNumber = int(common::readNumber(rows.value(i, QStringLiteral("umaban"))));
         if (!odds.contains(horseNumber))
             odds.insert(horseNumber, rows.value(i, QStringLiteral("odds")).toFloat());
     }

@@ -1,8 +1,8 @@
 #include "display/result_panel.h"
 
+#include "common/number_format.h"
 #include "db/database.h"
 #include "db/snapshot.h"
-#include "display/number_format.h"
 
 #include <algorithm>
 #include <iterator>
@@ -79,7 +79,7 @@ QString horseNumbers(const QVariant& stored, int horses, const QString& separato
         digits = digits.rightJustified(2 * horses, u'0');
     QStringList numbers;
     for (int i = 0; i < horses; ++i)
-        numbers << formatNumber(readNumber(digits.mid(2 * i, 2)), QStringLiteral("##"));
+        numbers << common::formatNumber(common::readNumber(digits.mid(2 * i, 2)), QStringLiteral("##"));
     return numbers.join(separator);
 }
 
@@ -87,7 +87,7 @@ QString combinationText(const QVariant& stored, Combination combination)
 {
     switch (combination) {
     case Combination::Horse:
-        return formatNumber(readNumber(stored), QStringLiteral("##"));
+        return common::formatNumber(common::readNumber(stored), QStringLiteral("##"));
     case Combination::Brackets: {
         const QString brackets = stored.toString();
         return brackets.mid(0, 1) + u'-' + brackets.mid(1, 1);
@@ -137,7 +137,7 @@ void writeBetType(GridData& grid, const db::Snapshot& result, const BetType& bet
 {
     for (int entry = 1; entry <= bet.entries; ++entry) {
         const QString number = QString::number(entry);
-        const double payout = readNumber(result.value(QString::fromLatin1(bet.payoutPrefix) + number));
+        const double payout = common::readNumber(result.value(QString::fromLatin1(bet.payoutPrefix) + number));
         const bool written = bet.writtenWhen == WrittenWhen::Always ||
                              (bet.writtenWhen == WrittenWhen::FirstAlways && entry == 1) || payout != 0;
         if (!written)
@@ -146,7 +146,7 @@ void writeBetType(GridData& grid, const db::Snapshot& result, const BetType& bet
         grid.cell(bet.column, row).text =
             combinationText(result.value(QString::fromLatin1(bet.combinationPrefix) + number), bet.combination);
         Cell& payoutCell = grid.cell(bet.column + 1, row);
-        payoutCell.text = formatNumber(payout, kPayoutPicture);
+        payoutCell.text = common::formatNumber(payout, kPayoutPicture);
         payoutCell.alignment = kNumberAlignment;
     }
 }
@@ -157,7 +157,7 @@ void writeRatio(GridData& grid, int column, const QString& label, double payout,
         return;
     grid.cell(column, kRatioRow).text = label;
     Cell& ratio = grid.cell(column + 1, kRatioRow);
-    ratio.text = formatNumber(payout / base, QStringLiteral("####0.0"));
+    ratio.text = common::formatNumber(payout / base, QStringLiteral("####0.0"));
     ratio.alignment = kNumberAlignment;
 }
 
@@ -184,10 +184,13 @@ GridData ReadSeiseki(db::Database& database, const QString& date, const QString&
     for (const BetType& bet : kBetTypes)
         writeBetType(grid, result, bet);
 
-    const double quinella = readNumber(result.value(QStringLiteral("umahaito1")));
-    writeRatio(grid, 7, QStringLiteral("損得"), quinella, readNumber(result.value(QStringLiteral("yosoumaren"))));
-    writeRatio(grid, 11, QStringLiteral("馬連比"), readNumber(result.value(QStringLiteral("uthaito1"))), quinella);
-    writeRatio(grid, 13, QStringLiteral("馬連比"), readNumber(result.value(QStringLiteral("f3haito1"))), quinella);
+    const double quinella = common::readNumber(result.value(QStringLiteral("umahaito1")));
+    writeRatio(grid, 7, QStringLiteral("損得"), quinella,
+               common::readNumber(result.value(QStringLiteral("yosoumaren"))));
+    writeRatio(grid, 11, QStringLiteral("馬連比"), common::readNumber(result.value(QStringLiteral("uthaito1"))),
+               quinella);
+    writeRatio(grid, 13, QStringLiteral("馬連比"), common::readNumber(result.value(QStringLiteral("f3haito1"))),
+               quinella);
     fitColumnsToTexts(grid);
     return grid;
 }

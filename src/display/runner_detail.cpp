@@ -1,10 +1,10 @@
 #include "display/runner_detail.h"
 
 #include "codes/code_tables.h"
+#include "common/number_format.h"
 #include "common/trim.h"
 #include "db/database.h"
 #include "db/snapshot.h"
-#include "display/number_format.h"
 
 #include <array>
 
@@ -42,7 +42,7 @@ QString tenThousands(const QVariant& yen)
 {
     if (yen.isNull())
         return {};
-    return formatNumber(readNumber(yen) / 10000, QStringLiteral("###,###,##0"));
+    return common::formatNumber(common::readNumber(yen) / 10000, QStringLiteral("###,###,##0"));
 }
 
 // Four counts stored as separate numbers, joined into one record text.
@@ -50,7 +50,7 @@ QString joinedRecord(const HorseRow& horse, const std::array<const char*, 4>& co
 {
     QString record;
     for (const char* column : columns)
-        record += formatValue(horse.value(column), QStringLiteral("000"));
+        record += common::formatValue(horse.value(column), QStringLiteral("000"));
     return record;
 }
 
@@ -85,7 +85,7 @@ constexpr RecordRow kRecordRows[] = {
 GridData profileGrid(const HorseRow& horse)
 {
     const QStringList values = {
-        formatValue(horse.value("NENREI"), QStringLiteral("##")) + QStringLiteral("歳　") +
+        common::formatValue(horse.value("NENREI"), QStringLiteral("##")) + QStringLiteral("歳　") +
             codes::GetCodeName(QStringLiteral("SEIBETSU"), horse.text("SEIBET")),
         horse.text("SEINEN"),
         codes::GetCodeName(QStringLiteral("KECODE"), horse.text("KEIROCD")),
@@ -157,13 +157,13 @@ QString ChgSei(const QString& recordText)
     // record is empty only when all its digits are zero.
     QString digits = recordText;
     digits.remove(u' ');
-    if (readNumber(digits) == 0)
+    if (common::readNumber(digits) == 0)
         return {};
 
     const int partLength = qRound(recordText.size() / 4.0);
     QStringList parts;
     for (int i = 0; i < 4; ++i) {
-        const auto count = static_cast<qlonglong>(readNumber(recordText.mid(i * partLength, partLength)));
+        const auto count = static_cast<qlonglong>(common::readNumber(recordText.mid(i * partLength, partLength)));
         parts << QStringLiteral("%1").arg(count, 3);
     }
     return parts.join(u'.');

@@ -1,12 +1,12 @@
 #include "display/training_records.h"
 
 #include "codes/code_tables.h"
+#include "common/number_format.h"
 #include "common/trim.h"
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "display/date_text.h"
 #include "display/null_to_str.h"
-#include "display/number_format.h"
 
 #include <iterator>
 
@@ -56,7 +56,7 @@ void writeWorkout(GridData& grid, const db::Snapshot& training, int workout)
 
 QString workoutCount(const QVariant& count)
 {
-    return QString::number(static_cast<qlonglong>(readNumber(NullToStr(count))));
+    return QString::number(static_cast<qlonglong>(common::readNumber(NullToStr(count))));
 }
 
 } // namespace

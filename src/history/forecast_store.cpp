@@ -178,8 +178,8 @@ const forecast::WeekModel& WeekModelCache::modelFor(db::Database& history, const
     return kept->model;
 }
 
-display::RaceForecast readRaceForecast(db::Database& history, const QString& raceCode,
-                                       const QHash<int, float>& liveOdds, WeekModelCache& models)
+forecast::RaceForecast readRaceForecast(db::Database& history, const QString& raceCode,
+                                        const QHash<int, float>& liveOdds, WeekModelCache& models)
 {
     std::optional<forecast::RaceFigures> race = raceFigures(history, raceCode);
     if (!race)
@@ -190,7 +190,7 @@ display::RaceForecast readRaceForecast(db::Database& history, const QString& rac
             runner.liveOdds = liveOdds.value(runner.horseNumber, 0.0f);
     }
     const forecast::WeekModel& model = models.modelFor(history, forecast::meetingWeek(race->date));
-    display::RaceForecast shown;
+    forecast::RaceForecast shown;
     if (!model.ready()) {
         shown.notice = model.shortageText();
         return shown;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/race_forecast.h"
+#include "forecast/race_forecast.h"
 #include "forecast/week_model.h"
 #include "history/forecast_races.h"
 
@@ -51,8 +51,8 @@ private:
 // The forecast of a race of the history with the given live odds (by horse
 // number; when there are none, those the history holds), as the card shows
 // it. Empty when the history does not hold the race.
-display::RaceForecast readRaceForecast(db::Database& history, const QString& raceCode,
-                                       const QHash<int, float>& liveOdds, WeekModelCache& models);
+forecast::RaceForecast readRaceForecast(db::Database& history, const QString& raceCode,
+                                        const QHash<int, float>& liveOdds, WeekModelCache& models);
 
 // Stores the forecast of every runner of the day (勝率, 複勝率 and the
 // index's own 勝率) with the odds it went by (market_odds): those of the last

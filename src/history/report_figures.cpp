@@ -1,6 +1,6 @@
 #include "history/report_figures.h"
 
-#include "display/number_format.h"
+#include "common/number_format.h"
 
 namespace tarbek::history {
 
@@ -14,21 +14,21 @@ QString countText(qint64 count, FigureStyle style)
 {
     if (style == FigureStyle::Plain)
         return QString::number(count);
-    return display::formatNumber(static_cast<double>(count), kGrouped);
+    return common::formatNumber(static_cast<double>(count), kGrouped);
 }
 
 QString rateText(double percent, FigureStyle style)
 {
     if (style == FigureStyle::Plain)
         return QString::number(percent, 'f', 1);
-    return display::formatNumber(percent, QStringLiteral("###,##0.0")) + u'%';
+    return common::formatNumber(percent, QStringLiteral("###,##0.0")) + u'%';
 }
 
 QString yenText(qint64 yen, FigureStyle style)
 {
     if (style == FigureStyle::Plain)
         return QString::number(yen);
-    return display::formatNumber(static_cast<double>(yen), kGrouped) + QString::fromUtf16(u"円");
+    return common::formatNumber(static_cast<double>(yen), kGrouped) + QString::fromUtf16(u"円");
 }
 
 QString profitText(qint64 yen)

@@ -2,9 +2,9 @@
 
 #include "codes/code_tables.h"
 #include "common/cp932.h"
+#include "common/number_format.h"
 #include "db/database.h"
 #include "db/snapshot.h"
-#include "display/number_format.h"
 
 #include <QFile>
 
@@ -37,11 +37,11 @@ QString exportLine(const QVariant& RACECD, const QVariant& WAKBAN, const QVarian
         venue,
         race,
         textOrEmpty(WAKBAN),
-        display::formatValue(umaban, QStringLiteral("00")),
+        common::formatValue(umaban, QStringLiteral("00")),
         textOrEmpty(KBAMEI),
-        display::formatValue(baseIndex, oneDecimal),
-        display::formatValue(totalRate, oneDecimal),
-        display::formatValue(odds, oneDecimal),
+        common::formatValue(baseIndex, oneDecimal),
+        common::formatValue(totalRate, oneDecimal),
+        common::formatValue(odds, oneDecimal),
     };
     return fields.join(u',');
 }

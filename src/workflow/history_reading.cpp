@@ -30,10 +30,10 @@ public:
     {
         return notesOfHorses(m_installation, horseCodes);
     }
-    display::RaceForecast raceForecast(const QString& raceCode, const QHash<int, float>& liveOdds) override
+    forecast::RaceForecast raceForecast(const QString& raceCode, const QHash<int, float>& liveOdds) override
     {
         db::Database* history = historyForReading(m_installation);
-        return history ? history::readRaceForecast(*history, raceCode, liveOdds, m_models) : display::RaceForecast{};
+        return history ? history::readRaceForecast(*history, raceCode, liveOdds, m_models) : forecast::RaceForecast{};
     }
 
 private:

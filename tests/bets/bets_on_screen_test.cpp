@@ -214,7 +214,7 @@ TEST(CombinationView, TypedOddsGiveTheExpectedValueColouredFromAHundredPercent)
 
 TEST(CardStakes, KellyBacksTheRunnersWorthTheirPriceOrTheRulesSayWhyNot)
 {
-    display::RaceForecast forecast;
+    forecast::RaceForecast forecast;
     const double wins[] = {0.50, 0.30, 0.15, 0.05};
     for (int i = 0; i < 4; ++i) {
         forecast::RunnerForecast runner;

@@ -164,7 +164,7 @@ TEST_P(ForecastHistory, EachWeekLearnsFromTheWeeksBeforeItOnly)
     // What the card reads: the stored figures while no live odds came, a
     // scratching once they do, and why there is none in the fourth week.
     history::WeekModelCache models;
-    const display::RaceForecast read = history::readRaceForecast(m_history, raceCode(0, day, 1), {}, models);
+    const forecast::RaceForecast read = history::readRaceForecast(m_history, raceCode(0, day, 1), {}, models);
     ASSERT_EQ(read.runners.size(), kRunners);
     EXPECT_NEAR(read.runners.value(1).win, stored.value(raceCode(0, day, 1) + QStringLiteral("/1")).toDouble(), 1e-12);
     ASSERT_EQ(read.featureCaptions.size(), fifth->features.size() + 1) << "the features', then the market's share";
@@ -172,7 +172,7 @@ TEST_P(ForecastHistory, EachWeekLearnsFromTheWeeksBeforeItOnly)
     QHash<int, float> live;
     for (int horse = 1; horse <= kRunners; ++horse)
         live.insert(horse, horse == 1 ? 0.0f : 5.0f);
-    const display::RaceForecast scratched = history::readRaceForecast(m_history, raceCode(0, day, 1), live, models);
+    const forecast::RaceForecast scratched = history::readRaceForecast(m_history, raceCode(0, day, 1), live, models);
     EXPECT_TRUE(scratched.runners.value(1).scratched);
     EXPECT_GT(scratched.runners.value(2).win, read.runners.value(2).win);
     EXPECT_EQ(history::readRaceForecast(m_history, raceCode(0, dayOf(6), 1), {}, models).notice,

@@ -88,7 +88,7 @@ TEST(CardForecast, AnExpectedValueIsColouredAsItsWholePercentReads)
         {0.1, 3.0, "30", false, u"▶ 灰"},    // 30 %
     };
     GridData card = emptyRaceCard();
-    RaceForecast forecast;
+    tarbek::forecast::RaceForecast forecast;
     WinOdds odds;
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const int row = i + 2;

@@ -3,12 +3,12 @@
 // adds to the card (and that the race is drawn without it), and that a
 // race of an old day or a failed read leaves nothing half chosen.
 
+#include "common/number_format.h"
 #include "db/snapshot.h"
 #include "display/card_colours.h"
 #include "display/card_forecast.h"
 #include "display/card_marks.h"
 #include "display/day_on_screen.h"
-#include "display/number_format.h"
 #include "display/race_card.h"
 #include "support/demo_days.h"
 #include "support/recording_observer.h"
@@ -57,7 +57,7 @@ public:
         return found;
     }
 
-    display::RaceForecast raceForecast(const QString& raceCode, const QHash<int, float>& liveOdds) override
+    forecast::RaceForecast raceForecast(const QString& raceCode, const QHash<int, float>& liveOdds) override
     {
         askedLiveOdds.append(liveOdds);
         failIfAsked();
@@ -67,7 +67,7 @@ public:
     QHash<QString, QList<display::RunnerOdds>> odds;
     QHash<QString, QHash<int, QString>> marks;
     QHash<QString, QString> notes;
-    QHash<QString, display::RaceForecast> forecasts;
+    QHash<QString, forecast::RaceForecast> forecasts;
     QStringList askedRaces;
     QList<QHash<int, float>> askedLiveOdds;
     bool failing = false;
@@ -292,7 +292,7 @@ protected:
         for (qsizetype i = 0; i < entered.rowCount(); ++i) {
             const int horse = entered.value(i, QStringLiteral("umaban")).toInt();
             m_horses.append(horse);
-            m_forecastOdds.insert(horse, display::readNumber(entered.value(i, QStringLiteral("odds"))));
+            m_forecastOdds.insert(horse, common::readNumber(entered.value(i, QStringLiteral("odds"))));
         }
         ASSERT_GE(m_horses.size(), 4);
     }
@@ -312,9 +312,9 @@ protected:
     // A forecast of the race: the first horse at 23.4 % (its 期待値 from its
     // odds), the second priced above its chance, the third scratched; the
     // fourth left out.
-    display::RaceForecast forecastOfRace() const
+    forecast::RaceForecast forecastOfRace() const
     {
-        display::RaceForecast forecast;
+        forecast::RaceForecast forecast;
         forecast.featureCaptions = {QStringLiteral("総合率"), QStringLiteral("RT順位")};
         forecast.runners.insert(m_horses.at(0), {m_horses.at(0), 0.234, 0.551, 0.2, false, {0.42, -0.31}});
         const double priced = 1.25 / m_forecastOdds.value(m_horses.at(1));
@@ -402,7 +402,7 @@ TEST_F(DayOnScreenForecast, LiveOddsAreReadWithTheForecastAndPriceItsExpectedVal
 TEST_F(DayOnScreenForecast, WithoutAForecastTheCellsAreEmptyAndTheNoticeSaysWhyAndNothingStays)
 {
     const QString otherRace = display::raceCodeFor(m_day.CurRacecd(), 2);
-    display::RaceForecast shortage;
+    forecast::RaceForecast shortage;
     shortage.notice = QStringLiteral("学習データ不足（36 / 300 レース）");
     m_history.forecasts.insert(m_raceCode, forecastOfRace());
     m_history.forecasts.insert(otherRace, shortage);

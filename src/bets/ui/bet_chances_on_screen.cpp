@@ -56,7 +56,7 @@ void BetChancesOnScreen::placeButton()
 }
 
 void BetChancesOnScreen::addTo(display::RaceOnScreen& race, const QString& raceCode, const QHash<int, float>& liveOdds,
-                               const display::RaceForecast& forecast, const display::WinOdds& odds)
+                               const forecast::RaceForecast& forecast, const display::WinOdds& odds)
 {
     RaceChances::addTo(race, raceCode, liveOdds, forecast, odds);
     m_button->setEnabled(true);

@@ -40,7 +40,7 @@ protected:
 
 private:
     void addTo(display::RaceOnScreen& race, const QString& raceCode, const QHash<int, float>& liveOdds,
-               const display::RaceForecast& forecast, const display::WinOdds& odds) override;
+               const forecast::RaceForecast& forecast, const display::WinOdds& odds) override;
     void forgotten() override;
     void open();
     void redrawWindow();

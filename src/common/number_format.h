@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace tarbek::display {
+namespace tarbek::common {
 
 // Formats a number with a picture of the grids: "#" and "0" digit places, an
 // optional "," for thousands groups and one "." before the decimal places.
@@ -30,4 +30,4 @@ double readNumber(const QVariant& value);
 // unchanged, and anything else is formatted as a number.
 QString formatValue(const QVariant& value, const QString& picture);
 
-} // namespace tarbek::display
+} // namespace tarbek::common

@@ -6,13 +6,14 @@
 #include <QString>
 #include <QStringList>
 
-namespace tarbek::display {
+namespace tarbek::forecast {
 
-// What the card and the runner panel show of a race's forecast.
+// A race's forecast as the history keeps it: what the card, the runner
+// panel and the bets show of it.
 struct RaceForecast {
     // By horse number, for every runner of the race while its week has a
     // model; none otherwise.
-    QHash<int, forecast::RunnerForecast> runners;
+    QHash<int, RunnerForecast> runners;
     // The captions of the model's features, in the order of each runner's
     // contributions.
     QStringList featureCaptions;
@@ -21,4 +22,4 @@ struct RaceForecast {
     QString notice;
 };
 
-} // namespace tarbek::display
+} // namespace tarbek::forecast

@@ -1,9 +1,9 @@
-#include "display/number_format.h"
+#include "common/number_format.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tarbek::display {
+namespace tarbek::common {
 
 namespace {
 
@@ -152,4 +152,4 @@ QString formatValue(const QVariant& value, const QString& picture)
     return formatNumber(number.value, picture);
 }
 
-} // namespace tarbek::display
+} // namespace tarbek::common
