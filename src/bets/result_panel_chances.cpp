@@ -108,7 +108,7 @@ QStringList formationTickets(BetType type, const QList<int>& first, const QList<
     return tickets;
 }
 
-std::vector<SuggestedFormation> suggestedFormations(const display::BetFormations& legs)
+std::vector<SuggestedFormation> suggestedFormations(const rating::BetFormations& legs)
 {
     std::vector<SuggestedFormation> formations{
         {BetType::Quinella, 1, formationTickets(BetType::Quinella, legs.quinellaFirst, legs.quinellaSecond)},
@@ -138,7 +138,7 @@ const BetTable* tableOfType(const std::vector<BetTable>& tables, BetType type)
     return found == tables.end() ? nullptr : &*found;
 }
 
-void showFormationChances(display::GridData& suggestions, const std::optional<display::BetFormations>& legs,
+void showFormationChances(display::GridData& suggestions, const std::optional<rating::BetFormations>& legs,
                           const std::vector<BetTable>& tables, const QString& unavailable)
 {
     if (!legs)

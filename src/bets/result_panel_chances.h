@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bets/bet_probabilities.h"
-#include "display/bet_suggestions.h"
 #include "display/grid_data.h"
+#include "rating/bet_formations.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,7 +32,7 @@ struct SuggestedFormation {
 };
 // 馬連, ３連複, 馬単 and ３連単 of the legs (the ３連単 only where its legs are
 // filled, from lateRaceFrom on).
-std::vector<SuggestedFormation> suggestedFormations(const display::BetFormations& legs);
+std::vector<SuggestedFormation> suggestedFormations(const rating::BetFormations& legs);
 
 // The caption of a formation with its chance: "馬連 23.4% 適正2,560円", short
 // enough for the grid's one column; the tooltip says it in full.
@@ -44,7 +44,7 @@ const BetTable* tableOfType(const std::vector<BetTable>& tables, BetType type);
 
 // Writes each formation's chance into its caption row. Without a forecast
 // (`unavailable`, or no tables) the captions stay and their tooltips say why.
-void showFormationChances(display::GridData& suggestions, const std::optional<display::BetFormations>& legs,
+void showFormationChances(display::GridData& suggestions, const std::optional<rating::BetFormations>& legs,
                           const std::vector<BetTable>& tables, const QString& unavailable);
 
 // The combinations of a type that came in, read from the result panel as

@@ -1,7 +1,6 @@
 #include "display/bet_suggestions.h"
 
-#include "db/database.h"
-#include "db/snapshot.h"
+#include "rating/bet_formations.h"
 
 #include <QList>
 
@@ -20,29 +19,6 @@ QString legText(const QList<int>& leg)
 
 } // namespace
 
-std::optional<BetFormations> betFormations(const QList<int>& ranking, int raceNumber, int lateRaceFrom,
-                                           const QString& curJyoken1)
-{
-    if (curJyoken1 == u"00001" || ranking.isEmpty())
-        return std::nullopt;
-    const QList<int> top4 = ranking.mid(0, 4);
-    const QList<int> top7 = ranking.mid(0, 7);
-    BetFormations formations;
-    formations.quinellaFirst = top4;
-    formations.quinellaSecond = top7;
-    formations.trioFirst = top4;
-    formations.trioSecond = top4;
-    formations.trioThird = top7;
-    formations.exactaFirst = top4;
-    formations.exactaSecond = top7;
-    if (raceNumber >= lateRaceFrom) {
-        formations.trifectaFirst = top4;
-        formations.trifectaSecond = top4;
-        formations.trifectaThird = top7;
-    }
-    return formations;
-}
-
 GridData emptySuggestions()
 {
     GridData grid(1, 16);
@@ -56,20 +32,7 @@ GridData emptySuggestions()
     return grid;
 }
 
-std::optional<BetFormations> raceFormations(db::Database& database, const QString& raceCode, int raceNumber,
-                                            int lateRaceFrom, const QString& curJyoken1)
-{
-    // Only the seven best runners are ever named.
-    db::Snapshot runners = database.query(
-        QStringLiteral("SELECT umaban FROM \"Q_出馬表\" WHERE RACECD = ? ORDER BY \"総合率\" DESC, umaban LIMIT 7"),
-        {raceCode});
-    QList<int> ranking;
-    for (; !runners.atEnd(); runners.moveNext())
-        ranking << runners.value(QStringLiteral("umaban")).toInt();
-    return betFormations(ranking, raceNumber, lateRaceFrom, curJyoken1);
-}
-
-GridData suggestionsOf(const std::optional<BetFormations>& formations)
+GridData suggestionsOf(const std::optional<rating::BetFormations>& formations)
 {
     GridData grid = emptySuggestions();
     if (!formations)
@@ -92,7 +55,7 @@ GridData suggestionsOf(const std::optional<BetFormations>& formations)
 GridData Sp_SetKaime(db::Database& database, const QString& raceCode, int raceNumber, int lateRaceFrom,
                      const QString& curJyoken1)
 {
-    return suggestionsOf(raceFormations(database, raceCode, raceNumber, lateRaceFrom, curJyoken1));
+    return suggestionsOf(rating::raceFormations(database, raceCode, raceNumber, lateRaceFrom, curJyoken1));
 }
 
 } // namespace tarbek::display

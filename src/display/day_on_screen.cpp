@@ -68,7 +68,7 @@ RaceOnScreen DayOnScreen::chooseRace(int index, bool blindfold)
         jyoken1 = header.labels->CurJyoken1;
     }
     const int lateRaceFrom = header.LateRaceFrom.value_or(m_LateRaceFrom);
-    race.formations = raceFormations(m_database, code, raceNumber, lateRaceFrom, jyoken1);
+    race.formations = rating::raceFormations(m_database, code, raceNumber, lateRaceFrom, jyoken1);
     race.suggestions = suggestionsOf(race.formations);
     if (m_additions)
         m_additions->addTo(race, code, view.liveOdds, forecast, winOdds);

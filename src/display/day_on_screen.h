@@ -58,7 +58,7 @@ struct RaceOnScreen {
     // when it shows them or the history does not know the race.
     QString forecastNotice;
     // The formations the suggestions show; none for a newcomer race.
-    std::optional<BetFormations> formations;
+    std::optional<rating::BetFormations> formations;
 };
 
 // What a library above the display adds to a race as it is read (the

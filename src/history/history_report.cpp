@@ -4,9 +4,9 @@
 #include "codes/user_marks.h"
 #include "db/database.h"
 #include "db/snapshot.h"
-#include "display/bet_suggestions.h"
 #include "history/history_store.h"
 #include "history/race_results.h"
+#include "rating/bet_formations.h"
 
 #include <QHash>
 
@@ -161,7 +161,7 @@ quint32 ticketKey(int a, int b, int c = 0)
 }
 
 // The distinct tickets of a formation, keyed as its payouts are.
-std::vector<quint32> formationTickets(Formation formation, const display::BetFormations& legs)
+std::vector<quint32> formationTickets(Formation formation, const rating::BetFormations& legs)
 {
     std::vector<quint32> tickets;
     switch (formation) {
@@ -245,8 +245,8 @@ void evaluateFormations(RaceFigures& race)
     for (const RunnerFigures* runner : order)
         ranking.append(runner->umaban);
     const int lateRaceFrom = std::max(0, race.venueRaces - 3);
-    const std::optional<display::BetFormations> legs =
-        display::betFormations(ranking, race.raceNumber, lateRaceFrom, race.classCode);
+    const std::optional<rating::BetFormations> legs =
+        rating::betFormations(ranking, race.raceNumber, lateRaceFrom, race.classCode);
     if (!legs)
         return;
     QList<int> scratched;

@@ -61,7 +61,7 @@ TEST(FormationChances, CaptionsGiveTheChanceAndFairPayoutOrSayWhyNot)
 {
     const RaceField field = fieldOf({0.30, 0.20, 0.15, 0.10, 0.10, 0.08, 0.07});
     const std::vector<BetTable> tables = everyBetTable(field);
-    display::BetFormations legs;
+    rating::BetFormations legs;
     legs.quinellaFirst = legs.trioFirst = legs.trioSecond = legs.exactaFirst = kTop4;
     legs.quinellaSecond = legs.trioThird = legs.exactaSecond = kTop7;
     {
