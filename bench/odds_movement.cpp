@@ -23,6 +23,7 @@
 #include "online/instr_func.h"
 #include "online/odds_page.h"
 #include "online/online_store.h"
+#include "workflow/history_reading.h"
 #include "workflow/import_day.h"
 
 #include <QApplication>
@@ -144,7 +145,8 @@ int main(int argc, char** argv)
     auto* chart = session->window->findChild<display::ui::OddsChartView*>(QStringLiteral("runnerOddsChart"));
     std::vector<double> clicks;
     std::vector<double> charts;
-    const QList<display::RunnerOdds> series = history::raceOddsSeries(history, races.front().code);
+    const QList<display::RunnerOdds> series =
+        workflow::chartSeries(history::raceOddsSeries(history, races.front().code));
     for (int repeat = 0; repeat < 5; ++repeat) {
         for (int row = 2; row <= 19; ++row) {
             QElapsedTimer timer;

@@ -17,23 +17,23 @@ namespace {
 // order of the moments and at Japan's time, whatever zone their stamps were
 // written in; one column per horse number; a runner without a value at that
 // moment is blank.
-QList<QStringList> seriesTable(const QList<display::RunnerOdds>& runners)
+QList<QStringList> seriesTable(const QList<history::RunnerOddsSeries>& runners)
 {
     // (forecast first, milliseconds since the epoch) → odds by horse number
     std::map<std::pair<int, qint64>, std::map<int, double>> moments;
-    for (const display::RunnerOdds& runner : runners) {
-        for (const display::OddsPoint& point : runner.series)
+    for (const history::RunnerOddsSeries& runner : runners) {
+        for (const history::OddsPoint& point : runner.series)
             moments[{point.forecast ? 0 : 1, point.at.toMSecsSinceEpoch()}][runner.horseNumber] = point.odds;
     }
     QStringList header{QStringLiteral("時刻")};
-    for (const display::RunnerOdds& runner : runners)
+    for (const history::RunnerOddsSeries& runner : runners)
         header.append(QString::number(runner.horseNumber));
     QList<QStringList> table{header};
     for (const auto& [key, odds] : moments) {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(key.second, common::japanZone());
         QStringList line{at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                          (key.first == 0 ? QStringLiteral(" 予想") : QString())};
-        for (const display::RunnerOdds& runner : runners) {
+        for (const history::RunnerOddsSeries& runner : runners) {
             const auto found = odds.find(runner.horseNumber);
             line.append(found == odds.end() ? QString() : QString::number(found->second, 'f', 1));
         }
@@ -68,9 +68,9 @@ int runOddsHistory(CommandContext& context)
     }
     db::Database history;
     history::openHistory(history, state.folders.historyPath());
-    const QList<display::RunnerOdds> runners = history::raceOddsSeries(history, found->raceCode);
-    QList<display::RunnerOdds> withSeries;
-    for (const display::RunnerOdds& runner : runners) {
+    const QList<history::RunnerOddsSeries> runners = history::raceOddsSeries(history, found->raceCode);
+    QList<history::RunnerOddsSeries> withSeries;
+    for (const history::RunnerOddsSeries& runner : runners) {
         if (!runner.series.isEmpty())
             withSeries.append(runner);
     }

@@ -61,16 +61,16 @@ void writeForecastPoints(db::Database& history, db::Database& raceDb, const QDat
     transaction.commit();
 }
 
-QList<display::RunnerOdds> raceOddsSeries(db::Database& history, const QString& raceCode)
+QList<RunnerOddsSeries> raceOddsSeries(db::Database& history, const QString& raceCode)
 {
-    QMap<int, QList<display::OddsPoint>> series = oddsSeries(history, raceCode);
-    QList<display::RunnerOdds> runners;
+    QMap<int, QList<OddsPoint>> series = oddsSeries(history, raceCode);
+    QList<RunnerOddsSeries> runners;
     const db::Snapshot rows = history.query(
         QStringLiteral("SELECT r.umaban, r.bracket, r.horse_name FROM hist_runners AS r"
                        " JOIN hist_races AS h ON h.race_id = r.race_id WHERE h.racecd = ? ORDER BY r.umaban"),
         {raceCode});
     for (qsizetype row = 0; row < rows.rowCount(); ++row) {
-        display::RunnerOdds runner;
+        RunnerOddsSeries runner;
         runner.horseNumber = rows.value(row, QStringLiteral("umaban")).toInt();
         runner.bracket = rows.value(row, QStringLiteral("bracket")).toInt();
         runner.horseName = rows.value(row, QStringLiteral("horse_name")).toString();
@@ -80,7 +80,7 @@ QList<display::RunnerOdds> raceOddsSeries(db::Database& history, const QString& 
     for (auto it = series.cbegin(); it != series.cend(); ++it)
         runners.append({it.key(), 0, QString(), it.value()});
     std::sort(runners.begin(), runners.end(),
-              [](const display::RunnerOdds& a, const display::RunnerOdds& b) { return a.horseNumber < b.horseNumber; });
+              [](const RunnerOddsSeries& a, const RunnerOddsSeries& b) { return a.horseNumber < b.horseNumber; });
     return runners;
 }
 
@@ -98,15 +98,15 @@ std::unique_ptr<db::Database> openHistoryForSnapshots(const app::AppFolders& fol
     }
 }
 
-QMap<int, QList<display::OddsPoint>> oddsSeries(db::Database& history, const QString& raceCode)
+QMap<int, QList<OddsPoint>> oddsSeries(db::Database& history, const QString& raceCode)
 {
-    QMap<int, QList<display::OddsPoint>> series;
+    QMap<int, QList<OddsPoint>> series;
     const db::Snapshot rows =
         history.query(QStringLiteral("SELECT umaban, taken_at, forecast, odds FROM hist_odds"
                                      " WHERE racecd = ? ORDER BY umaban, forecast DESC, taken_at"),
                       {raceCode});
     for (qsizetype row = 0; row < rows.rowCount(); ++row) {
-        display::OddsPoint point;
+        OddsPoint point;
         point.at = common::momentOfStamp(rows.value(row, QStringLiteral("taken_at")).toString());
         point.forecast = rows.value(row, QStringLiteral("forecast")).toInt() == 1;
         point.odds = rows.value(row, QStringLiteral("odds")).toDouble();
@@ -115,8 +115,8 @@ QMap<int, QList<display::OddsPoint>> oddsSeries(db::Database& history, const QSt
     // The stamps' text order is their time order only while all are written
     // on one clock; earlier versions wrote a moment in whatever zone it came
     // in ("Z" for one in UTC), so the moments decide.
-    for (QList<display::OddsPoint>& points : series) {
-        std::stable_sort(points.begin(), points.end(), [](const display::OddsPoint& a, const display::OddsPoint& b) {
+    for (QList<OddsPoint>& points : series) {
+        std::stable_sort(points.begin(), points.end(), [](const OddsPoint& a, const OddsPoint& b) {
             if (a.forecast != b.forecast)
                 return a.forecast;
             return a.at.toMSecsSinceEpoch() < b.at.toMSecsSinceEpoch();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/odds_movement.h"
+#include "history/odds_series.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -38,10 +38,10 @@ std::unique_ptr<db::Database> openHistoryForSnapshots(const app::AppFolders& fol
 
 // Every runner of a race the history holds (bracket, name) with its series,
 // by horse number; runners with a series but no row of their own too.
-QList<display::RunnerOdds> raceOddsSeries(db::Database& history, const QString& raceCode);
+QList<RunnerOddsSeries> raceOddsSeries(db::Database& history, const QString& raceCode);
 
 // A race's series per horse number, in the order of the moments (stamps
 // without an offset read as Japan's time), the forecast first.
-QMap<int, QList<display::OddsPoint>> oddsSeries(db::Database& history, const QString& raceCode);
+QMap<int, QList<OddsPoint>> oddsSeries(db::Database& history, const QString& raceCode);
 
 } // namespace tarbek::history

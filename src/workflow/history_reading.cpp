@@ -58,10 +58,24 @@ db::Database* historyForReading(app::AppState& installation)
     return &history;
 }
 
+QList<display::RunnerOdds> chartSeries(const QList<history::RunnerOddsSeries>& kept)
+{
+    QList<display::RunnerOdds> runners;
+    runners.reserve(kept.size());
+    for (const history::RunnerOddsSeries& runner : kept) {
+        display::RunnerOdds shown{runner.horseNumber, runner.bracket, runner.horseName, {}};
+        shown.series.reserve(runner.series.size());
+        for (const history::OddsPoint& point : runner.series)
+            shown.series.append(display::OddsPoint{point.at, point.odds, point.forecast});
+        runners.append(shown);
+    }
+    return runners;
+}
+
 QList<display::RunnerOdds> raceOddsSeries(app::AppState& installation, const QString& raceCode)
 {
     db::Database* history = historyForReading(installation);
-    return history ? history::raceOddsSeries(*history, raceCode) : QList<display::RunnerOdds>();
+    return history ? chartSeries(history::raceOddsSeries(*history, raceCode)) : QList<display::RunnerOdds>();
 }
 
 std::unique_ptr<display::HistoryReader> historyReader(app::AppState& installation)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/odds_movement.h"
+#include "history/odds_series.h"
 
 #include <QList>
 #include <QString>
@@ -31,6 +32,9 @@ db::Database* historyForReading(app::AppState& installation);
 // The odds series of every runner of a race (see history::raceOddsSeries);
 // none without a history. Throws db::DbError.
 QList<display::RunnerOdds> raceOddsSeries(app::AppState& installation, const QString& raceCode);
+
+// The history's odds series as the display's charts take them.
+QList<display::RunnerOdds> chartSeries(const QList<history::RunnerOddsSeries>& kept);
 
 // What the day on screen reads from the installation's history: the odds
 // movement and the user's marks and notes, on its one history connection.

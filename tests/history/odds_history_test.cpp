@@ -44,7 +44,7 @@ TEST(OddsHistory, TheForecastIsTheFirstPointAndKeepsItsFirstStamp)
     // new: the forecast stays the morning's first point.
     writeForecastPoints(history, raceDb, at(12, 30));
 
-    const QList<display::OddsPoint> series = oddsSeries(history, kRace).value(2);
+    const QList<history::OddsPoint> series = oddsSeries(history, kRace).value(2);
     ASSERT_EQ(series.size(), 2);
     EXPECT_TRUE(series[0].forecast);
     EXPECT_EQ(series[0].at, at(7, 0));
@@ -77,9 +77,9 @@ TEST(OddsHistory, TheSeriesFollowsTheMomentsOfItsStamps)
         history.execute(QStringLiteral("INSERT INTO hist_odds (racecd, umaban, taken_at, forecast, odds)"
                                        " VALUES (?, 1, ?, ?, ?)"),
                         {kRace, QString::fromLatin1(row.takenAt), row.forecast, row.odds});
-    const QList<display::OddsPoint> series = oddsSeries(history, kRace).value(1);
+    const QList<history::OddsPoint> series = oddsSeries(history, kRace).value(1);
     QStringList shown;
-    for (const display::OddsPoint& point : series)
+    for (const history::OddsPoint& point : series)
         shown.append(point.at.toString(QStringLiteral("H:mm")) +
                      (point.forecast ? QStringLiteral(" 予想 ") : QStringLiteral(" ")) +
                      QString::number(point.odds, 'f', 1));

@@ -71,7 +71,7 @@ protected:
         m_server.enqueue(common::encodeCp932(oddsPage(6, {}, offset)));
     }
 
-    QMap<int, QList<display::OddsPoint>> series(int race)
+    QMap<int, QList<history::OddsPoint>> series(int race)
     {
         db::Database history;
         history::openHistory(history, m_install.folders().historyPath());
@@ -98,7 +98,7 @@ TEST_F(DownloadRoundsTest, EachRoundKeepsEveryRaceFetchedAsASnapshotOfItsMoment)
     serveRaces(0.2);
     ASSERT_EQ(round().end, DownloadEnd::Completed);
 
-    const QList<display::OddsPoint> third = series(2).value(3);
+    const QList<history::OddsPoint> third = series(2).value(3);
     ASSERT_EQ(third.size(), 2);
     EXPECT_EQ(third[0].at.time(), QTime(10, 0));
     EXPECT_DOUBLE_EQ(third[0].odds, 3.5);

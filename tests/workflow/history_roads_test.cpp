@@ -278,9 +278,9 @@ TEST_F(HistoryImport, ADayImportedAgainKeepsItsForecastPointAndLastLiveOdds)
 
     db::Database history;
     history::openHistory(history, m_install.folders().historyPath());
-    const QMap<int, QList<display::OddsPoint>> series = history::oddsSeries(history, raceCode);
+    const QMap<int, QList<history::OddsPoint>> series = history::oddsSeries(history, raceCode);
     ASSERT_FALSE(series.isEmpty());
-    for (const QList<display::OddsPoint>& points : series) {
+    for (const QList<history::OddsPoint>& points : series) {
         ASSERT_EQ(points.size(), 2);
         EXPECT_TRUE(points[0].forecast);
         EXPECT_EQ(points[0].at, morning);
@@ -535,10 +535,10 @@ TEST(ImportClock, AnImportStampsWhatItStoresWithItsClock)
         history::openHistory(history, install.folders().historyPath());
         EXPECT_EQ(test::firstValue(history, QStringLiteral("SELECT written_at FROM hist_days")).toString(),
                   QStringLiteral("2030-01-02T03:04:05+09:00"));
-        const QMap<int, QList<display::OddsPoint>> series =
+        const QMap<int, QList<history::OddsPoint>> series =
             history::oddsSeries(history, day.venues[0].races[0].raceCode);
         ASSERT_FALSE(series.isEmpty());
-        for (const QList<display::OddsPoint>& points : series) {
+        for (const QList<history::OddsPoint>& points : series) {
             ASSERT_EQ(points.size(), 1);
             EXPECT_TRUE(points[0].forecast);
             EXPECT_EQ(points[0].at, fixed);
