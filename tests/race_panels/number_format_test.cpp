@@ -29,7 +29,7 @@ class Picture : public ::testing::TestWithParam<PictureCase> {};
 TEST_P(Picture, FormatsTheValue)
 {
     const PictureCase& c = GetParam();
-    EXPECT_EQ(common::formatNumber(c.value, QString::fromLatin1(c.picture)).toStdString(), c.text);
+    EXPECT_EQ(formatNumber(c.value, QString::fromLatin1(c.picture)).toStdString(), c.text);
 }
 
 // clang-format off
@@ -67,24 +67,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadNumber, ReadsTheLeadingNumberOfATextAndNullAsZero)
 {
-    EXPECT_EQ(common::readNumber(QVariant()), 0);
-    EXPECT_EQ(common::readNumber(QVariant(qlonglong(42))), 42);
-    EXPECT_EQ(common::readNumber(QStringLiteral("  12ab")), 12);
-    EXPECT_EQ(common::readNumber(QStringLiteral("-3.5x")), -3.5);
-    EXPECT_EQ(common::readNumber(QStringLiteral("0589")), 589);
-    EXPECT_EQ(common::readNumber(QStringLiteral("")), 0);
-    EXPECT_EQ(common::readNumber(QStringLiteral("abc")), 0);
-    EXPECT_EQ(common::readNumber(QStringLiteral("\u3000")), 0);
+    EXPECT_EQ(readNumber(QVariant()), 0);
+    EXPECT_EQ(readNumber(QVariant(qlonglong(42))), 42);
+    EXPECT_EQ(readNumber(QStringLiteral("  12ab")), 12);
+    EXPECT_EQ(readNumber(QStringLiteral("-3.5x")), -3.5);
+    EXPECT_EQ(readNumber(QStringLiteral("0589")), 589);
+    EXPECT_EQ(readNumber(QStringLiteral("")), 0);
+    EXPECT_EQ(readNumber(QStringLiteral("abc")), 0);
+    EXPECT_EQ(readNumber(QStringLiteral("\u3000")), 0);
 }
 
 TEST(FormatValue, LeavesEmptyFieldsEmptyAndOtherTextsUnchanged)
 {
-    EXPECT_EQ(common::formatValue(QVariant(), QStringLiteral("00")).toStdString(), "");
-    EXPECT_EQ(common::formatValue(QStringLiteral("   "), QStringLiteral("0")).toStdString(), "");
-    EXPECT_EQ(common::formatValue(QStringLiteral("4"), QStringLiteral("00")).toStdString(), "04");
-    EXPECT_EQ(common::formatValue(QStringLiteral(" 04 "), QStringLiteral("##")).toStdString(), "4");
-    EXPECT_EQ(common::formatValue(QVariant(qlonglong(9)), QStringLiteral("00")).toStdString(), "09");
-    EXPECT_EQ(common::formatValue(QStringLiteral("A1"), QStringLiteral("00")).toStdString(), "A1");
+    EXPECT_EQ(formatValue(QVariant(), QStringLiteral("00")).toStdString(), "");
+    EXPECT_EQ(formatValue(QStringLiteral("   "), QStringLiteral("0")).toStdString(), "");
+    EXPECT_EQ(formatValue(QStringLiteral("4"), QStringLiteral("00")).toStdString(), "04");
+    EXPECT_EQ(formatValue(QStringLiteral(" 04 "), QStringLiteral("##")).toStdString(), "4");
+    EXPECT_EQ(formatValue(QVariant(qlonglong(9)), QStringLiteral("00")).toStdString(), "09");
+    EXPECT_EQ(formatValue(QStringLiteral("A1"), QStringLiteral("00")).toStdString(), "A1");
 }
 
 } // namespace
