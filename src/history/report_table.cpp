@@ -83,6 +83,15 @@ QString csvField(const QString& text)
     return u'"' + quoted + u'"';
 }
 
+// One line of a CSV table, its fields quoted as they need and ended by CR LF.
+QString csvRow(const QStringList& row)
+{
+    QStringList fields;
+    for (const QString& field : row)
+        fields.append(csvField(field));
+    return fields.join(u',') + QStringLiteral("\r\n");
+}
+
 QVariant textOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
@@ -137,12 +146,7 @@ QList<SummaryField> summaryFields(const Report& report, const ReportFilter& filt
 QString csvText(const CsvTable& table)
 {
     QString text;
-    const auto appendRow = [&text](const QStringList& row) {
-        QStringList fields;
-        for (const QString& field : row)
-            fields.append(csvField(field));
-        text += fields.join(u',') + QStringLiteral("\r\n");
-    };
+    const auto appendRow = [&text](const QStringList& row) { text += csvRow(row); };
     appendRow(table.header);
     for (const QStringList& row : table.rows)
         appendRow(row);
@@ -310,12 +314,7 @@ std::optional<CsvEncoding> csvEncodingNamed(const QString& name)
 QByteArray reportCsv(const ReportTable& table, CsvEncoding encoding)
 {
     QString text;
-    const auto appendRow = [&text](const QStringList& row) {
-        QStringList fields;
-        for (const QString& field : row)
-            fields.append(csvField(field));
-        text += fields.join(u',') + QStringLiteral("\r\n");
-    };
+    const auto appendRow = [&text](const QStringList& row) { text += csvRow(row); };
     appendRow(table.groupHeader);
     for (const QStringList& row : table.groupRows)
         appendRow(row);

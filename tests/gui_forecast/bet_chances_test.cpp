@@ -12,6 +12,7 @@
 #include "bets/ui/bet_chances_window.h"
 #include "bets/ui/combination_table_model.h"
 #include "demo/demo_day.h"
+#include "demo/demo_days.h"
 #include "demo/demo_results.h"
 #include "display/race_card.h"
 #include "history/ui/report_window.h"
@@ -50,21 +51,13 @@ protected:
         int status = -1;
         m_session = app::ui::startDesktop(m_install.path(), m_settings, m_messenger, &status);
         ASSERT_TRUE(m_session) << status;
-        QList<QDate> days;
-        for (QDate date(2024, 6, 2); days.size() < 12; date = date.addDays(-1)) {
-            if (date.dayOfWeek() == Qt::Saturday || date.dayOfWeek() == Qt::Sunday)
-                days.prepend(date);
-        }
-        for (qsizetype i = 0; i < days.size(); ++i) {
-            demo::DemoDayOptions options;
-            options.date = days.at(i);
-            options.seed = 1 + quint32(days.size() - 1 - i);
-            options.fullDay = i + 1 == days.size();
-            const demo::DemoDay day = demo::generateDemoDay(options);
-            QList<demo::DemoArchive> archives = demo::demoArchives(day, import::RecordFormat::KD3);
-            archives.append(demo::resultsArchive(day, import::RecordFormat::KD3));
-            demo::writeDemoArchives(archives, m_session->state.folders.dataFolder(), day.madeAt);
-        }
+        // The ten days before on the demo's usual run; the last one full.
+        demo::writeDemoDays({.date = QDate(2024, 6, 1), .seed = 2}, 11, import::RecordFormat::KD3,
+                            m_session->state.folders.dataFolder());
+        const demo::DemoDay last = demo::generateDemoDay({.date = QDate(2024, 6, 2), .fullDay = true});
+        demo::writeDemoArchives(demo::demoArchives(last, import::RecordFormat::KD3) +
+                                    QList{demo::resultsArchive(last, import::RecordFormat::KD3)},
+                                m_session->state.folders.dataFolder(), last.madeAt);
         ASSERT_EQ(workflow::importAllArchives(m_session->state, {}, common::systemClock()).imported, 12);
         m_session->window->desktop().RefreshPending = true;
         m_session->window->refreshOnActivation();

@@ -9,6 +9,7 @@
 #include "db/database.h"
 #include "db/snapshot.h"
 #include "demo/demo_day.h"
+#include "demo/demo_days.h"
 #include "demo/demo_results.h"
 #include "display/card_forecast.h"
 #include "display/race_buttons.h"
@@ -84,20 +85,8 @@ protected:
         int status = -1;
         m_session = app::ui::startDesktop(m_install.path(), m_settings, m_messenger, &status);
         ASSERT_TRUE(m_session) << status;
-        QList<QDate> days;
-        for (QDate date(2024, 6, 2); days.size() < 12; date = date.addDays(-1)) {
-            if (date.dayOfWeek() == Qt::Saturday || date.dayOfWeek() == Qt::Sunday)
-                days.prepend(date);
-        }
-        for (qsizetype i = 0; i < days.size(); ++i) {
-            demo::DemoDayOptions options;
-            options.date = days.at(i);
-            options.seed = 1 + quint32(days.size() - 1 - i);
-            const demo::DemoDay day = demo::generateDemoDay(options);
-            QList<demo::DemoArchive> archives = demo::demoArchives(day, import::RecordFormat::KD3);
-            archives.append(demo::resultsArchive(day, import::RecordFormat::KD3));
-            demo::writeDemoArchives(archives, m_session->state.folders.dataFolder(), day.madeAt);
-        }
+        demo::writeDemoDays({.date = QDate(2024, 6, 2)}, 12, import::RecordFormat::KD3,
+                            m_session->state.folders.dataFolder());
         ASSERT_EQ(workflow::importAllArchives(m_session->state, {}, common::systemClock()).imported, 12);
         m_session->window->desktop().RefreshPending = true;
         m_session->window->refreshOnActivation();

@@ -10,6 +10,7 @@
 #include "app/ui/desktop.h"
 #include "app/ui/main_window.h"
 #include "demo/demo_day.h"
+#include "demo/demo_days.h"
 #include "demo/demo_results.h"
 #include "display/ui/race_display.h"
 #include "support/recording_messenger.h"
@@ -63,20 +64,8 @@ protected:
         int status = -1;
         m_session = app::ui::startDesktop(m_install.path(), m_settings, m_messenger, &status);
         ASSERT_TRUE(m_session) << status;
-        QList<QDate> days;
-        for (QDate date = demo::defaultDemoDate(); days.size() < 12; date = date.addDays(-1)) {
-            if (date.dayOfWeek() == Qt::Saturday || date.dayOfWeek() == Qt::Sunday)
-                days.prepend(date);
-        }
-        for (qsizetype i = 0; i < days.size(); ++i) {
-            demo::DemoDayOptions options;
-            options.date = days.at(i);
-            options.seed = 1 + quint32(days.size() - 1 - i);
-            const demo::DemoDay day = demo::generateDemoDay(options);
-            QList<demo::DemoArchive> archives = demo::demoArchives(day, import::RecordFormat::KD3);
-            archives.append(demo::resultsArchive(day, import::RecordFormat::KD3));
-            demo::writeDemoArchives(archives, m_session->state.folders.dataFolder(), day.madeAt);
-        }
+        demo::writeDemoDays({.date = demo::defaultDemoDate()}, 12, import::RecordFormat::KD3,
+                            m_session->state.folders.dataFolder());
         ASSERT_EQ(workflow::importAllArchives(m_session->state, {}, common::systemClock()).imported, 12);
         app::ui::MainWindow& window = *m_session->window;
         window.desktop().RefreshPending = true;
