@@ -113,6 +113,13 @@ protected:
             if (timeUp || linesUp) {
                 process.kill(); // SIGKILL
                 process.waitForFinished(10000);
+                // A request the killed run sent may still wait in this
+                // thread's sockets: it is answered now, from this run's
+                // pages, not later from the next run's.
+                QElapsedTimer settle;
+                settle.start();
+                while (settle.elapsed() < 200)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
                 return -1;
             }
         }
